@@ -243,7 +243,9 @@ TEST_P(ImportEncodings, MultibyteAndWindows1252FilesArriveWithTheirNamesExactly)
     SCOPED_TRACE(c.what);
     const RunEnd end = Run(c.xpdl, c.bytes);
     EXPECT_EQ(end.boxes.join(u'|').toStdString(), "");
-    ASSERT_TRUE(end.started);
+    EXPECT_TRUE(end.started);
+    if (!end.started)
+      continue;
     EXPECT_EQ(end.status.toStdString(), "   Modelo importado com sucesso");
     EXPECT_EQ(end.stored.toStdString(), (QStringList{QStringLiteral("Fim"), c.task}.join(u'|')).toStdString());
     EXPECT_EQ(end.shown.toStdString(), (QStringLiteral("Fim|%1|%1 -> Fim").arg(c.task)).toStdString());
