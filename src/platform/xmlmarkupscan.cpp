@@ -154,9 +154,9 @@ namespace {
 // An encoding we decode: Qt's own (not the system's, which depends on the
 // machine), and others its decoders know in which the characters of markup
 // read as in ASCII, so that the declaration and the markup read alike in
-// them: not EBCDIC, nor UTF-7, in which "+ADw-" is '<'. Characters some
-// encodings shift with ('~' in HZ, '$', '{' and '}') or write otherwise
-// ('\\', '~' and '`' in Shift_JIS) take no part in markup and are left out.
+// them: not EBCDIC, nor UTF-7, in which "+ADw-" is '<'. Characters markup
+// does without ('~', which HZ holds back as its shift, '$', '\\', '^', '`',
+// '{' and '}') are not probed.
 bool Decodable(const QByteArray &name)
 {
   const auto known = QStringConverter::encodingForName(name.constData());

@@ -197,6 +197,9 @@ class ImportEncodings : public modeltest::ModelRepoTest {
   {
     return xpdl ? Run<TfrmImportXPDL>(bytes, QStringLiteral("e.xpdl")) : Run<TfrmImportBPMN>(bytes, QStringLiteral("e.bpmn"));
   }
+
+  // Every box logged, whatever answerer a test before left in place.
+  zorvtest::ScopedMsgAnswers answers{[](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; }};
 };
 
 TEST_P(ImportEncodings, MultibyteAndWindows1252FilesArriveWithTheirNamesExactly)

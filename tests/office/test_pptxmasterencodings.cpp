@@ -98,6 +98,9 @@ class PptxMasterEncodings : public dlgtest::FindRepository {
   NoPictures pictures;
   reporttest::FakeScopeHost host;
   std::unique_ptr<TfrmExportPowerpoint> form;
+
+  // Every box logged, whatever answerer a test before left in place.
+  zorvtest::ScopedMsgAnswers answers{[](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; }};
 };
 
 TEST_P(PptxMasterEncodings, ASlideMasterInUtf16IsReadExactlyWhereACharacterMeetsTheEndOfAPiece)

@@ -65,6 +65,9 @@ class WorkbookEncodings : public ImportRepoTest {
     for (const char *t : {"dbObjectOcc", "dbObject", "dbModel", "dbGroup", "dbDatabase", "dbUserDatabase"})
       SqlExecute(query, QStringLiteral("DELETE FROM ") + QLatin1String(t));
   }
+
+  // Every box logged, whatever answerer a test before left in place.
+  zorvtest::ScopedMsgAnswers answers{[](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; }};
 };
 
 // The shared texts in UTF-16, declared so, a comment before them padded so
