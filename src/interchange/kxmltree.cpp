@@ -240,8 +240,11 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     utf8 = scan.Unchanged();
     text = scan.TakeText();
   }
-  // A stray 8-bit letter in a file read as UTF-8 does not refuse the whole
-  // file: the bytes are replaced and the texts holding them emptied.
+  // Bytes the scan hands on unchanged are UTF-8 by their first bytes and
+  // their declaration, with nothing but blanks before the first markup, so
+  // the reader reads them as the scan did. A stray 8-bit letter in them
+  // does not refuse the whole file: only bytes no UTF-8 holds are replaced,
+  // and the texts holding them emptied.
   const QByteArray &read = utf8 ? bytes : text;
   QByteArray repaired;
   const bool wasRepaired = utf8 && RepairUtf8(read, repaired, replacedLines_);

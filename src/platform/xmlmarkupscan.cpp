@@ -51,7 +51,32 @@ int Width(QStringConverter::Encoding e)
   }
 }
 
+// Where the first surrogate of no pair stands in the text (-1 when none): a
+// UTF-16 or UTF-32 decoder hands such a unit on as it is, unflagged.
+qsizetype LoneSurrogate(QStringView text)
+{
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (!QChar::isSurrogate(c))
+      continue;
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+      ++i;
+    else
+      return i;
+  }
+  return -1;
+}
+
 }  // namespace
+
+// A decoder that says whether bytes of a character are still to come.
+// Only Qt's own decoders tell; ICU's keep theirs out of sight.
+class kXmlMarkupScan::Decoder : public QStringDecoder {
+ public:
+  using QStringDecoder::QStringDecoder;
+  bool Pending() const { return !(state.flags & Flag::UsesIcu) && state.remainingChars > 0; }
+};
 
 bool ReadXmlDeclaration(QStringView d, kXmlDeclaration &out)
 {
@@ -127,8 +152,11 @@ bool ReadXmlDeclaration(QStringView d, kXmlDeclaration &out)
 namespace {
 
 // An encoding we decode: Qt's own (not the system's, which depends on the
-// machine), and others its decoders know whose ASCII reads as ASCII, so
-// that the declaration reads alike in them (not EBCDIC, not UTF-7).
+// machine), and others its decoders know in which the characters of markup
+// read as in ASCII, so that the declaration and the markup read alike in
+// them: not EBCDIC, nor UTF-7, in which "+ADw-" is '<'. Characters markup
+// does without ('~', which HZ holds back as its shift, '$', '\\', '^', '`',
+// '{' and '}') are not probed.
 bool Decodable(const QByteArray &name)
 {
   const auto known = QStringConverter::encodingForName(name.constData());
@@ -137,11 +165,14 @@ bool Decodable(const QByteArray &name)
   QStringDecoder decoder(name.constData());
   if (!decoder.isValid())
     return false;
-  QByteArray ascii("\t\n\r");
-  for (char c = 0x20; c < 0x7F; ++c)
-    ascii.append(c);
-  const QString read = decoder(ascii);
-  return !decoder.hasError() && read == QLatin1String(ascii);
+  QByteArray markup("\t\n\r !\"#%&'()*,-./:;<=>?@[]_|");
+  for (char c = '0'; c <= '9'; ++c)
+    markup.append(c);
+  for (char c = 'A'; c <= 'Z'; ++c)
+    markup.append(c).append(char(c + 32));
+  markup.append("+ADw-&ADw-");
+  const QString read = decoder(markup);
+  return !decoder.hasError() && read == QLatin1String(markup);
 }
 
 }  // namespace
@@ -182,6 +213,8 @@ QString kXmlMarkupScan::PartReason(const QString &part) const
              part;
     case Fault::BadBytes:
       return QStringLiteral("A parte tem bytes que não são da codificação \"%1\": ").arg(EncodingName()) + part;
+    case Fault::TextBeforeMarkup: return QStringLiteral("A parte tem texto antes da primeira marcação: ") + part;
+    case Fault::MisplacedDeclaration: return QStringLiteral("A parte tem uma declaração XML fora do início: ") + part;
     case Fault::None:
       break;
   }
@@ -214,6 +247,8 @@ QString kXmlMarkupScan::FileReason() const
     case Fault::BadBytes:
       what = QStringLiteral("tem bytes que não são da codificação \"%1\"").arg(EncodingName());
       break;
+    case Fault::TextBeforeMarkup: what = QStringLiteral("tem texto antes da primeira marcação"); break;
+    case Fault::MisplacedDeclaration: what = QStringLiteral("tem uma declaração XML fora do início"); break;
     case Fault::None: return QString();
   }
   return QStringLiteral("O arquivo %1 (linha %2).").arg(what).arg(line_);
@@ -268,16 +303,18 @@ void kXmlMarkupScan::EndOfDeclaration(qsizetype endByte)
   if (declared_.isEmpty())
     return;
   const auto named = QStringConverter::encodingForName(declared_.constData());
-  auto decoder = std::make_unique<QStringDecoder>(declared_.constData());
-  if (!decoder->isValid() || (named && *named == QStringConverter::System)) {
+  if (!QStringDecoder(declared_.constData()).isValid() || (named && *named == QStringConverter::System)) {
     fault_ = Fault::UnreadableEncoding;
     return;
   }
   if (first_ == QStringConverter::Utf8 && named == QStringConverter::Utf8)
     return;
-  // Read in what it names, the declaration must stay what it is.
+  // Read in what it names, the declaration must stay what it is. A name of
+  // no byte order reads in the order the first bytes show.
   const bool sameWidth = Width(first_) == (named ? Width(*named) : 8);
-  if (!sameWidth || !QString((*decoder)(raw)).startsWith(declaration)) {
+  const bool anyOrder = named && (*named == QStringConverter::Utf16 || *named == QStringConverter::Utf32);
+  QStringDecoder check = anyOrder ? QStringDecoder(first_) : QStringDecoder(declared_.constData());
+  if (!sameWidth || !QString(check(raw)).startsWith(declaration)) {
     fault_ = Fault::WrongEncoding;
     return;
   }
@@ -290,9 +327,25 @@ void kXmlMarkupScan::EndOfDeclaration(qsizetype endByte)
   // UTF-16 or UTF-32 read alike in any name that reads the declaration alike.
   if (endByte < 0)
     return;
-  decoder_ = std::move(decoder);
+  // The rest decodes from where the declaration ends, in a decoder of its
+  // own: the check's may hold part of a character past the bytes it saw.
+  decoder_ = std::make_unique<Decoder>(declared_.constData());
   (void)(*decoder_)(QByteArrayView(raw).first(std::min(endByte, raw.size())));
   switchAfterDeclaration_ = true;
+}
+
+// The text's start, the declaration renamed: decoded text behind a UTF-8
+// byte-order mark, so that the reader takes it for UTF-8 whatever its first
+// characters ('<' and a null read as UTF-16 to it).
+void kXmlMarkupScan::EmitLead()
+{
+  leadDone_ = true;
+  if (keepText_ && (keepUnchanged_ || !Unchanged())) {
+    if (!Unchanged() && !lead_.startsWith("\xEF\xBB\xBF"))
+      out_.append("\xEF\xBB\xBF");
+    out_.append(lead_);
+  }
+  lead_.clear();
 }
 
 void kXmlMarkupScan::Emit(const char *data, qsizetype size)
@@ -318,10 +371,7 @@ void kXmlMarkupScan::Emit(const char *data, qsizetype size)
         read.encodingAt >= 0)
       lead_.replace(from + read.encodingAt, read.encoding.size(), "UTF-8");
   }
-  leadDone_ = true;
-  if (keepUnchanged_ || !Unchanged())
-    out_.append(lead_);
-  lead_.clear();
+  EmitLead();
 }
 
 void kXmlMarkupScan::EmitText(QStringView text)
@@ -341,11 +391,27 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         atStart_ = false;
         if (p[i] == Unit('<')) {
           state_ = Open;
-          inDeclaration_ = true;
+          inDeclaration_ = markup_ = true;
           continue;
         }
         holding_ = false;
         raw_.clear();
+      }
+      // Nothing but blanks before the first markup: a second byte-order
+      // mark there would be taken by the reader for the first.
+      if (!markup_) {
+        for (; i < n && p[i] != Unit('<'); ++i) {
+          if (!IsBlank(char16_t(p[i]))) {
+            fault_ = Fault::TextBeforeMarkup;
+            return i;
+          }
+          line_ += p[i] == Unit('\n');
+        }
+        if (i == n)
+          break;
+        markup_ = true;
+        state_ = Open;
+        continue;
       }
       // Text runs to the next '<' (most tags follow one another).
       if (p[i] == Unit('<')) {
@@ -398,6 +464,8 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         } else if (c == u'?') {
           state_ = Instruction;
           run_ = 0;
+          target_ = 0;
+          lowerTarget_ = true;
         } else if (c == u'!') {
           state_ = Bang;
         } else {
@@ -506,6 +574,29 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         run_ = c == u'-' ? run_ + 1 : 0;
         break;
       case Instruction:
+        // The target "xml", in any case, is the declaration's, which stands
+        // only at the very start, in lower case, before a blank.
+        if (target_ == 3) {
+          if (IsBlank(c) || c == u'?') {
+            if (!inDeclaration_) {
+              fault_ = Fault::MisplacedDeclaration;
+              return i;
+            }
+            if (!lowerTarget_ || c == u'?') {
+              fault_ = Fault::BadDeclaration;
+              return i;
+            }
+          }
+          target_ = -1;
+        } else if (target_ >= 0) {
+          const char16_t want = char16_t("xml"[target_]);
+          if ((c | 0x20) == want) {
+            lowerTarget_ = lowerTarget_ && c == want;
+            ++target_;
+          } else {
+            target_ = -1;
+          }
+        }
         if (c == u'>' && run_ > 0) {
           state_ = Content;
           if (inDeclaration_) {
@@ -536,10 +627,22 @@ bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
   Keep(data, size);
   if (fault_ != Fault::None)
     return false;
-  const QString text = (*decoder_)(QByteArrayView(data, size));
-  const qsizetype k = Scan(text.utf16(), text.size());
-  EmitText(QStringView(text).first(std::min(k, text.size())));
-  if (fault_ == Fault::None && decoder_->hasError())
+  QString text = (*decoder_)(QByteArrayView(data, size));
+  // A pair split across two pieces is completed by the next: each half
+  // alone is no character.
+  if (high_) {
+    text.prepend(QChar(high_));
+    high_ = 0;
+  }
+  if (!text.isEmpty() && text.back().isHighSurrogate()) {
+    high_ = text.back().unicode();
+    text.chop(1);
+  }
+  const qsizetype lone = LoneSurrogate(text);
+  const qsizetype end = lone < 0 ? text.size() : lone;
+  const qsizetype k = Scan(text.utf16(), end);
+  EmitText(QStringView(text).first(std::min(k, end)));
+  if (fault_ == Fault::None && (lone >= 0 || decoder_->hasError()))
     fault_ = Fault::BadBytes;
   return fault_ == Fault::None;
 }
@@ -601,7 +704,7 @@ bool kXmlMarkupScan::Feed(const char *data, qsizetype size, qsizetype *taken)
     } else {
       mode_ = Mode::Decoded;
       first_ = *encoding;
-      decoder_ = std::make_unique<QStringDecoder>(*encoding);
+      decoder_ = std::make_unique<Decoder>(*encoding);
     }
     // Fewer than four bytes hold no fault.
     if (!held.isEmpty())
@@ -639,11 +742,12 @@ bool kXmlMarkupScan::End()
     if (!FeedBytes(held.constData(), held.size(), nullptr))
       return false;
   }
-  if (!leadDone_) {
-    leadDone_ = true;
-    if (keepText_ && (keepUnchanged_ || !Unchanged()))
-      out_.append(lead_);
-    lead_.clear();
+  // A character begun and never ended.
+  if (mode_ == Mode::Decoded && (high_ || (decoder_ && decoder_->Pending()))) {
+    fault_ = Fault::BadBytes;
+    return false;
   }
+  if (!leadDone_)
+    EmitLead();
   return fault_ == Fault::None;
 }

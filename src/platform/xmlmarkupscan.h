@@ -40,13 +40,19 @@ bool ReadXmlDeclaration(QStringView declaration, kXmlDeclaration &out);
 // (a reference in a value, an attribute written twice, another order or
 // name) is refused, and so is one naming an encoding its own bytes
 // contradict (an ASCII declaration naming UTF-16, ISO-8859-1 after a UTF-8
-// byte-order mark), one the program cannot decode (EBCDIC, UTF-7, a name
-// no decoder knows), and bytes the encoding does not hold.
+// byte-order mark, UTF-16LE in bytes of the other order), one the program
+// cannot decode (EBCDIC, UTF-7, a name no decoder knows), and bytes the
+// encoding does not hold (a surrogate of no pair among them). A name of no
+// byte order ("UTF-16") reads in the order the first bytes show. The text
+// decoded is the same whatever pieces the bytes arrive in. Nothing but
+// blanks may stand before the first markup, and an XML declaration (an
+// instruction named "xml" in any case) only at the very start.
 //
 // With KeepText, the scan also hands back (TakeText) the text it scanned
 // for the XML reader: as UTF-8, the declaration naming UTF-8 where it named
 // another encoding (its lines as they were), so that no declaration can
-// make the reader read anything else.
+// make the reader read anything else; text it decoded starts with a UTF-8
+// byte-order mark, so that no first characters can either.
 class kXmlMarkupScan {
  public:
   // More attributes than any format we read writes on one tag.
@@ -71,7 +77,9 @@ class kXmlMarkupScan {
     LongDeclaration,
     BadDeclaration,
     UnreadableEncoding,
-    BadBytes
+    BadBytes,
+    TextBeforeMarkup,
+    MisplacedDeclaration
   };
 
   explicit kXmlMarkupScan(int maxDepth, int maxAttributes = kMaxAttributes, int maxNamespaces = kMaxNamespaces);
@@ -115,6 +123,7 @@ class kXmlMarkupScan {
 
  private:
   enum class Mode { Start, Bytes, Decoded };
+  class Decoder;
   template <typename Unit>
   qsizetype Scan(const Unit *p, qsizetype n);
   void Keep(const char *data, qsizetype size);
@@ -124,12 +133,14 @@ class kXmlMarkupScan {
   void Emit(const char *data, qsizetype size);
   QString EncodingName() const;
   void EmitText(QStringView text);
+  void EmitLead();
 
   int maxDepth_, maxAttributes_, maxNamespaces_;
   Mode mode_ = Mode::Start;
   QByteArray head_;  // the first bytes, until the encoding is known
   QStringConverter::Encoding first_ = QStringConverter::Utf8;  // as the first bytes say
-  std::unique_ptr<QStringDecoder> decoder_;
+  std::unique_ptr<Decoder> decoder_;
+  char16_t high_ = 0;  // the first half of a pair whose second is still to come
   qsizetype markLeft_ = 0;  // of a UTF-8 byte-order mark, still to pass over
   // The bytes from the first on, kept while an XML declaration may be
   // read, to decode it as it names; the encoding it names, as written.
@@ -138,6 +149,7 @@ class kXmlMarkupScan {
   QByteArray declared_;
   qsizetype scanned_ = 0;  // bytes scanned undecoded before the current piece
   bool inDeclaration_ = false, atStart_ = true;
+  bool markup_ = false;  // past the first '<'
   bool switchAfterDeclaration_ = false;
   // The text for the reader: its start is held until the declaration, if
   // any, has been read (and renamed when the text was decoded).
@@ -149,6 +161,8 @@ class kXmlMarkupScan {
   int run_ = 0;     // of '-', ']' or '?' just before, in comments, CDATA and PIs
   int match_ = 0;   // of "CDATA[" matched after "<![", of "DOCTYPE" after "<!"
   int xmlns_ = -1;  // of "xmlns" matched at the start of an attribute's name
+  int target_ = -1;  // of "xml" matched, in any case, as an instruction's target
+  bool lowerTarget_ = true;  // and in lower case
   bool slash_ = false;  // the start tag's last character was '/'
   int depth_ = 0;       // elements open
   int attributes_ = 0;  // of the start tag being read

@@ -3,11 +3,13 @@
 // encoding the reader takes, and nothing else.
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 
+#include "encodedxml.h"
 #include "hostilexml.h"
 #include "xmlmarkupscan.h"
 
@@ -180,8 +182,7 @@ TEST(XmlMarkupScan, ADeclarationItsOwnBytesContradictIsRefused)
               QStringLiteral("A parte declara a codificação \"%1\", que não é a dos seus bytes: p.xml").arg(c.name));
   }
   // Declarations that read as their bytes do: the reader's bounds, as with
-  // every other encoding. UTF-16 without a mark is read in the machine's
-  // order, as the reader reads it.
+  // every other encoding.
   const struct {
     const char *what;
     QByteArray bytes;
@@ -419,6 +420,10 @@ TEST(XmlMarkupScan, TheReaderIsGivenTheTextTheScanSaw)
        in("windows-1252", declared("windows-1252", 600) + euro)},
       {"ISO-8859-15", declared("ISO-8859-15") + euro, in("ISO-8859-15", declared("ISO-8859-15") + euro)},
       {"UTF-16LE without a mark", declared("UTF-16") + euro, Encoded(E::Utf16LE, false, declared("UTF-16") + euro)},
+      // A name of no byte order reads in the order the first bytes show
+      // (the reader given the bytes would read them in the machine's).
+      {"UTF-16BE without a mark", declared("UTF-16") + euro, Encoded(E::Utf16BE, false, declared("UTF-16") + euro)},
+      {"UTF-32BE without a mark", declared("UTF-32") + euro, Encoded(E::Utf32BE, false, declared("UTF-32") + euro)},
       {"UTF-16BE with its mark", declared("UTF-16") + euro, Encoded(E::Utf16BE, true, declared("UTF-16") + euro)},
       {"UTF-16LE with its mark, no declaration", euro, Encoded(E::Utf16LE, true, euro)},
       {"UTF-32LE with its mark", declared("UTF-32") + euro, Encoded(E::Utf32LE, true, declared("UTF-32") + euro)},
@@ -447,6 +452,275 @@ TEST(XmlMarkupScan, TheReaderIsGivenTheTextTheScanSaw)
       QXmlStreamReader x(text);
       EXPECT_EQ(ReadBack(x), want) << piece;
     }
+  }
+}
+
+// A valid text in each encoding the scan takes, with the characters of
+// every width it has.
+struct Sample {
+  const char *what;
+  const char *encoding;  // as the declaration names it, or null for none
+  QStringConverter::Encoding wide;  // how the bytes are written, when Qt writes them
+  bool mark;
+  QString characters;
+};
+std::vector<Sample> Samples()
+{
+  using E = QStringConverter;
+  const QString all = QStringLiteral("ação 😀 日本 𠀋 x");
+  const QString korean = QStringLiteral("한국어 텍스트 x");
+  const QString simplified = QStringLiteral("中文数据 测试 x");
+  const QString japanese = QStringLiteral("日本語のテキスト ｶﾅ x");
+  return {
+      {"UTF-8", "UTF-8", E::Utf8, false, all},
+      {"UTF-8 with its mark", "UTF-8", E::Utf8, true, all},
+      {"UTF-8 naming no encoding", nullptr, E::Utf8, false, all},
+      {"UTF-16LE", "UTF-16", E::Utf16LE, false, all},
+      {"UTF-16BE", "UTF-16", E::Utf16BE, false, all},
+      {"UTF-16LE with its mark", "UTF-16", E::Utf16LE, true, all},
+      {"UTF-16BE with its mark", "UTF-16", E::Utf16BE, true, all},
+      {"UTF-16LE named so", "UTF-16LE", E::Utf16LE, false, all},
+      {"UTF-16BE with its mark naming no encoding", nullptr, E::Utf16BE, true, all},
+      {"UTF-32LE", "UTF-32", E::Utf32LE, false, all},
+      {"UTF-32BE", "UTF-32", E::Utf32BE, false, all},
+      {"UTF-32LE with its mark", "UTF-32", E::Utf32LE, true, all},
+      {"UTF-32BE with its mark", "UTF-32", E::Utf32BE, true, all},
+      {"ISO-8859-1", "ISO-8859-1", E::System, false, QStringLiteral("Início e ação ¤ ÿ x")},
+      {"windows-1252", "windows-1252", E::System, false, QStringLiteral("€ “aspas” — ‘x’ … Š ž Ÿ x")},
+      {"Shift_JIS", "Shift_JIS", E::System, false, japanese},
+      {"EUC-JP", "EUC-JP", E::System, false, japanese},
+      {"ISO-2022-JP", "ISO-2022-JP", E::System, false, QStringLiteral("日本語のテキスト x")},
+      {"EUC-KR", "EUC-KR", E::System, false, korean},
+      {"ISO-2022-KR", "ISO-2022-KR", E::System, false, korean},
+      {"GBK", "GBK", E::System, false, simplified},
+      {"GB18030", "GB18030", E::System, false, QStringLiteral("中文数据 😀 𠀋 € x")},
+      {"HZ", "HZ", E::System, false, simplified},
+      {"Big5", "Big5", E::System, false, QStringLiteral("中文資料 測試 x")},
+  };
+}
+
+// The declaration, its encoding's name after `blanks` blanks.
+QString Declaration(const char *encoding, int blanks)
+{
+  return encoding ? QStringLiteral("<?xml version='1.0'%1encoding='%2'?>").arg(QString(blanks, u' '), QLatin1String(encoding))
+                  : QStringLiteral("<?xml version='1.0'%1?>").arg(QString(blanks, u' '));
+}
+
+QByteArray Bytes(const Sample &s, const QString &text)
+{
+  if (s.wide == QStringConverter::System)
+    return encodedxml::InEncoding(s.encoding, text);
+  QStringEncoder encode(s.wide, s.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  return encode(text);
+}
+
+// The text the scan hands on, the bytes fed in pieces of `piece` (0: whole).
+QByteArray TextOut(const QByteArray &bytes, qsizetype piece, QString *why)
+{
+  kXmlMarkupScan scan(8);
+  scan.KeepText();
+  QByteArray out;
+  const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(bytes.size(), 1);
+  bool ok = true;
+  for (qsizetype i = 0; ok && i < bytes.size(); i += step) {
+    ok = scan.Feed(bytes.constData() + i, std::min(step, bytes.size() - i));
+    out += scan.TakeText();
+  }
+  ok = ok && scan.End();
+  out += scan.TakeText();
+  *why = scan.PartReason(QStringLiteral("p.xml"));
+  return ok ? out : QByteArray();
+}
+
+void ExpectTheSameTextInEveryPiece(const Sample &s)
+{
+  const auto utf8 = [](const QByteArray &bytes) { return QString(QStringDecoder(QStringConverter::Utf8)(bytes)); };
+  const bool rewritten = s.wide != QStringConverter::Utf8 && s.encoding;
+  // Short texts in pieces of 1 to 16 bytes; long ones around the bounds.
+  const QString shortBody = QStringLiteral("\n<r a='%1'>%1<e>%1</e></r>\n").arg(s.characters);
+  const QString unit = QStringLiteral("<e>%1</e>\n").arg(s.characters);
+  const qsizetype unitBytes = Bytes(s, unit).size() - (s.mark ? Bytes(s, QString()).size() : 0);
+  QString longBody = QStringLiteral("\n<r a='%1'>").arg(s.characters);
+  while (Bytes(s, longBody).size() < 9000)
+    longBody += unit;
+  longBody += QStringLiteral("</r>\n");
+  struct Run {
+    const QString *body;
+    int blanks;
+    std::vector<qsizetype> pieces;
+  };
+  std::vector<Run> runs;
+  for (int blanks = 1; blanks <= 8; ++blanks) {
+    Run r{&shortBody, blanks, {}};
+    for (qsizetype piece = 1; piece <= 16; ++piece)
+      r.pieces.push_back(piece);
+    runs.push_back(r);
+  }
+  for (int blanks = 1; blanks <= int(unitBytes) + 1; ++blanks)
+    runs.push_back({&longBody, blanks, {4095, 4096, 4097, 8192}});
+  for (const Run &r : runs) {
+    const QString text = Declaration(s.encoding, r.blanks) + *r.body;
+    const QByteArray bytes = Bytes(s, text);
+    const QString expected = rewritten ? Declaration("UTF-8", r.blanks) + *r.body : text;
+    QString why;
+    const QByteArray whole = TextOut(bytes, 0, &why);
+    ASSERT_EQ(why, QString()) << r.blanks;
+    ASSERT_EQ(utf8(whole).toStdString(), expected.toStdString()) << r.blanks;
+    for (const qsizetype piece : r.pieces) {
+      const QByteArray out = TextOut(bytes, piece, &why);
+      ASSERT_EQ(why, QString()) << r.blanks << " in pieces of " << piece;
+      ASSERT_EQ(out, whole) << r.blanks << " in pieces of " << piece;
+    }
+  }
+  // The reader reads the characters from the text handed on.
+  QString why;
+  QXmlStreamReader x(TextOut(Bytes(s, Declaration(s.encoding, 1) + longBody), 8192, &why));
+  ASSERT_EQ(x.readNext(), QXmlStreamReader::StartDocument);
+  ASSERT_EQ(x.readNext(), QXmlStreamReader::StartElement) << x.errorString().toStdString();
+  EXPECT_EQ(x.attributes().value(QLatin1String("a")).toString(), s.characters);
+}
+
+// Every valid text comes out the same whatever pieces its bytes arrive in,
+// equal to the whole and to the text itself (its declaration naming UTF-8
+// where it was decoded): characters of every width meet every piece end,
+// in pieces of every small size, and meet the end of the bytes the
+// declaration is checked against and the readers' pieces (8,192 bytes for
+// a part the XML reader streams), the declaration padded with blanks so
+// that each byte of a character falls there in turn.
+TEST(XmlMarkupScan, EveryValidTextComesOutTheSameWhateverPiecesItArrivesIn)
+{
+  for (const Sample &s : Samples()) {
+    SCOPED_TRACE(s.what);
+    ExpectTheSameTextInEveryPiece(s);
+  }
+}
+
+// Bytes of the encoding no character is made of: a surrogate of no pair
+// (which the decoders keep, unflagged) anywhere, and a character begun at
+// the end, whole or in pieces, refused on its line.
+TEST(XmlMarkupScan, ASurrogateOfNoPairOrACharacterNeverEndedIsRefusedOnItsLine)
+{
+  using E = QStringConverter;
+  const auto wide = [](E::Encoding e, const QString &text) {
+    QStringEncoder encode(e);
+    return QByteArray(encode(text));
+  };
+  const QString head = QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>\n<r>\n");
+  const struct {
+    const char *what;
+    QByteArray bytes;
+    const char *encoding;
+    int line;
+  } cases[] = {
+      {"a first half alone", wide(E::Utf16LE, head + QChar(0xD83D) + QStringLiteral("x</r>")), "UTF-16", 3},
+      {"a second half alone", wide(E::Utf16BE, head + QStringLiteral("\n") + QChar(0xDE00) + QStringLiteral("</r>")),
+       "UTF-16", 4},
+      {"two first halves", wide(E::Utf16LE, head + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("</r>")),
+       "UTF-16", 3},
+      {"a first half at the end", wide(E::Utf16LE, head + QStringLiteral("</r>") + QChar(0xD83D)), "UTF-16", 3},
+      {"an odd byte at the end", wide(E::Utf16LE, head + QStringLiteral("</r>")) + "\n", "UTF-16", 3},
+      {"a half in UTF-32", wide(E::Utf32LE, QStringLiteral("<r>\n")) + QByteArray("\0\xDE\0\0", 4) +
+                               wide(E::Utf32LE, QStringLiteral("</r>")),
+       "UTF-32LE", 2},
+      {"three bytes at the end of UTF-32", wide(E::Utf32BE, QStringLiteral("<r>\n</r>")) + QByteArray(3, '\0'),
+       "UTF-32BE", 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(8192)}) {
+      kXmlMarkupScan scan(8);
+      scan.KeepText();
+      const qsizetype step = piece > 0 ? piece : c.bytes.size();
+      bool ok = true;
+      for (qsizetype i = 0; ok && i < c.bytes.size(); i += step)
+        ok = scan.Feed(c.bytes.mid(i, step));
+      EXPECT_FALSE(ok && scan.End()) << piece;
+      EXPECT_EQ(scan.PartReason(QStringLiteral("p.xml")),
+                QStringLiteral("A parte tem bytes que não são da codificação \"%1\": p.xml").arg(QLatin1String(c.encoding)))
+          << piece;
+      EXPECT_EQ(scan.Line(), c.line) << piece;
+    }
+  }
+}
+
+// Nothing but blanks before the first markup, and the XML declaration (an
+// instruction named "xml" in any case) only at the very start: a second
+// byte-order mark there is taken by the reader handed the text in UTF-8
+// for its own, and it then obeys the declaration behind it, decodes the
+// text again and reads what the scan took for a comment. What the reader
+// refuses anyway is refused with the reason; blanks before the root, and
+// instructions of other names, are read.
+TEST(XmlMarkupScan, OnlyBlanksStandBeforeTheFirstMarkupAndTheDeclarationOnlyAtTheStart)
+{
+  const QByteArray levels = "<r>" + hostilexml::PlainLevels(20) + "</r>";
+  const QByteArray doubled = encodedxml::DoubleMarked(levels);
+  // Handed on in UTF-8 as it decodes, the text has the reader read the levels.
+  ASSERT_EQ(ByTheXmlReader(QStringDecoder(QStringConverter::Utf16)(doubled).operator QString().toUtf8()).depth, 21);
+  using E = QStringConverter;
+  const QString before = QStringLiteral("A parte tem texto antes da primeira marcação: p.xml");
+  const QString misplaced = QStringLiteral("A parte tem uma declaração XML fora do início: p.xml");
+  const QString grammar = QStringLiteral(
+      "A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um uma "
+      "vez e sem referências): p.xml");
+  const QString mark = QString(QChar(0xFEFF));
+  const QString declared = QStringLiteral("<?xml version='1.0' encoding='%1'?><r><e/></r>");
+  const struct {
+    const char *what;
+    QByteArray bytes;
+    QString reason;
+  } cases[] = {
+      {"two marks in UTF-16LE, levels behind", doubled, before},
+      {"two marks in UTF-16BE", Encoded(E::Utf16BE, true, mark + declared.arg(u"UTF-16LE")), before},
+      {"two marks in UTF-32LE", Encoded(E::Utf32LE, true, mark + declared.arg(u"UTF-32")), before},
+      {"two marks in UTF-8", Encoded(E::Utf8, true, mark + declared.arg(u"ISO-8859-1")), before},
+      {"a letter before the root", "x<r><e/></r>", before},
+      {"a blank before the declaration", " <?xml version='1.0' encoding='UTF-8'?><r><e/></r>", misplaced},
+      {"a declaration after a comment", "<!-- c --><?xml version='1.0' encoding='ISO-8859-1'?><r><e/></r>", misplaced},
+      {"a declaration in the root", "<r><e/><?xml version='1.0' encoding='UTF-16'?></r>", misplaced},
+      {"an instruction named Xml in the root", "<r><e/><?Xml x?></r>", misplaced},
+      {"an instruction named XML at the start", "<?XML version='1.0' encoding='UTF-16'?><r><e/></r>", grammar},
+      {"an instruction named xml with nothing else", "<?xml?><r><e/></r>", grammar},
+      {"blanks before the root", "\n \t\r\n<r><e/></r>", QString()},
+      {"a mark and blanks before the root", "\xEF\xBB\xBF\n<r><e/></r>", QString()},
+      {"instructions of other names", "<?xml version='1.0'?><?xml-stylesheet x?><r><?xmlx?><?xm?><e/></r>", QString()},
+      {"UTF-16 with its mark, blanks before the root", Encoded(E::Utf16BE, true, QStringLiteral("\n <r><e/></r>")),
+       QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int piece : {0, 1, 3, 8192}) {
+      QString why;
+      const QByteArray out = TextOut(c.bytes, piece, &why);
+      EXPECT_EQ(why, c.reason) << piece;
+      if (c.reason.isEmpty()) {
+        EXPECT_GE(ByTheXmlReader(out).depth, 1) << piece;
+      }
+    }
+    // The reader refuses them too, but for the marks it reads behind.
+    if (!c.reason.isEmpty() && c.bytes != doubled)
+      EXPECT_EQ(ByTheXmlReader(c.bytes).depth, -1);
+  }
+}
+
+// The text handed on after the scan decoded it starts with a UTF-8
+// byte-order mark: '<' and a null as its first characters read to the
+// reader as UTF-16LE, which would decode what follows again.
+TEST(XmlMarkupScan, DecodedTextIsHandedOnSoThatTheReaderCannotDecodeItAgain)
+{
+  // The root, with a null after each of its characters; then, to the scan,
+  // a comment opened at an odd byte; and 20 levels, each character with a
+  // null after it: in UTF-8 read as UTF-16LE, the root and the levels.
+  QStringEncoder wide(QStringConverter::Utf16LE);
+  const QByteArray levels = wide(QString::fromLatin1(hostilexml::PlainLevels(20) + "</r>"));
+  const QString text = QString::fromLatin1(QByteArray("<\0r\0>\0x<!-- ", 12) + levels);
+  ASSERT_EQ(ByTheXmlReader(text.toUtf8()).depth, 21);
+  for (const QByteArray &bytes : {Encoded(QStringConverter::Utf16BE, true, text),
+                                  Encoded(QStringConverter::Utf32LE, false, text)}) {
+    QString why;
+    const QByteArray out = TextOut(bytes, 0, &why);
+    EXPECT_EQ(why, QString());
+    EXPECT_TRUE(out.startsWith("\xEF\xBB\xBF<"));
+    EXPECT_EQ(ByTheXmlReader(out).depth, -1);
   }
 }
 

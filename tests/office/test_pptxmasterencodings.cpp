@@ -1,0 +1,174 @@
+// A master whose slide master is UTF-16, in either byte order, with and
+// without a byte-order mark, a character of four bytes standing across the
+// end of the 65,536 bytes the part is read in at a time, through the export
+// command: the presentation takes the master with its text exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QRadioButton>
+#include <QStringEncoder>
+
+#include "../reports/reporttestdb.h"
+#include "formexportpowerpoint.h"
+#include "hostilexml.h"
+#include "kclasscertifyuser.h"
+#include "kclassmspowerpoint.h"
+#include "maintenancehost.h"
+#include "modelpicturehost.h"
+#include "pptxread.h"
+#include "testsupport.h"
+#include "xlsxfixtures.h"
+#include "zodov_functions_settings.h"
+
+namespace {
+
+using dlgtest::Backend;
+using xlsxfixture::Parts;
+
+class Session : public kMaintenanceSession {
+ public:
+  explicit Session(kAdoQuery &q) : q_(q) {}
+  kAdoQuery &MainQuery() override { return q_; }
+  kAdoQuery &AuxQuery() override { return q_; }
+  kClassMethodology *Methodology() override { return const_cast<kClassMethodology *>(&dlgtest::DefaultMethodology()); }
+  const kClassCertifyUser &User() override { return user_; }
+  QString CurrentProjectId() override { return {}; }
+
+ private:
+  kAdoQuery &q_;
+  kClassCertifyUser user_;
+};
+
+// No picture at all: the runs here are about the master.
+class NoPictures : public kModelPictureHost {
+ public:
+  bool SaveModelImage(const QString &, const QString &, int) override { return false; }
+  bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &) override { return false; }
+  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    why = WebsiteImageFailure::NoOccurrences;
+    return false;
+  }
+};
+
+QString GoodMaster(const QString &folder)
+{
+  kClassMSPowerPoint ppt;
+  EXPECT_TRUE(ppt.StartApplication(false));
+  EXPECT_TRUE(ppt.NewPresentation());
+  ppt.AddTitleSlide(QStringLiteral("Antigo"), QStringLiteral("x"), QString(), -1);
+  const QString path = folder + QStringLiteral("good.pptx");
+  EXPECT_TRUE(ppt.SavePresentationAs(path));
+  return path;
+}
+
+class PptxMasterEncodings : public dlgtest::FindRepository {
+ protected:
+  // The export dialog shown for one model ("Alfa" of "Compras" of project
+  // "Norte"), writing into folder, with master as the chosen master.
+  TfrmExportPowerpoint &ShownWithMaster(const QString &folder, const QString &master)
+  {
+    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
+    const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
+    Project(P, "Norte");
+    Group(G, "Compras", P);
+    Model(M, G, "Alfa", "0", 1, 20);
+    main = std::make_unique<kAdoQuery>(&repo.connection);
+    session = std::make_unique<Session>(*main);
+    form = std::make_unique<TfrmExportPowerpoint>(*session, &host, pictures, nullptr);
+    EXPECT_TRUE(form->SetScope(P, G, M, 1));
+    form->FormShow();
+    form->rdbModelSingle->click();
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      qobject_cast<QFileDialog *>(&d)->selectFile(master);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineMasterExecute();
+    return *form;
+  }
+
+  std::unique_ptr<kAdoQuery> main;
+  std::unique_ptr<Session> session;
+  NoPictures pictures;
+  reporttest::FakeScopeHost host;
+  std::unique_ptr<TfrmExportPowerpoint> form;
+
+  // Every box logged, whatever answerer a test before left in place.
+  zorvtest::ScopedMsgAnswers answers{[](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; }};
+};
+
+TEST_P(PptxMasterEncodings, ASlideMasterInUtf16IsReadExactlyWhereACharacterMeetsTheEndOfAPiece)
+{
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxenc")) + QLatin1Char('/');
+  const QString slideMaster = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
+  const Parts base = xlsxfixture::ReadZip(GoodMaster(folder));
+  ASSERT_FALSE(base.isEmpty());
+  const QString master = folder + QStringLiteral("mestre.pptx");
+  {
+    QFile f(master);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
+  const QString mark = QStringLiteral("<!-- marca do master 😀 -->");
+  const struct {
+    const char *what;
+    QStringConverter::Encoding order;
+    bool mark;
+  } forms[] = {
+      {"UTF-16LE with its mark", QStringConverter::Utf16LE, true},
+      {"UTF-16LE without a mark", QStringConverter::Utf16LE, false},
+      {"UTF-16BE with its mark", QStringConverter::Utf16BE, true},
+      {"UTF-16BE without a mark", QStringConverter::Utf16BE, false},
+  };
+  for (const auto &f : forms) {
+    SCOPED_TRACE(f.what);
+    Parts parts = base;
+    bool found = false;
+    for (auto &[name, bytes] : parts) {
+      if (name != slideMaster)
+        continue;
+      found = true;
+      // In UTF-16, a comment before the mark grown so that the emoji's
+      // halves stand either side of byte 65,536.
+      QString part = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") +
+                     hostilexml::WithoutDeclaration(QString::fromUtf8(bytes));
+      part.insert(part.lastIndexOf(QLatin1String("</")), QStringLiteral("<!---->") + mark);
+      const auto encode = [&](const QString &t) {
+        QStringEncoder e(f.order, f.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(e(t));
+      };
+      const qsizetype before = encode(part.left(part.indexOf(QStringLiteral("😀")))).size();
+      part.insert(part.indexOf(QLatin1String("<!---->")) + 4, QString(int((65534 - before) / 2), u' '));
+      bytes = encode(part);
+      ASSERT_EQ(encode(part.left(part.indexOf(QStringLiteral("😀")))).size(), 65534);
+    }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(xlsxfixture::WriteZip(master, parts));
+    form.rdbMasterExisting->setChecked(true);
+    zorvtest::MessageLog().clear();
+    form.actSaveExecute();
+    QStringList warnings;
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      if (r.kind == MsgKind::Warning)
+        warnings << r.text;
+    EXPECT_EQ(warnings.join(u'|').toStdString(), "");
+    const pptxtest::Deck d = pptxtest::Read(form.CreatedFile());
+    ASSERT_TRUE(d.ok) << d.why.toStdString();
+    EXPECT_EQ(d.slides.size(), 1);
+    const Parts written = xlsxfixture::ReadZip(form.CreatedFile());
+    const bool exact = std::any_of(written.cbegin(), written.cend(),
+                                   [&](const auto &p) { return p.second.contains(mark.toUtf8()); });
+    EXPECT_TRUE(exact);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PptxMasterEncodings, testing::Values(Backend::Sqlite),
+                         [](const testing::TestParamInfo<Backend> &) { return std::string("Sqlite"); });
+
+}  // namespace
