@@ -18,6 +18,7 @@
 #include "clock.h"
 #include "formimportmodel.h"
 #include "interchangehost.h"
+#include "importdialoghosts.h"
 #include "interchangetestutil.h"
 #include "kclassmethodology.h"
 #include "bpmnlanesfile.h"
@@ -227,32 +228,7 @@ TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
 
 namespace importrun {
 
-class ImportHost : public kInterchangeImportHost {
- public:
-  ImportHost(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
-  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
-  kModelWindowAccess *CurrentModelAccess() override
-  {
-    TfrmModel *w = opener_.CurrentModelWindow();
-    if (!w)
-      return nullptr;
-    if (!adapter_ || adapterOf_ != w) {
-      adapter_ = std::make_unique<kModelWindowAdapter>(*w, &opener_);
-      adapterOf_ = w;
-    }
-    return adapter_.get();
-  }
-  kClassMethodology &Methodology() override { return model_.methodology; }
-  QString CurrentGroupId() override { return model_.group; }
-  void ZoomReset() override {}
-  void HoldTimers(bool) override {}
-
- private:
-  modeltest::FakeHost &model_;
-  kModelOpener &opener_;
-  std::unique_ptr<kModelWindowAdapter> adapter_;
-  TfrmModel *adapterOf_ = nullptr;
-};
+using interchangetest::ImportHost;
 
 // A pool of two lanes, tasks, gateways and events in both lanes (two tasks
 // share a name) and a chain of flows through them.
@@ -919,32 +895,7 @@ namespace importrun {
 
 using bpmncalled::Shape;
 
-// The main window as the import dialogs need it: the model open in the
-// fixture's window is the BPMN model the file was read for.
-class DialogHost : public kInterchangeHost {
- public:
-  DialogHost(kAdoQuery &aux, const QString &model) : aux_(aux), model_(model) {}
-  bool CurrentModel(QString &modelId, QString &modelName, int &modelType) override
-  {
-    modelId = model_;
-    modelName = QStringLiteral("Importado");
-    modelType = 150;
-    return true;
-  }
-  void HideFloatingPalette() override {}
-  bool SaveOpenModelLayout() override { return true; }
-  kAdoQuery *AuxQuery1() override { return &aux_; }
-  kAdoQuery *AuxQuery2() override { return &aux_; }
-  void ShowStatus(const QString &) override {}
-  void UpdateActionStates() override {}
-  bool HasRight(int) override { return true; }
-  QString ActionHint(const QString &) override { return QString(); }
-  QWidget *MainWindow() override { return nullptr; }
-
- private:
-  kAdoQuery &aux_;
-  QString model_;
-};
+using interchangetest::DialogHost;
 
 // How a run through the dialog ended: its status line and the boxes shown.
 struct DialogEnd {

@@ -16,6 +16,7 @@
 #include "encodedxml.h"
 #include "formimportmodel.h"
 #include "hostilexml.h"
+#include "importdialoghosts.h"
 #include "interchangehost.h"
 #include "interchangetestutil.h"
 #include "kmodelwindowadapter.h"
@@ -70,59 +71,8 @@ QByteArray Placed(const char *encoding, QString text, const QString &task, qsize
   return encodedxml::InEncoding(encoding, text);
 }
 
-class ImportHost : public kInterchangeImportHost {
- public:
-  ImportHost(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
-  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
-  kModelWindowAccess *CurrentModelAccess() override
-  {
-    TfrmModel *w = opener_.CurrentModelWindow();
-    if (!w)
-      return nullptr;
-    if (!adapter_ || adapterOf_ != w) {
-      adapter_ = std::make_unique<kModelWindowAdapter>(*w, &opener_);
-      adapterOf_ = w;
-    }
-    return adapter_.get();
-  }
-  kClassMethodology &Methodology() override { return model_.methodology; }
-  QString CurrentGroupId() override { return model_.group; }
-  void ZoomReset() override {}
-  void HoldTimers(bool) override {}
-
- private:
-  modeltest::FakeHost &model_;
-  kModelOpener &opener_;
-  std::unique_ptr<kModelWindowAdapter> adapter_;
-  TfrmModel *adapterOf_ = nullptr;
-};
-
-// The main window as the import dialogs need it: the model open in the
-// fixture's window is the BPMN model the file was read for.
-class DialogHost : public kInterchangeHost {
- public:
-  DialogHost(kAdoQuery &aux, const QString &model) : aux_(aux), model_(model) {}
-  bool CurrentModel(QString &modelId, QString &modelName, int &modelType) override
-  {
-    modelId = model_;
-    modelName = QStringLiteral("Importado");
-    modelType = 150;
-    return true;
-  }
-  void HideFloatingPalette() override {}
-  bool SaveOpenModelLayout() override { return true; }
-  kAdoQuery *AuxQuery1() override { return &aux_; }
-  kAdoQuery *AuxQuery2() override { return &aux_; }
-  void ShowStatus(const QString &) override {}
-  void UpdateActionStates() override {}
-  bool HasRight(int) override { return true; }
-  QString ActionHint(const QString &) override { return QString(); }
-  QWidget *MainWindow() override { return nullptr; }
-
- private:
-  kAdoQuery &aux_;
-  QString model_;
-};
+using interchangetest::DialogHost;
+using interchangetest::ImportHost;
 
 // How a run ended: the boxes of the read, whether it could start, the
 // status line after the start, and the model's names as stored and shown.
