@@ -14,6 +14,7 @@
 
 #include "../reports/reporttestdb.h"
 #include "formexportpowerpoint.h"
+#include "encodedxml.h"
 #include "hostilexml.h"
 #include "kclasscertifyuser.h"
 #include "kclassmspowerpoint.h"
@@ -92,17 +93,7 @@ TEST_P(PptxMasterEncodings, ASlideMasterInUtf16IsReadExactlyWhereACharacterMeets
   }
   TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
   const QString mark = QStringLiteral("<!-- marca do master 😀 -->");
-  const struct {
-    const char *what;
-    QStringConverter::Encoding order;
-    bool mark;
-  } forms[] = {
-      {"UTF-16LE with its mark", QStringConverter::Utf16LE, true},
-      {"UTF-16LE without a mark", QStringConverter::Utf16LE, false},
-      {"UTF-16BE with its mark", QStringConverter::Utf16BE, true},
-      {"UTF-16BE without a mark", QStringConverter::Utf16BE, false},
-  };
-  for (const auto &f : forms) {
+  for (const encodedxml::WideForm &f : encodedxml::kUtf16Forms) {
     SCOPED_TRACE(f.what);
     Parts parts = base;
     bool found = false;
@@ -116,8 +107,7 @@ TEST_P(PptxMasterEncodings, ASlideMasterInUtf16IsReadExactlyWhereACharacterMeets
                      hostilexml::WithoutDeclaration(QString::fromUtf8(bytes));
       part.insert(part.lastIndexOf(QLatin1String("</")), QStringLiteral("<!---->") + mark);
       const auto encode = [&](const QString &t) {
-        QStringEncoder e(f.order, f.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        return QByteArray(e(t));
+        return f(t);
       };
       const qsizetype before = encode(part.left(part.indexOf(QStringLiteral("😀")))).size();
       part.insert(part.indexOf(QLatin1String("<!---->")) + 4, QString(int((65534 - before) / 2), u' '));

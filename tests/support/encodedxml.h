@@ -36,4 +36,23 @@ inline QByteArray DoubleMarked(const QByteArray &document)
   return marked(text);
 }
 
+// UTF-16 in either byte order, with its mark and without: the forms a part
+// the readers stream may take.
+struct WideForm {
+  const char *what;
+  QStringConverter::Encoding order;
+  bool mark;
+  QByteArray operator()(const QString &text) const
+  {
+    QStringEncoder e(order, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return e(text);
+  }
+};
+inline constexpr WideForm kUtf16Forms[] = {
+    {"UTF-16LE with its mark", QStringConverter::Utf16LE, true},
+    {"UTF-16LE without a mark", QStringConverter::Utf16LE, false},
+    {"UTF-16BE with its mark", QStringConverter::Utf16BE, true},
+    {"UTF-16BE without a mark", QStringConverter::Utf16BE, false},
+};
+
 }  // namespace encodedxml

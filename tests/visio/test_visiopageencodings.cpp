@@ -13,6 +13,7 @@
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formimportvisio.h"
+#include "encodedxml.h"
 #include "hostilexml.h"
 #include "testsupport.h"
 #include "visioimporthosts.h"
@@ -78,17 +79,7 @@ TEST_P(VisioPageEncodings, APageInUtf16IsReadExactlyWhereACharacterMeetsTheEndOf
   d.shapes = QStringLiteral("<!---->") + Box(1, 1, 3.5, 5, 1, 0.8, text) + Box(2, 1, 7.5, 5, 1, 0.8, QStringLiteral("Pagar")) +
              Line(3, 2, 4, 5, 7, 5);
   d.connects = Glued(3, 1, 2);
-  const struct {
-    const char *what;
-    QStringConverter::Encoding order;
-    bool mark;
-  } forms[] = {
-      {"UTF-16LE with its mark", QStringConverter::Utf16LE, true},
-      {"UTF-16LE without a mark", QStringConverter::Utf16LE, false},
-      {"UTF-16BE with its mark", QStringConverter::Utf16BE, true},
-      {"UTF-16BE without a mark", QStringConverter::Utf16BE, false},
-  };
-  for (const auto &f : forms) {
+  for (const encodedxml::WideForm &f : encodedxml::kUtf16Forms) {
     SCOPED_TRACE(f.what);
     chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("pagina.vsdx"), d);
     xlsxfixture::Parts parts = xlsxfixture::ReadZip(chosen);
@@ -102,8 +93,7 @@ TEST_P(VisioPageEncodings, APageInUtf16IsReadExactlyWhereACharacterMeetsTheEndOf
       QString page = QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>") +
                      hostilexml::WithoutDeclaration(QString::fromUtf8(bytes));
       const auto encode = [&](const QString &t) {
-        QStringEncoder e(f.order, f.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        return QByteArray(e(t));
+        return f(t);
       };
       const qsizetype emoji = page.indexOf(QStringLiteral("😀"));
       const qsizetype before = encode(page.left(emoji)).size();

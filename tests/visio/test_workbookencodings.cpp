@@ -91,20 +91,9 @@ QByteArray Utf16At(const QByteArray &utf8, QStringConverter::Encoding order, boo
 
 TEST_P(WorkbookEncodings, SharedTextsInUtf16AreReadExactlyWhereverACharacterMeetsTheEndOfAPiece)
 {
-  using E = QStringConverter;
   const QString seam = QStringLiteral("Seam 😀");
   const QString model = QStringLiteral("Modelo 😀");
-  const struct {
-    const char *what;
-    E::Encoding order;
-    bool mark;
-  } forms[] = {
-      {"UTF-16LE with its mark", E::Utf16LE, true},
-      {"UTF-16LE without a mark", E::Utf16LE, false},
-      {"UTF-16BE with its mark", E::Utf16BE, true},
-      {"UTF-16BE without a mark", E::Utf16BE, false},
-  };
-  for (const auto &f : forms) {
+  for (const encodedxml::WideForm &f : encodedxml::kUtf16Forms) {
     for (const bool inModel : {false, true}) {
       SCOPED_TRACE(std::string(f.what) + (inModel ? ", the model's name" : ", an object's name"));
       xlsxfixture::Parts parts = inModel ? Parts(model, QStringLiteral("Objeto dois")) : Parts(QStringLiteral("Modelo"), seam);
