@@ -31,9 +31,6 @@ namespace {
 using dlgtest::Backend;
 using xlsxfixture::Parts;
 
-using pptxmastertest::NoPictures;
-using pptxmastertest::Session;
-
 QString GoodMaster(const QString &folder)
 {
   kClassMSPowerPoint ppt;
@@ -45,37 +42,8 @@ QString GoodMaster(const QString &folder)
   return path;
 }
 
-class PptxMasterEncodings : public dlgtest::FindRepository {
+class PptxMasterEncodings : public pptxmastertest::MasterRuns {
  protected:
-  // The export dialog shown for one model ("Alfa" of "Compras" of project
-  // "Norte"), writing into folder, with master as the chosen master.
-  TfrmExportPowerpoint &ShownWithMaster(const QString &folder, const QString &master)
-  {
-    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
-    const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
-    Project(P, "Norte");
-    Group(G, "Compras", P);
-    Model(M, G, "Alfa", "0", 1, 20);
-    main = std::make_unique<kAdoQuery>(&repo.connection);
-    session = std::make_unique<Session>(*main);
-    form = std::make_unique<TfrmExportPowerpoint>(*session, &host, pictures, nullptr);
-    EXPECT_TRUE(form->SetScope(P, G, M, 1));
-    form->FormShow();
-    form->rdbModelSingle->click();
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      qobject_cast<QFileDialog *>(&d)->selectFile(master);
-      return int(QDialog::Accepted);
-    });
-    form->actDefineMasterExecute();
-    return *form;
-  }
-
-  std::unique_ptr<kAdoQuery> main;
-  std::unique_ptr<Session> session;
-  NoPictures pictures;
-  reporttest::FakeScopeHost host;
-  std::unique_ptr<TfrmExportPowerpoint> form;
-
   // Every box logged, whatever answerer a test before left in place.
   zorvtest::ScopedMsgAnswers answers{[](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; }};
 };
