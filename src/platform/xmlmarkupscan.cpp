@@ -76,6 +76,15 @@ class kXmlMarkupScan::Decoder : public QStringDecoder {
  public:
   using QStringDecoder::QStringDecoder;
   bool Pending() const { return !(state.flags & Flag::UsesIcu) && state.remainingChars > 0; }
+  // ICU's hold the bytes of a character begun out of sight: a line feed
+  // after them reads as nothing else only when none are held.
+  bool EndsClean()
+  {
+    if (!(state.flags & Flag::UsesIcu))
+      return true;
+    const QString tail = (*this)(QByteArrayView("\n", 1));
+    return !hasError() && tail == QLatin1String("\n");
+  }
 };
 
 bool ReadXmlDeclaration(QStringView d, kXmlDeclaration &out)
@@ -627,6 +636,25 @@ bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
   Keep(data, size);
   if (fault_ != Fault::None)
     return false;
+  // Qt's UTF-32 decoder hands on a unit that is no character (a surrogate,
+  // or past U+10FFFF) unflagged, and two halves of a pair so written as the
+  // character they make: the bytes before it are read, then it is refused.
+  qsizetype bad = -1;
+  if (Width(first_) == 32) {
+    for (qsizetype i = 0; i < size && bad < 0; ++i) {
+      unit_[unitFill_++] = uchar(data[i]);
+      if (unitFill_ < 4)
+        continue;
+      unitFill_ = 0;
+      const bool big = first_ == QStringConverter::Utf32BE;
+      const char32_t v = big ? char32_t(unit_[0]) << 24 | char32_t(unit_[1]) << 16 | char32_t(unit_[2]) << 8 | unit_[3]
+                             : char32_t(unit_[3]) << 24 | char32_t(unit_[2]) << 16 | char32_t(unit_[1]) << 8 | unit_[0];
+      if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+        bad = std::max<qsizetype>(i - 3, 0);
+    }
+    if (bad >= 0)
+      size = bad;
+  }
   QString text = (*decoder_)(QByteArrayView(data, size));
   // A pair split across two pieces is completed by the next: each half
   // alone is no character.
@@ -642,7 +670,7 @@ bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
   const qsizetype end = lone < 0 ? text.size() : lone;
   const qsizetype k = Scan(text.utf16(), end);
   EmitText(QStringView(text).first(std::min(k, end)));
-  if (fault_ == Fault::None && (lone >= 0 || decoder_->hasError()))
+  if (fault_ == Fault::None && (lone >= 0 || bad >= 0 || decoder_->hasError()))
     fault_ = Fault::BadBytes;
   return fault_ == Fault::None;
 }
@@ -743,7 +771,7 @@ bool kXmlMarkupScan::End()
       return false;
   }
   // A character begun and never ended.
-  if (mode_ == Mode::Decoded && (high_ || (decoder_ && decoder_->Pending()))) {
+  if (mode_ == Mode::Decoded && (high_ || (decoder_ && (decoder_->Pending() || !decoder_->EndsClean())))) {
     fault_ = Fault::BadBytes;
     return false;
   }

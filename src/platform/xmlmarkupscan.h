@@ -141,6 +141,9 @@ class kXmlMarkupScan {
   QStringConverter::Encoding first_ = QStringConverter::Utf8;  // as the first bytes say
   std::unique_ptr<Decoder> decoder_;
   char16_t high_ = 0;  // the first half of a pair whose second is still to come
+  // Of UTF-32: the bytes of the unit still to be completed.
+  uchar unit_[4] = {};
+  int unitFill_ = 0;
   qsizetype markLeft_ = 0;  // of a UTF-8 byte-order mark, still to pass over
   // The bytes from the first on, kept while an XML declaration may be
   // read, to decode it as it names; the encoding it names, as written.

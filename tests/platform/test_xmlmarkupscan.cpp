@@ -624,6 +624,16 @@ TEST(XmlMarkupScan, ASurrogateOfNoPairOrACharacterNeverEndedIsRefusedOnItsLine)
        "UTF-32LE", 2},
       {"three bytes at the end of UTF-32", wide(E::Utf32BE, QStringLiteral("<r>\n</r>")) + QByteArray(3, '\0'),
        "UTF-32BE", 2},
+      {"both halves of a pair in UTF-32", wide(E::Utf32LE, QStringLiteral("<r>\n")) + QByteArray("\x3D\xD8\0\0\0\xDE\0\0", 8) +
+                                              wide(E::Utf32LE, QStringLiteral("</r>")),
+       "UTF-32LE", 2},
+      {"past U+10FFFF in UTF-32", wide(E::Utf32BE, QStringLiteral("<r>\n")) + QByteArray("\0\x11\0\0", 4) +
+                                      wide(E::Utf32BE, QStringLiteral("</r>")),
+       "UTF-32BE", 2},
+      {"a Shift_JIS character begun at the end", "<?xml version='1.0' encoding='Shift_JIS'?>\n<r>\n</r>\x93", "Shift_JIS", 3},
+      {"a GB18030 character begun at the end", "<?xml version='1.0' encoding='GB18030'?>\n<r>\n</r>\x81\x30", "GB18030", 3},
+      {"an ISO-2022-JP shift begun at the end", "<?xml version='1.0' encoding='ISO-2022-JP'?>\n<r>\n</r>\x1B$", "ISO-2022-JP",
+       3},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
