@@ -258,9 +258,7 @@ class kClassMSVisio {
   bool GetActiveDocument();  // reads DrawingPath, bounded
   bool GetActivePage();      // true when the read found a page
   bool ReadPageShapes();
-  void ReadGroupShape(const kVsdxReadShape &group);
   kVisioPixelRect GetShapeBounds(const kVsdxReadShape &shape) const;
-  void UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const;
   void PageToScreenPoint(int &x, int &y) const;
   void GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const;
   void GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const;

@@ -481,6 +481,21 @@ void HeldShapes(const kVsdxReadShape &group, const Placement &on, bool noPlace, 
   }
 }
 
+// Files every shape under each held one, at any depth, as standing for it.
+void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
+{
+  for (const HeldShape &h : held) {
+    std::vector<const kVsdxReadShape *> open{h.shape};
+    while (!open.empty()) {
+      const kVsdxReadShape *m = open.back();
+      open.pop_back();
+      to.insert(m->id, h.shape->id);
+      for (const kVsdxReadShape &sub : m->members)
+        open.push_back(&sub);
+    }
+  }
+}
+
 // A group's text: its own, else the first text among the shapes it holds,
 // the nearer first; a line's label is the line's, not the group's.
 QString GroupText(const kVsdxReadShape &group)
@@ -645,16 +660,7 @@ bool kClassMSVisio::ReadPageShapes()
   }
   // A shape held by a gathering group, and all it holds, stand for its row.
   for (const std::vector<HeldShape> &held : heldOf)
-    for (const HeldShape &h : held) {
-      std::vector<const kVsdxReadShape *> open{h.shape};
-      while (!open.empty()) {
-        const kVsdxReadShape *m = open.back();
-        open.pop_back();
-        topOf.insert(m->id, h.shape->id);
-        for (const kVsdxReadShape &sub : m->members)
-          open.push_back(&sub);
-      }
-    }
+    MapToHeld(held, topOf);
   struct Ends {
     int begin = -1, end = -1;
     int rawBegin = -1, rawEnd = -1;  // the very shape glued to, at any depth
@@ -707,39 +713,43 @@ bool kClassMSVisio::ReadPageShapes()
     return refuse(true, shapes);
   if (connectors > kConnectorCapacity)
     return refuse(false, connectors);
+  // A shape's row, or a group's, its coordinates placed by on: a group of
+  // a master or a text of its own stands for what it holds, showing its
+  // text, and tells which of the shapes it holds it stands for.
+  const auto readShapeRow = [&](const kVsdxReadShape &shape, const Placement &on, bool noPlace) {
+    kVisioShapeRow row;
+    if (!StartShapeRow(shape, row))
+      return;
+    if (shape.members.isEmpty()) {
+      PlaceShapeRow(shape, on, noPlace, pageHeight, row);
+      ShapeRows.push_back(std::move(row));
+      return;
+    }
+    row.Text = GroupText(shape);
+    PlaceGroupRow(shape, on, noPlace, pageHeight, row);
+    std::vector<HeldShape> held;
+    HeldShapes(shape, on, noPlace, held);
+    if (held.size() >= 2)
+      for (const HeldShape &h : held) {
+        QString kind = GetShapeKind(*h.shape);
+        if (!IsImportableKind(kind))
+          continue;
+        ResolveBpmnKind(*h.shape, kind);
+        row.Held.emplace_back(kind, h.shape->text);
+      }
+    ShapeRows.push_back(std::move(row));
+  };
   ShapeRows.reserve(std::size_t(shapes));
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s) || s.oneD)
       continue;
-    if (!heldOf[std::size_t(i)].empty()) {
-      for (const HeldShape &h : heldOf[std::size_t(i)]) {
-        kVisioShapeRow row;
-        if (!StartShapeRow(*h.shape, row))
-          continue;
-        if (h.shape->members.isEmpty()) {
-          PlaceShapeRow(*h.shape, h.on, h.noPlace, pageHeight, row);
-        } else {
-          row.Text = GroupText(*h.shape);
-          PlaceGroupRow(*h.shape, h.on, h.noPlace, pageHeight, row);
-        }
-        ShapeRows.push_back(std::move(row));
-      }
+    if (heldOf[std::size_t(i)].empty()) {
+      readShapeRow(s, Placement(), false);
       continue;
     }
-    if (!s.members.isEmpty()) {
-      ReadGroupShape(s);
-      continue;
-    }
-    kVisioShapeRow row;
-    if (!StartShapeRow(s, row))
-      continue;
-    row.PlaceFault = PlaceFaultOf(s.cells, false);
-    if (row.PlaceFault.isEmpty()) {
-      row.Bounds = GetShapeBounds(s);
-      UnroundedBounds(s, row);
-    }
-    ShapeRows.push_back(std::move(row));
+    for (const HeldShape &h : heldOf[std::size_t(i)])
+      readShapeRow(*h.shape, h.on, h.noPlace);
   }
   // A line's row with its ends where the drawing puts them, not attached.
   const auto lineRow = [&](const kVsdxReadShape &s, const QString &groupId) {
@@ -959,16 +969,7 @@ bool kClassMSVisio::ReadPageShapes()
     } else if (g.row >= 0 && !ShapeRows[std::size_t(g.row)].Held.empty()) {
       std::vector<HeldShape> held;
       HeldShapes(s, Placement(), false, held);
-      for (const HeldShape &h : held) {
-        std::vector<const kVsdxReadShape *> open{h.shape};
-        while (!open.empty()) {
-          const kVsdxReadShape *m = open.back();
-          open.pop_back();
-          g.heldIn.insert(m->id, h.shape->id);
-          for (const kVsdxReadShape &sub : m->members)
-            open.push_back(&sub);
-        }
-      }
+      MapToHeld(held, g.heldIn);
     }
     g.memberFinder.emplace(g.members);
     for (const auto &[line, noPlace] : lines) {
@@ -1010,39 +1011,11 @@ bool kClassMSVisio::StartShapeRow(const kVsdxReadShape &shape, kVisioShapeRow &r
   return true;
 }
 
-void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
-{
-  kVisioShapeRow row;
-  if (!StartShapeRow(group, row))
-    return;
-  // A group that stands for its task shows that task's text.
-  row.Text = GroupText(group);
-  PlaceGroupRow(group, Placement(), false, Px(ReadPage.height), row);
-  std::vector<HeldShape> held;
-  HeldShapes(group, Placement(), false, held);
-  if (held.size() >= 2)
-    for (const HeldShape &h : held) {
-      QString kind = GetShapeKind(*h.shape);
-      if (!IsImportableKind(kind))
-        continue;
-      ResolveBpmnKind(*h.shape, kind);
-      row.Held.emplace_back(kind, h.shape->text);
-    }
-  ShapeRows.push_back(std::move(row));
-}
-
 kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
 {
   if (!PlaceFaultOf(shape.cells, false).isEmpty())
     return kVisioPixelRect();  // no place to compute
   return RectOn(Placement(), shape.cells, Px(ReadPage.height));
-}
-
-void kClassMSVisio::UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const
-{
-  if (!PlaceFaultOf(shape.cells, false).isEmpty())
-    return;
-  UnroundedRectOn(Placement(), shape.cells, Px(ReadPage.height), row);
 }
 
 void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }

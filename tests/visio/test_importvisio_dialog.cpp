@@ -1636,6 +1636,30 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
                      QStringLiteral("1 conector não importado:"),
                      QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura")}));
   }
+  // The same frame gathered with "Arquivar" into a group of nothing of its
+  // own: "Arquivar" and the frame are shapes, the tasks the frame holds
+  // named, and the connector glued to both, now ending on the frame alone.
+  {
+    Drawing gathered = twoTasks(false, LineGlue::Connects);
+    gathered.masters << M(3, QStringLiteral("Moldura"));
+    gathered.shapes = Grouped(30, 0, FrameOver(1.2, 4.4, 5.8, 8.6, false),
+                              {Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")),
+                               Grouped(20, 3, FrameOver(1.2, 7.4, 5.8, 8.6, false),
+                                       {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                                        Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                                        Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))},
+                                       QStringLiteral("<Text>Etapa</Text>"))});
+    TfrmModel *w = Import(gathered, {{"Process", 11}, {"Moldura", 11}});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Arquivar", "Etapa"}));
+    EXPECT_TRUE(w->Connectors().empty());
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                     QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura"),
+                     QStringLiteral("1 conector não importado:"),
+                     QStringLiteral("\"segue\": as duas pontas na mesma figura")}));
+  }
 }
 
 // A group that stands for its task shows that task's text: its own, else
