@@ -15,9 +15,14 @@ zorv_mariadb_start() {
     return 1
   fi
   ZORV_MYSQL_DIR=$(mktemp -d /tmp/zorv-mariadb.XXXXXX)
+  # A temporary folder of its own: a server deletes the on-disk temporary
+  # tables it finds in its folder as it installs and starts, so a shared /tmp
+  # would lose those of another server running beside it.
+  mkdir -p "$ZORV_MYSQL_DIR/tmp"
   local userarg=()
   [ "$(id -u)" -eq 0 ] && userarg=(--user=root)
-  mariadb-install-db --no-defaults --datadir="$ZORV_MYSQL_DIR/data" "${userarg[@]}" \
+  TMPDIR="$ZORV_MYSQL_DIR/tmp" mariadb-install-db --no-defaults --datadir="$ZORV_MYSQL_DIR/data" \
+    --tmpdir="$ZORV_MYSQL_DIR/tmp" "${userarg[@]}" \
     --auth-root-authentication-method=socket --skip-test-db >"$ZORV_MYSQL_DIR/install.log" 2>&1 || {
       echo "MariaDB data folder could not be made:" >&2
       cat "$ZORV_MYSQL_DIR/install.log" >&2; zorv_mariadb_stop; return 1; }
@@ -28,7 +33,8 @@ zorv_mariadb_start() {
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
   done
 
-  "$mysqld" --no-defaults --datadir="$ZORV_MYSQL_DIR/data" "${userarg[@]}" \
+  TMPDIR="$ZORV_MYSQL_DIR/tmp" "$mysqld" --no-defaults --datadir="$ZORV_MYSQL_DIR/data" \
+    --tmpdir="$ZORV_MYSQL_DIR/tmp" "${userarg[@]}" \
     --bind-address=127.0.0.1 --port="$port" --socket="$ZORV_MYSQL_DIR/mysql.sock" \
     --pid-file="$ZORV_MYSQL_DIR/mysqld.pid" --skip-log-bin --innodb-buffer-pool-size=128M \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
