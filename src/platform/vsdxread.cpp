@@ -802,6 +802,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
       }
     }
     out.text = s.hasText ? s.text : (ms && ms->hasText ? ms->text : QString());
+    out.textOfMaster = !s.hasText && ms && ms->hasText;
     // Members at every depth the page part holds (its nesting is bounded):
     // a label or a connector may lie in a member of a member.
     out.members.reserve(s.subs.size());

@@ -55,6 +55,8 @@ struct kVsdxReadShape {
   bool hasMaster = false;
   QString masterNameU;  // empty without a master
   QString text;         // markers flattened, field texts kept
+  // The text is the master's shape's, not written for this shape.
+  bool textOfMaster = false;
   bool oneD = false;    // carries the begin point of a line
   bool guide = false;   // a guide, or drawn in the "Guide" line style
   kVsdxReadCells cells;

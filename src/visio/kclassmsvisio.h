@@ -98,9 +98,12 @@ struct kVisioShapeRow {
   // any page); empty when it has one. Such a row has no rectangle and holds
   // no connector end.
   QString PlaceFault;
-  // Of a group read as one row that holds two shapes or more: the kind and
-  // the text of each, for the import to name those a rule maps.
-  std::vector<std::pair<QString, QString>> Held;
+  // Of a shape held by a group read as one shape that holds two or more
+  // (a group of a master or a text of its own): the id of the row that
+  // stands for that group, and why the shape is no element of the model.
+  // The row offers its kind to the rules and is named where one maps it;
+  // a connector end on it joins it, never the group.
+  QString HeldBy, LeftOut;
 };
 
 // One line or connector of the page read, with the shapes under its ends.

@@ -481,26 +481,64 @@ void HeldShapes(const kVsdxReadShape &group, const Placement &on, bool noPlace, 
   }
 }
 
-// Files every shape under each held one, at any depth, as standing for it.
-void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
+// A shape held by a group of a master or a text of its own that is an
+// element of its own: one with a master or a text of its own. A part with
+// neither (a part of a master's picture, a square of an icon) is the
+// group's drawing.
+bool IsElementPart(const kVsdxReadShape &s)
 {
-  for (const HeldShape &h : held) {
-    std::vector<const kVsdxReadShape *> open{h.shape};
-    while (!open.empty()) {
-      const kVsdxReadShape *m = open.back();
-      open.pop_back();
-      to.insert(m->id, h.shape->id);
-      for (const kVsdxReadShape &sub : m->members)
-        open.push_back(&sub);
-    }
+  return s.hasMaster || (!s.textOfMaster && !s.text.trimmed().isEmpty());
+}
+
+// The shapes a group holds that are elements of their own.
+void ElementParts(const kVsdxReadShape &group, const Placement &on, bool noPlace, std::vector<HeldShape> &out)
+{
+  HeldShapes(group, on, noPlace, out);
+  std::erase_if(out, [](const HeldShape &h) { return !IsElementPart(*h.shape); });
+}
+
+// The rows a shape gives: its own, and one for each element part of a
+// group that holds two or more, with theirs.
+qsizetype RowsOf(const kVsdxReadShape &s)
+{
+  if (s.members.isEmpty())
+    return 1;
+  std::vector<HeldShape> parts;
+  ElementParts(s, Placement(), false, parts);
+  qsizetype n = 1;
+  if (parts.size() >= 2)
+    for (const HeldShape &p : parts)
+      n += RowsOf(*p.shape);
+  return n;
+}
+
+// Files a held shape and every shape under it, at any depth, as standing
+// for it.
+void MapToHeld(const kVsdxReadShape &held, QHash<int, int> &to)
+{
+  std::vector<const kVsdxReadShape *> open{&held};
+  while (!open.empty()) {
+    const kVsdxReadShape *m = open.back();
+    open.pop_back();
+    to.insert(m->id, held.id);
+    for (const kVsdxReadShape &sub : m->members)
+      open.push_back(&sub);
   }
 }
 
-// A group's text: its own, else the first text among the shapes it holds,
-// the nearer first; a line's label is the line's, not the group's.
-QString GroupText(const kVsdxReadShape &group)
+void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
 {
-  if (!group.text.trimmed().isEmpty())
+  for (const HeldShape &h : held)
+    MapToHeld(*h.shape, to);
+}
+
+// A group's text: its own, else, unless it holds two or more elements of
+// their own (then none of theirs is the group's), the first text among the
+// shapes it holds, the nearer first; a line's label is the line's, not the
+// group's.
+QString GroupText(const kVsdxReadShape &group, bool holdsSeveral)
+{
+  if (!group.text.trimmed().isEmpty() || holdsSeveral)
     return group.text;
   std::vector<const kVsdxReadShape *> level{&group}, next;
   while (!level.empty()) {
@@ -620,14 +658,18 @@ bool kClassMSVisio::ReadPageShapes()
     return false;
   const int pageHeight = Px(ReadPage.height);
   // A group that only gathers two shapes or more stands for none of them:
-  // each is a row of its own, where Visio draws it, and the group none.
+  // each is a row of its own, where Visio draws it, and the group none. One
+  // that gathers a single shape is that shape: its kind, text and place.
   std::vector<std::vector<HeldShape>> heldOf(std::size_t(items.size()));
+  std::vector<std::optional<HeldShape>> onlyOf(std::size_t(items.size()));
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s) || s.oneD || !OnlyGathers(s))
       continue;
     std::vector<HeldShape> &held = heldOf[std::size_t(i)];
     HeldShapes(s, Placement(), false, held);
+    if (held.size() == 1)
+      onlyOf[std::size_t(i)] = held.front();
     if (held.size() < 2)
       held.clear();
   }
@@ -693,10 +735,18 @@ bool kClassMSVisio::ReadPageShapes()
   // The shapes' capacity is checked before a row is written; the
   // connectors' before a connector row, once the lines in groups are known.
   qsizetype shapes = 0, connectors = 0;
-  for (qsizetype i = 0; i < items.size(); ++i)
-    if (!IsPageGuide(items[i]))
-      (items[i].oneD ? connectors : shapes) +=
-          heldOf[std::size_t(i)].empty() ? 1 : qsizetype(heldOf[std::size_t(i)].size());
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
+    if (IsPageGuide(s))
+      continue;
+    if (s.oneD)
+      ++connectors;
+    else if (!heldOf[std::size_t(i)].empty())
+      for (const HeldShape &h : heldOf[std::size_t(i)])
+        shapes += RowsOf(*h.shape);
+    else
+      shapes += RowsOf(onlyOf[std::size_t(i)] ? *onlyOf[std::size_t(i)]->shape : s);
+  }
   const auto refuse = [&](bool ofShapes, qsizetype count) {
     ShapeRows.clear();
     ReadError = ofShapes ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
@@ -713,43 +763,81 @@ bool kClassMSVisio::ReadPageShapes()
     return refuse(true, shapes);
   if (connectors > kConnectorCapacity)
     return refuse(false, connectors);
-  // A shape's row, or a group's, its coordinates placed by on: a group of
-  // a master or a text of its own stands for what it holds, showing its
-  // text, and tells which of the shapes it holds it stands for.
-  const auto readShapeRow = [&](const kVsdxReadShape &shape, const Placement &on, bool noPlace) {
+  // A shape's row, or a group's, its coordinates placed by on, under the id
+  // given; no place when fault is given; false for a kind never imported.
+  // A group of a master or a text of its own stands for what it holds,
+  // showing its text; when it holds two or more elements of their own,
+  // each is a row held by it, which the model leaves out, and the group
+  // shows none of their texts.
+  std::vector<const kVsdxReadShape *> heldParts;
+  const auto readShapeRow = [&](auto &&self, const kVsdxReadShape &shape, const Placement &on, bool noPlace,
+                                const QString &rowId, const QString &heldBy, const QString &fault) -> bool {
     kVisioShapeRow row;
     if (!StartShapeRow(shape, row))
-      return;
+      return false;
+    row.ShapeId = rowId;
+    row.HeldBy = heldBy;
+    if (!heldBy.isEmpty())
+      row.LeftOut = kVisioHeldInGroup;
     if (shape.members.isEmpty()) {
-      PlaceShapeRow(shape, on, noPlace, pageHeight, row);
+      if (fault.isEmpty())
+        PlaceShapeRow(shape, on, noPlace, pageHeight, row);
+      else
+        row.PlaceFault = fault;
       ShapeRows.push_back(std::move(row));
-      return;
+      return true;
     }
-    row.Text = GroupText(shape);
-    PlaceGroupRow(shape, on, noPlace, pageHeight, row);
-    std::vector<HeldShape> held;
-    HeldShapes(shape, on, noPlace, held);
-    if (held.size() >= 2)
-      for (const HeldShape &h : held) {
-        QString kind = GetShapeKind(*h.shape);
-        if (!IsImportableKind(kind))
-          continue;
-        ResolveBpmnKind(*h.shape, kind);
-        row.Held.emplace_back(kind, h.shape->text);
-      }
+    std::vector<HeldShape> parts;
+    ElementParts(shape, on, noPlace, parts);
+    const bool holdsSeveral = parts.size() >= 2;
+    row.Text = GroupText(shape, holdsSeveral);
+    if (fault.isEmpty())
+      PlaceGroupRow(shape, on, noPlace, pageHeight, row);
+    else
+      row.PlaceFault = fault;
+    // What the group holds has no place of its own where the group has none.
+    const QString partFault = row.PlaceFault == kVisioGroupNotANumber ? QString() : row.PlaceFault;
     ShapeRows.push_back(std::move(row));
+    if (!holdsSeveral)
+      return true;
+    // A part is filed before the parts it holds, which stand for theirs.
+    for (const HeldShape &p : parts) {
+      heldParts.push_back(p.shape);
+      if (!self(self, *p.shape, p.on, p.noPlace, QString::number(p.shape->id), rowId, partFault))
+        heldParts.pop_back();
+    }
+    return true;
   };
   ShapeRows.reserve(std::size_t(shapes));
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s) || s.oneD)
       continue;
+    const QString id = QString::number(s.id);
+    if (const std::optional<HeldShape> &only = onlyOf[std::size_t(i)]) {
+      // The one shape, under the group's id: what is glued to the group or
+      // drawn in it joins that shape. A group out of reach places nothing.
+      const QString fault = PlaceFaultOf(s.cells, false);
+      readShapeRow(readShapeRow, *only->shape, only->on, only->noPlace, id, QString(),
+                   fault == kVisioShapeNotANumber ? QString() : fault);
+      continue;
+    }
     if (heldOf[std::size_t(i)].empty()) {
-      readShapeRow(s, Placement(), false);
+      readShapeRow(readShapeRow, s, Placement(), false, id, QString(), QString());
       continue;
     }
     for (const HeldShape &h : heldOf[std::size_t(i)])
-      readShapeRow(*h.shape, h.on, h.noPlace);
+      readShapeRow(readShapeRow, *h.shape, h.on, h.noPlace, QString::number(h.shape->id), QString(), QString());
+  }
+  // An element part of a group read as one, and all it holds, stand for
+  // its row, the deeper the later: its glue is read again.
+  for (const kVsdxReadShape *part : heldParts)
+    MapToHeld(*part, topOf);
+  for (Ends &e : glueOf) {
+    if (e.rawBegin >= 0)
+      e.begin = topOf.value(e.rawBegin, e.begin);
+    if (e.rawEnd >= 0)
+      e.end = topOf.value(e.rawEnd, e.end);
   }
   // A line's row with its ends where the drawing puts them, not attached.
   const auto lineRow = [&](const kVsdxReadShape &s, const QString &groupId) {
@@ -799,8 +887,18 @@ bool kClassMSVisio::ReadPageShapes()
   // group's drawing too. A glued line with both ends on one shape outside
   // is named, as on the page. A line whose place, or whose group's place,
   // is no number is named. A connector is read after its group, its ends
-  // joined here.
+  // joined here. In a group read as one that holds two elements or more, an
+  // end on one of them is the group's for all of this, but joins that
+  // element's row, which the model leaves out: the line is named, never
+  // moved to the group.
   const QHash<QString, int> rowOf = RowsById(ShapeRows);
+  // The row that stands for the group read as one a held row lies in, at
+  // any depth; -1 for a row held by none. A group's row comes before the
+  // rows it holds.
+  std::vector<int> holderOf(ShapeRows.size(), -1);
+  for (std::size_t i = 0; i < ShapeRows.size(); ++i)
+    if (const int j = ShapeRows[i].HeldBy.isEmpty() ? -1 : rowOf.value(ShapeRows[i].HeldBy, -1); j >= 0)
+      holderOf[i] = holderOf[std::size_t(j)] >= 0 ? holderOf[std::size_t(j)] : j;
   std::optional<EndFinder> finder;
   enum class EndOn { Nothing, Group, Around, Outside };
   struct GroupOfLines {
@@ -813,9 +911,6 @@ bool kClassMSVisio::ReadPageShapes()
     // The rows of the shapes a gathering group holds: rows like any other,
     // never drawn around it.
     QSet<QString> ownRows;
-    // Of a group read as one row that holds two shapes or more: the shape
-    // each of its members, at any depth, is held in.
-    QHash<int, int> heldIn;
   };
   const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
@@ -823,8 +918,15 @@ bool kClassMSVisio::ReadPageShapes()
              r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
              r.Bounds.bottom >= g.bounds->bottom;
     };
-    // The row each end joins: the group's row for an end on the group.
-    const auto seat = [&](EndOn on, int at, int x, int y, QString &shapeId, std::uint8_t &dock) {
+    // A row held by the group, at any depth.
+    const auto heldHere = [&](int i) { return g.row >= 0 && i >= 0 && holderOf[std::size_t(i)] == g.row; };
+    // The row each end joins: the group's row for an end on the group, the
+    // held row for one on an element the group holds.
+    const auto seat = [&](EndOn on, int at, int held, int x, int y, QString &shapeId, std::uint8_t &dock) {
+      if (on == EndOn::Group && held >= 0) {
+        SeatEnd(ShapeRows, held, x, y, shapeId, dock);
+        return;
+      }
       if (on == EndOn::Group && at < 0) {
         shapeId = g.id;  // a group never imported: its end joins no row
         return;
@@ -850,16 +952,22 @@ bool kClassMSVisio::ReadPageShapes()
     }
     // Where an end lies; of an end without glue that a member holds, also
     // the shape outside that holds it better (on its outline where the
-    // member covers it only), in alt, else -1.
+    // member covers it only), in alt, else -1; of an end on an element the
+    // group holds, that element's row in held, else -1.
     const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly,
-                           int &alt, bool &altInsideOnly, int &member) {
+                           int &alt, bool &altInsideOnly, int &held) {
       insideOnly = altInsideOnly = false;
-      at = alt = member = -1;
+      at = alt = held = -1;
       if (glueId == g.id) {
         at = g.row;
         return EndOn::Group;
       }
       if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0) {
+        if (heldHere(i)) {
+          at = g.row;
+          held = i;
+          return EndOn::Group;
+        }
         at = i;
         if (around(ShapeRows[std::size_t(i)]))
           return EndOn::Around;
@@ -870,7 +978,7 @@ bool kClassMSVisio::ReadPageShapes()
         finder.emplace(ShapeRows);
       const EndChoice choice = finder->grid.Find(x, y, ux, uy, [&](int i) {
         const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
-        return finder->swimlane[std::size_t(i)] || r.ShapeId == g.id || around(r);
+        return finder->swimlane[std::size_t(i)] || r.ShapeId == g.id || heldHere(i) || around(r);
       });
       const bool choiceInsideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
       // A member is drawn in front of whatever lies under the group.
@@ -879,7 +987,8 @@ bool kClassMSVisio::ReadPageShapes()
           alt = choice.row;
           altInsideOnly = choiceInsideOnly;
         }
-        member = onMember.row;
+        if (const int h = rowOf.value(g.members[std::size_t(onMember.row)].ShapeId, -1); heldHere(h))
+          held = h;
         at = g.row;
         return EndOn::Group;
       }
@@ -888,17 +997,20 @@ bool kClassMSVisio::ReadPageShapes()
       altInsideOnly = insideOnly;
       return at >= 0 ? EndOn::Outside : EndOn::Nothing;
     };
-    int from = -1, to = -1, altFrom = -1, altTo = -1, memberFrom = -1, memberTo = -1;
+    int from = -1, to = -1, altFrom = -1, altTo = -1, heldFrom = -1, heldTo = -1;
     bool altFromInside = false, altToInside = false;
     EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly,
-                    altFrom, altFromInside, memberFrom);
+                    altFrom, altFromInside, heldFrom);
     EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly, altTo, altToInside,
-                    memberTo);
+                    heldTo);
     // A line whose two ends lie on the outlines of two shapes outside,
     // over a member that only covers them (a rectangle drawn under the
-    // line), joins those shapes.
-    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 &&
+    // line), joins those shapes. An end without glue inside a shape, short
+    // of its outline, does not: a line from the group's drawing to there
+    // is that drawing (an icon's pointer).
+    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 && !altFromInside && !altToInside &&
         ShapeRows[std::size_t(altFrom)].ShapeId != ShapeRows[std::size_t(altTo)].ShapeId) {
+      heldFrom = heldTo = -1;
       a = b = EndOn::Outside;
       from = altFrom;
       to = altTo;
@@ -908,19 +1020,11 @@ bool kClassMSVisio::ReadPageShapes()
     // Only glue sets an end on a shape around the group.
     if (a == EndOn::Around || b == EndOn::Around)
       row.JoinFault = kVisioEndOnShapeAroundGroup;
-    // Between two of the shapes a group read as one holds, by glue or by
-    // place: named, as those shapes are.
-    if (a == EndOn::Group && b == EndOn::Group && !g.heldIn.isEmpty()) {
-      const Ends raw = glueOf.value(row.ShapeId.toInt());
-      const auto heldOfEnd = [&](int glued, int member) {
-        if (glued >= 0)
-          return g.heldIn.value(glued, -1);
-        return member >= 0 ? g.members[std::size_t(member)].ShapeId.toInt() : -1;
-      };
-      const int one = heldOfEnd(raw.rawBegin, memberFrom), other = heldOfEnd(raw.rawEnd, memberTo);
-      if (one >= 0 && other >= 0 && one != other)
-        row.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
-    }
+    // Between two of the elements a group read as one holds, by glue or by
+    // place: named, as those elements are.
+    if (a == EndOn::Group && b == EndOn::Group && heldFrom >= 0 && heldTo >= 0 &&
+        ShapeRows[std::size_t(heldFrom)].ShapeId != ShapeRows[std::size_t(heldTo)].ShapeId)
+      row.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
     const int outside = int(a == EndOn::Outside) + int(b == EndOn::Outside);
     const bool glued = !row.FromGlueId.isEmpty() || !row.ToGlueId.isEmpty();
     if (row.JoinFault.isEmpty()) {
@@ -943,8 +1047,8 @@ bool kClassMSVisio::ReadPageShapes()
           ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)))
         return false;
     }
-    seat(a, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
-    seat(b, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
+    seat(a, from, heldFrom, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
+    seat(b, to, heldTo, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
     return true;
   };
   std::vector<std::vector<kVisioConnectorRow>> groupLines(std::size_t(items.size()));
@@ -966,10 +1070,6 @@ bool kClassMSVisio::ReadPageShapes()
       g.members.clear();
       for (const HeldShape &h : heldOf[std::size_t(i)])
         g.ownRows.insert(QString::number(h.shape->id));
-    } else if (g.row >= 0 && !ShapeRows[std::size_t(g.row)].Held.empty()) {
-      std::vector<HeldShape> held;
-      HeldShapes(s, Placement(), false, held);
-      MapToHeld(held, g.heldIn);
     }
     g.memberFinder.emplace(g.members);
     for (const auto &[line, noPlace] : lines) {
@@ -995,6 +1095,16 @@ bool kClassMSVisio::ReadPageShapes()
       ConnectorRows.push_back(std::move(row));
   }
   AttachConnectorEnds();
+  // A connector between two elements one group read as one holds, wherever
+  // it is drawn and however its ends reach them: named, as they are.
+  for (kVisioConnectorRow &c : ConnectorRows) {
+    if (!c.PlaceFault.isEmpty() || !c.JoinFault.isEmpty())
+      continue;
+    const int f = rowOf.value(c.FromShapeId, -1), t = rowOf.value(c.ToShapeId, -1);
+    if (f >= 0 && t >= 0 && f != t && holderOf[std::size_t(f)] >= 0 &&
+        holderOf[std::size_t(f)] == holderOf[std::size_t(t)])
+      c.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
+  }
   return !ShapeRows.empty();
 }
 

@@ -440,16 +440,14 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
       ModelKeepLayerTops(*window_, true);
       for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
         std::uint8_t t = 0, o = 0;
-        // What a group read as one shape holds is told where a rule maps it.
-        for (const auto &[kind, text] : Shapes[std::size_t(i)].Row.Held)
-          if (FindRule(kind, t, o) && t != 0) {
-            kVisioShapeRow held;
-            held.Kind = kind;
-            held.Text = text;
-            ShapesLeftOut << ShapeNameOf(&held) + QStringLiteral(": ") + kVisioHeldInGroup;
-          }
-        if (!FindRule(Shapes[std::size_t(i)].Row.Kind, t, o) || t == 0)
+        const kVisioShapeRow &row = Shapes[std::size_t(i)].Row;
+        if (!FindRule(row.Kind, t, o) || t == 0)
           continue;
+        // What a group read as one shape holds is told where a rule maps it.
+        if (!row.LeftOut.isEmpty()) {
+          ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + row.LeftOut;
+          continue;
+        }
         if (t == 15)
           CreateShapeObject(i, 15, 15);
         else if (t == 80)

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -1305,7 +1306,8 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
   }
 
   // Glued outside at one end and loose at the other: named as on the page.
-  const QList<std::pair<const char *, int>> processes{{"Process", 11}, {"Control or Activitie", 11}};
+  // The group is the task it holds, of the task's kind.
+  const QList<std::pair<const char *, int>> processes{{"Process", 11}};
   TfrmModel *page = Import(LooseLine(false), {{"Process", 11}});
   ASSERT_TRUE(page);
   const QStringList named = EndBoxLines();
@@ -1344,11 +1346,12 @@ TEST_P(VisioImportDialog, AGluedLineOfAGroupWithBothEndsOnOneShapeIsNamedAsOnThe
 }
 
 // A line kept in a group with the task it reaches joins the group that
-// stands for the task, whether glued or not, never the sub-process drawn
-// around them nor a box drawn in front around the task.
+// stands for the task (the task, of its own kind), whether glued or not,
+// never the sub-process drawn around them nor a box drawn in front around
+// the task.
 TEST_P(VisioImportDialog, AnEndOnTheGroupsOwnTaskJoinsTheGroupNeverAShapeDrawnAroundIt)
 {
-  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}, {"Control or Activitie", 11}};
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
   for (const auto &[what, glue, around] : {
            std::tuple{"not glued", LineGlue::None, AroundTheGroup::Nothing},
            std::tuple{"glued by connects", LineGlue::Connects, AroundTheGroup::Nothing},
@@ -1528,7 +1531,8 @@ TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurn
                    QStringLiteral("<Text>Tarefa dois</Text></Shape>");
       }
       const kVisioPixelRect drawn = WhereVisioDraws(c.cells, d.pageHeight);
-      TfrmModel *turned = Import(d, grouped ? QList{std::pair{"Control or Activitie", 11}} : rules, false);
+      // The group is the task, of the task's kind.
+      TfrmModel *turned = Import(d, rules, false);
       ASSERT_TRUE(turned);
       EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
       ASSERT_EQ(dlg->Builder.Shapes.size(), 1u);
@@ -1606,7 +1610,7 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
   TfrmModel *page = Import(loose(false), rules);
   ASSERT_TRUE(page);
   ASSERT_EQ(Lines(EndBoxLines()), Lines(named));
-  TfrmModel *looseInGroup = Import(loose(true), {{"Process", 11}, {"Control or Activitie", 11}});
+  TfrmModel *looseInGroup = Import(loose(true), rules);
   ASSERT_TRUE(looseInGroup);
   EXPECT_TRUE(looseInGroup->Connectors().empty());
   EXPECT_EQ(Lines(ObjectNames(*looseInGroup)), Lines({"Conferir", "Receber"}));
@@ -1638,7 +1642,7 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
   }
   // The same frame gathered with "Arquivar" into a group of nothing of its
   // own: "Arquivar" and the frame are shapes, the tasks the frame holds
-  // named, and the connector glued to both, now ending on the frame alone.
+  // named, and so is the connector glued to both.
   {
     Drawing gathered = twoTasks(false, LineGlue::Connects);
     gathered.masters << M(3, QStringLiteral("Moldura"));
@@ -1658,16 +1662,16 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
                      QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
                      QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura"),
                      QStringLiteral("1 conector não importado:"),
-                     QStringLiteral("\"segue\": as duas pontas na mesma figura")}));
+                     QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura")}));
   }
 }
 
 // A group that stands for its task shows that task's text: its own, else
-// the first text among the shapes it holds, never a connector's label.
+// the first text among the shapes it holds, never a connector's label. A
+// group of nothing of its own is the task, of the task's kind.
 TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
 {
   using namespace vsdximport;
-  const QList<std::pair<const char *, int>> rules{{"Process", 11}, {"Control or Activitie", 11}};
   for (const auto &[what, groupText, nested, expected] : {
            std::tuple{"the task's text", QString(), false, "Separar pedido"},
            std::tuple{"the task's text, the task in a group of its own", QString(), true, "Separar pedido"},
@@ -1682,6 +1686,9 @@ TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
     d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
                Grouped(20, 0, FrameOver(2.1, 8.6, 4.6, 9.4, false),
                        {Line(5, 2, 2.1, 9, 3.4, 9, QStringLiteral("segue")), task}, groupText);
+    QList<std::pair<const char *, int>> rules{{"Process", 11}};
+    if (!groupText.isEmpty())
+      rules << std::pair{"Control or Activitie", 11};
     TfrmModel *w = Import(d, rules);
     ASSERT_TRUE(w);
     QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
@@ -1689,6 +1696,291 @@ TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
     EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
     EXPECT_EQ(Lines(Relationships(*w)), Lines({QStringLiteral("Receber -> ") + QString::fromUtf8(expected) +
                                                QStringLiteral(": segue")}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// Two shapes ("Tarefa um" and a second one) and the connector between
+// them, glued, held by a group with a text of its own and no master
+// ("Bloco"); an end event beside it, or gathered with it into a group of
+// nothing of its own. No other shape of the page is of the tasks' kind.
+vsdximport::Drawing BlockOfTwo(const QString &secondText, int secondMaster, bool gathered, LineGlue glue)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Event")),
+               M(3, QStringLiteral("Dynamic connector"))};
+  const QString block = Grouped(20, 0, FrameOver(1.2, 7.4, 5.8, 8.6, false),
+                                {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                                 Line(3, 3, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                                 Box(2, secondMaster, 5, 8, 1.2, 0.8, secondText)},
+                                QStringLiteral("<Text>Bloco</Text>"));
+  const QString end = Box(5, 2, 5, 5, 1.2, 0.8, QStringLiteral("Fim"));
+  d.shapes = gathered ? Grouped(30, 0, FrameOver(1.2, 4.6, 5.8, 8.6, false), {block, end}) : block + end;
+  d.connects = GlueOf(glue, 3, 1, 2);
+  return d;
+}
+
+// Every shape a group read as one shape holds that would be an element on
+// the page is named, whatever kinds the rest of the page shows: the dialog
+// offers the kinds of the shapes it holds, and the end box names each shape
+// a rule maps, and the connector between two of them.
+TEST_P(VisioImportDialog, EveryShapeAGroupReadAsOneHoldsHasItsKindOfferedAndIsNamed)
+{
+  const QList<std::pair<const char *, int>> rules{
+      {"Control or Activitie", 11}, {"Process", 11}, {"Event", 13}};
+  for (const auto &[what, second, master, gathered] : {
+           std::tuple{"two tasks", "Tarefa dois", 1, false},
+           std::tuple{"a task and a start", "Início", 2, false},
+           std::tuple{"two tasks, the group gathered with the end", "Tarefa dois", 1, true},
+       })
+    for (const auto &[how, glue] : {std::pair{"glued", LineGlue::Connects}, std::pair{"not glued", LineGlue::None}}) {
+      SCOPED_TRACE(std::string(what) + ", " + how);
+      TfrmModel *w = Import(BlockOfTwo(QString::fromUtf8(second), master, gathered, glue), rules);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Bloco", "Fim"}));
+      EXPECT_TRUE(w->Connectors().empty());
+      EXPECT_EQ(StoredJoins(), QStringList());
+      EXPECT_EQ(Lines(EndBoxLines()),
+                Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                       QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
+                       QStringLiteral("\"%1\": num grupo lido como uma só figura").arg(QString::fromUtf8(second)),
+                       QStringLiteral("1 conector não importado:"),
+                       QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura")}));
+    }
+}
+
+// Where the line from "Tarefa dois" to "Fim" of MasterGroupOfTwo lies.
+enum class ToTheEnd { OnThePageGlued, OnThePageUnglued, InTheGroupGlued, InTheGroupUnglued };
+
+// A group of the tasks' own master holding "Tarefa um", "Tarefa dois" and
+// the connector between them, glued; an end event beside it, and a line
+// from "Tarefa dois" to the end drawn as told.
+vsdximport::Drawing MasterGroupOfTwo(ToTheEnd toTheEnd)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Event")),
+               M(3, QStringLiteral("Dynamic connector"))};
+  const QString toEnd = Line(6, 3, 5.6, 8, 7.4, 8, QStringLiteral("para o fim"));
+  const bool inGroup = toTheEnd == ToTheEnd::InTheGroupGlued || toTheEnd == ToTheEnd::InTheGroupUnglued;
+  QStringList members{Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                      Line(3, 3, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                      Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))};
+  if (inGroup)
+    members << toEnd;
+  d.shapes = Grouped(20, 1, FrameOver(1.2, 7.4, inGroup ? 7.4 : 5.8, 8.6, false), members) +
+             Box(5, 2, 8, 8, 1.2, 0.8, QStringLiteral("Fim")) + (inGroup ? QString() : toEnd);
+  d.connects = Glued(3, 1, 2);
+  if (toTheEnd == ToTheEnd::OnThePageGlued || toTheEnd == ToTheEnd::InTheGroupGlued)
+    d.connects += Glued(6, 2, 5);
+  return d;
+}
+
+// A group that holds two shapes with a text shows none of them: without a
+// text of its own it is named as an untexted shape of its kind. A line
+// whose end lies on a shape such a group holds ends on a shape left out:
+// named, never moved to the group, wherever it is drawn and glued or not.
+TEST_P(VisioImportDialog, AGroupHoldingTwoTasksTakesNeitherTheirTextNorTheirLines)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}, {"Event", 13}};
+  // An untexted task's name.
+  Drawing untexted;
+  untexted.masters = {M(1, QStringLiteral("Process"))};
+  untexted.shapes = Box(1, 1, 2, 8, 1.2, 0.8);
+  TfrmModel *plain = Import(untexted, {{"Process", 11}});
+  ASSERT_TRUE(plain);
+  const QStringList unnamed = ObjectNames(*plain);
+  ASSERT_EQ(unnamed.size(), 1);
+  for (const auto &[what, toTheEnd] : {
+           std::pair{"the line on the page, glued", ToTheEnd::OnThePageGlued},
+           std::pair{"the line on the page, not glued", ToTheEnd::OnThePageUnglued},
+           std::pair{"the line in the group, glued", ToTheEnd::InTheGroupGlued},
+           std::pair{"the line in the group, not glued", ToTheEnd::InTheGroupUnglued},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(MasterGroupOfTwo(toTheEnd), rules);
+    ASSERT_TRUE(w);
+    QStringList names = unnamed + QStringList{QStringLiteral("Fim")};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
+    EXPECT_TRUE(w->Connectors().empty());
+    EXPECT_EQ(StoredJoins(), QStringList());
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                     QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura"),
+                     QStringLiteral("2 conectores não importados:"),
+                     QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura"),
+                     QStringLiteral("\"para o fim\": uma ponta numa figura não importada")}));
+  }
+}
+
+// "Tarefa um" and "Tarefa dois" side by side, 0.44 inch apart, and an icon
+// (a square and a line from its centre, grouped, glued to nothing) on the
+// left edge of "Tarefa dois", its line pointing left to x lineEnd; or on
+// its right edge pointing into a frame drawn 0.31 inch to the right.
+vsdximport::Drawing IconBetweenTasks(double lineEnd, bool towardsAFrame = false)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(4, QStringLiteral("Moldura"))};
+  // "Tarefa um" spans x 1.25 to 2.75, "Tarefa dois" 3.19 to 4.69.
+  d.shapes = Box(1, 1, 2, 8, 1.5, 0.8, QStringLiteral("Tarefa um")) +
+             Box(2, 1, 3.94, 8, 1.5, 0.8, QStringLiteral("Tarefa dois"));
+  const double x = towardsAFrame ? 4.69 : 3.19;
+  if (towardsAFrame)  // the frame spans x 5 to 8
+    d.shapes += Box(40, 4, 6.5, 8, 3, 2, QStringLiteral("Grupo"));
+  d.shapes += Grouped(30, 0, FrameOver(std::min(x - 0.1, lineEnd), 7.9, std::max(x + 0.1, lineEnd), 8.1, false),
+                      {Box(31, 0, x, 8, 0.2, 0.2), Line(32, 0, x, 8, lineEnd, 8)});
+  return d;
+}
+
+// An icon's line that leaves the task it sits on joins the shape it points
+// to only where it ends on that shape's outline, as a line on the page does:
+// ending inside a neighbouring task or a frame, short of its outline, it is
+// the icon's drawing, neither written nor named, whether the icon is
+// imported or not.
+TEST_P(VisioImportDialog, AnIconsLineJoinsTheShapeItPointsToOnlyOnItsOutline)
+{
+  for (const bool iconImported : {false, true})
+    for (const auto &[what, lineEnd, towardsAFrame, joins] : {
+             std::tuple{"ending 0.06 inch inside the neighbour", 2.69, false, QStringList()},
+             std::tuple{"ending on the neighbour's outline", 2.75, false, QStringList{"Tarefa dois -> Tarefa um"}},
+             std::tuple{"ending 0.2 inch inside a frame", 5.2, true, QStringList()},
+         }) {
+      SCOPED_TRACE(std::string(what) + (iconImported ? ", the icon imported" : ", the icon not imported"));
+      QList<std::pair<const char *, int>> rules{{"Process", 11}};
+      if (towardsAFrame)
+        rules << std::pair{"Moldura", 109};
+      if (iconImported)
+        rules << std::pair{"Control or Activitie", 11};
+      TfrmModel *w = Import(IconBetweenTasks(lineEnd, towardsAFrame), rules);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(Lines(Joins(*w)), Lines(joins));
+      EXPECT_EQ(Lines(StoredJoins()), Lines(joins));
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// "Receber" and the shape a group of nothing of its own holds ("Separar
+// pedido" with the connector that reaches it from "Receber", a task turned
+// upright in a group turned a quarter, or a start with its connector to
+// "Receber"), or the same shapes drawn without the group.
+vsdximport::Drawing OneShapeGrouped(int which, bool grouped)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Event")),
+               M(3, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber"));
+  QStringList held;
+  Frame frame;
+  switch (which) {
+    case 0:  // the connector runs down from "Receber" to the task's left edge
+      held = {Line(3, 3, 2.1, 9, 3.4, 7, QStringLiteral("segue")),
+              Box(2, 1, 4, 7, 1.2, 0.8, QStringLiteral("Separar pedido"))};
+      frame = FrameOver(2.1, 6.6, 4.6, 9, false);
+      d.connects = Glued(3, 1, 2);
+      break;
+    case 1:  // the group turned a quarter about its centre, the task upright
+      held = {Box(2, 1, 4, 7, 1.5, 0.7, QStringLiteral("Separar pedido"))};
+      frame = FrameOver(3.25, 6.65, 4.75, 7.35, false, M_PI / 2);
+      break;
+    default:  // the start below "Receber", its connector up to it
+      held = {Box(2, 2, 1.5, 6, 0.8, 0.8, QStringLiteral("Início")), Line(3, 3, 1.5, 6.4, 1.5, 8.6)};
+      frame = FrameOver(1.1, 5.6, 1.9, 8.6, false);
+      d.connects = Glued(3, 2, 1);
+      break;
+  }
+  d.shapes += grouped ? Grouped(20, 0, frame, held) : held.join(QString());
+  return d;
+}
+
+// A group that only gathers one shape (and lines) is that shape: its kind
+// (the one the dialog offers), its text and its own rectangle as drawn,
+// whatever the group's frame, with the sizes taken from the drawing or
+// not; its connectors join it as on the page.
+TEST_P(VisioImportDialog, AGroupThatStandsForOneShapeIsThatShapeItsKindTextAndRectangle)
+{
+  const auto kinds = [this] {
+    QStringList out;
+    for (const kVisioImportShape &s : dlg->Builder.Shapes)
+      if (!out.contains(s.Row.Kind))
+        out << s.Row.Kind;
+    out.sort();
+    return out;
+  };
+  for (const auto &[what, which] : {std::pair{"a task grouped with its connector", 0},
+                                    std::pair{"an upright task in a group turned a quarter", 1},
+                                    std::pair{"a start grouped with its connector", 2}})
+    for (const bool sizes : {true, false}) {
+      const QList<std::pair<const char *, int>> rules =
+          which == 2 ? QList<std::pair<const char *, int>>{{"Process", 11}, {"Event", 13}}
+                     : QList<std::pair<const char *, int>>{{"Process", 11}};
+      SCOPED_TRACE(std::string(what) + (sizes ? "" : ", sizes from the drawing"));
+      TfrmModel *plain = Import(OneShapeGrouped(which, false), rules, sizes);
+      ASSERT_TRUE(plain);
+      const QStringList places = Places(*plain), relationships = Relationships(*plain), plainKinds = kinds();
+      TfrmModel *w = Import(OneShapeGrouped(which, true), rules, sizes);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(Lines(kinds()), Lines(plainKinds));
+      EXPECT_EQ(Lines(Places(*w)), Lines(places));
+      EXPECT_EQ(Lines(Relationships(*w)), Lines(relationships));
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// A master whose picture is a group of three parts with neither a text nor
+// a master of their own, the parts drawn by the master's shapes (labelled
+// there when told) or by the instance's own cells.
+vsdximport::Drawing MasterPicture(bool partsOfTheMaster, bool labelledInTheMaster = false)
+{
+  using namespace vsdximport;
+  Drawing d;
+  const QString a = labelledInTheMaster ? QStringLiteral("A") : QString();
+  const QString b = labelledInTheMaster ? QStringLiteral("B") : QString();
+  const QString parts =
+      Box(6, 0, 0.3, 0.4, 0.4, 0.4, a) + Box(7, 0, 0.9, 0.4, 0.4, 0.4, b) + Box(8, 0, 0.6, 0.1, 1, 0.2);
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector")),
+               {4, QStringLiteral("Aprovacao"),
+                QStringLiteral("<Shape ID='5' Type='Group'><Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/>"
+                               "<Shapes>") +
+                    parts + QStringLiteral("</Shapes></Shape>")}};
+  const QString members =
+      partsOfTheMaster
+          ? QStringLiteral("<Shape ID='21' Type='Shape' MasterShape='6'/><Shape ID='22' Type='Shape' MasterShape='7'/>"
+                           "<Shape ID='23' Type='Shape' MasterShape='8'/>")
+          : QString(parts).replace(QStringLiteral("ID='6'"), QStringLiteral("ID='21'"))
+                .replace(QStringLiteral("ID='7'"), QStringLiteral("ID='22'"))
+                .replace(QStringLiteral("ID='8'"), QStringLiteral("ID='23'"));
+  d.shapes = QStringLiteral("<Shape ID='20' Type='Group' Master='4'><Cell N='PinX' V='2'/><Cell N='PinY' V='8'/>"
+                            "<Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/><Cell N='LocPinX' V='0.6'/>"
+                            "<Cell N='LocPinY' V='0.4'/><Text>Aprovar</Text><Shapes>") +
+             members + QStringLiteral("</Shapes></Shape>") + Box(1, 1, 5, 8, 1.2, 0.8, QStringLiteral("Pagar")) +
+             Box(2, 0, 5, 5, 1.2, 0.8, QStringLiteral("Nota")) + Line(3, 3, 2.6, 8, 4.4, 8);
+  d.connects = Glued(3, 20, 1);
+  return d;
+}
+
+// The parts of a master's picture that have neither a text nor a master of
+// their own (a label the master writes is the picture's) are its drawing:
+// with every kind mapped, neither imported nor named.
+TEST_P(VisioImportDialog, ThePartsOfAMastersPictureAreItsDrawing)
+{
+  const QList<std::pair<const char *, int>> rules{{"Aprovacao", 11}, {"Process", 11}, {"Control or Activitie", 11}};
+  for (const auto &[what, partsOfTheMaster, labelled] : {
+           std::tuple{"the parts drawn by the master", true, false},
+           std::tuple{"the parts drawn and labelled by the master", true, true},
+           std::tuple{"the parts drawn by the instance", false, false},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(MasterPicture(partsOfTheMaster, labelled), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Aprovar", "Nota", "Pagar"}));
+    EXPECT_EQ(Lines(Joins(*w)), "Aprovar -> Pagar");
+    EXPECT_EQ(Lines(StoredJoins()), "Aprovar -> Pagar");
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
   }
 }
