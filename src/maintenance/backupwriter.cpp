@@ -98,14 +98,14 @@ bool AppendValue(const QVariant &value, kDumpRole role, QString &out)
   }
   // MariaDB hands texts of a binary collation over as bytes.
   if (role == kDumpRole::Text && type == QMetaType::QByteArray)
-    return kClassFile::ValueToDumpText(QString::fromUtf8(value.toByteArray()), role, out);
+    return kClassFile::ValueToDumpText(AdoTextFromUtf8(value.toByteArray()), role, out);
   return kClassFile::ValueToDumpText(value, role, out);
 }
 
 // The text of a text column's value, as the dump writes it.
 QString TextOf(const QVariant &value)
 {
-  return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+  return value.metaType().id() == QMetaType::QByteArray ? AdoTextFromUtf8(value.toByteArray())
                                                         : VariantToText(value);
 }
 
@@ -145,20 +145,18 @@ class SectionWriter {
     kBackupTexts::Section *kept =
         texts_ && section >= 1 && section < int(texts_->sections.size()) ? &texts_->sections[size_t(section)] : nullptr;
     std::vector<int> keptAt(0);  // place among the kept columns, by column; -1 when not kept
-    qsizetype prepared = -1;  // values of the statement q holds
+    qsizetype selectValues = -1;  // values of the text in select
+    QString select, prepared;     // that text, and the one q holds prepared
     for (qsizetype part = 0; part < parts.size(); ++part) {
     // Parts of as many ids have the same text: prepared once (a statement
     // of hundreds of values costs more to prepare than to run).
-    if (parts[part].second.size() != prepared) {
+    if (parts[part].second.size() != selectValues) {
       Section one = s;
       one.where = parts[part].first;
-      if (!q.prepare(SelectText(one)))
-        return -1;
-      prepared = parts[part].second.size();
+      select = SelectText(one);
+      selectValues = parts[part].second.size();
     }
-    for (qsizetype v = 0; v < parts[part].second.size(); ++v)
-      q.bindValue(int(v), parts[part].second[v]);
-    if (!q.exec())
+    if (!AdoPrepareExact(q, select, parts[part].second, &prepared) || !q.exec())
       return -1;
     if (part == 0) {
       record = q.record();
@@ -236,11 +234,9 @@ class SectionWriter {
   {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + s.from + QStringLiteral(" WHERE ") + s.where))
-      return -1;
-    for (const QVariant &v : s.values)
-      q.addBindValue(v);
-    if (!q.exec() || !q.next())
+    if (!AdoPrepareExact(q, QStringLiteral("SELECT COUNT(*) FROM ") + s.from + QStringLiteral(" WHERE ") + s.where,
+                         s.values) ||
+        !q.exec() || !q.next())
       return -1;
     return q.value(0).toInt();
   }

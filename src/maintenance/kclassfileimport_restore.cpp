@@ -226,7 +226,7 @@ QVariant AsText(const QVariant &v)
 {
   if (v.isNull())
     return QVariant();
-  return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+  return v.metaType().id() == QMetaType::QByteArray ? AdoTextFromUtf8(v.toByteArray()) : v.toString();
 }
 
 bool IsTrueOption(const QString &v)
@@ -1129,21 +1129,19 @@ QString kClassFileImport::CompareTextsWithSource(const kBackupTexts *sourceTexts
     const QSqlDatabase db = mainQuery_->Connection()->Database();
     QSqlQuery full(db);
     full.setForwardOnly(true);
-    qsizetype fullSize = -1;
+    QString fullPrepared;  // the text full holds prepared
     const int n = int(columns.size());
     const auto open = [&](const QStringList &ids, QSqlQuery &part) -> QSqlQuery * {
       QSqlQuery *q = ids.size() == kPerRead ? &full : &part;
-      if (q != &full || fullSize != ids.size()) {
-        QString marks(ids.size() * 2 - 1, u',');
-        for (qsizetype i = 0; i < ids.size(); ++i)
-          marks[i * 2] = u'?';
-        if (!q->prepare(select + marks + u')'))
-          return nullptr;
-        if (q == &full)
-          fullSize = ids.size();
+      QString marks(ids.size() * 2 - 1, u',');
+      QVariantList values;
+      values.reserve(ids.size());
+      for (qsizetype i = 0; i < ids.size(); ++i) {
+        marks[i * 2] = u'?';
+        values << kdbrows::BoundText(ids[i]);
       }
-      for (qsizetype i = 0; i < ids.size(); ++i)
-        q->bindValue(int(i), kdbrows::BoundText(ids[i]));
+      if (!AdoPrepareExact(*q, select + marks + u')', values, q == &full ? &fullPrepared : nullptr))
+        return nullptr;
       return q->exec() ? q : nullptr;
     };
     int differing = 0;

@@ -53,7 +53,7 @@ bool NoteExactTexts(kAdoQuery &query, int section, const kDumpRoles &roles, kExa
       if (value.isNull() ||
           !(role == kDumpRole::Text || (role == kDumpRole::Auto && value.metaType().id() == QMetaType::QString)))
         continue;
-      const QString text = value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+      const QString text = value.metaType().id() == QMetaType::QByteArray ? AdoTextFromUtf8(value.toByteArray())
                                                                           : value.toString();
       if (!kExactTexts::DumpLoses(text))
         continue;
@@ -435,18 +435,15 @@ class MethodologyParser {
   bool tooLong_ = false;
 };
 
-// One statement of a section, prepared once and run for every row.
+// One statement of a section, prepared once and run for every row (again
+// only while a row's text needs another form of it: AdoPrepareExact).
 class SectionStatement {
  public:
-  SectionStatement(QSqlDatabase db, const QString &sql) : q_(db) { prepared_ = q_.prepare(sql); }
+  SectionStatement(QSqlDatabase db, const QString &sql) : q_(db), sql_(sql) {}
   // Rows changed (or found); -1 when it failed.
   int Run(const QVariantList &values)
   {
-    if (!prepared_)
-      return -1;
-    for (qsizetype i = 0; i < values.size(); ++i)
-      q_.bindValue(int(i), values[i]);
-    if (!q_.exec())
+    if (!AdoPrepareExact(q_, sql_, values, &prepared_) || !q_.exec())
       return -1;
     if (q_.isSelect()) {
       const bool found = q_.next();
@@ -459,7 +456,8 @@ class SectionStatement {
 
  private:
   QSqlQuery q_;
-  bool prepared_ = false;
+  QString sql_;
+  QString prepared_;  // the text q_ holds prepared
 };
 
 bool ApplySections(kAdoQuery &query, const std::vector<Section> &sections, bool oldColors,

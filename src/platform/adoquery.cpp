@@ -302,20 +302,24 @@ bool kAdoQuery::Run(bool wantRows)
   AdoWatchStatement(connection_->Name(), text, positional_);
   const QSqlDatabase db = connection_->Database();
   const bool bound = !positional_.isEmpty() || !named_.isEmpty();
+  // What runs: the same text and values unless a text needs another form.
+  QVariantList positional = positional_;
+  QList<QPair<QString, QVariant>> named = named_;
+  const QString run = bound ? AdoExactTexts(db.driver(), text, positional, named) : text;
   StatementStore *store = nullptr;
   if (const auto it = Stores().find(connection_->Name()); it != Stores().end())
     store = &*it;
   std::shared_ptr<QSqlQuery> query;
   bool kept = false;
   bool own = false;
-  if (store && bound && named_.isEmpty() && Keepable(db.driverName(), text)) {
-    const auto it = store->byText.constFind(text);
+  if (store && bound && named_.isEmpty() && Keepable(db.driverName(), run)) {
+    const auto it = store->byText.constFind(run);
     if (it != store->byText.constEnd() && it->values == positional_.size()) {
       query = it->query;
       kept = true;
     }
   }
-  if (!kept && keepOwn_ && bound && named_.isEmpty() && own_ && ownText_ == text &&
+  if (!kept && keepOwn_ && bound && named_.isEmpty() && own_ && ownText_ == run &&
       own_->boundValues().size() == positional_.size()) {
     query = own_;
     kept = own = true;
@@ -323,7 +327,7 @@ bool kAdoQuery::Run(bool wantRows)
   bool ran = false;
   if (kept) {
     for (qsizetype i = 0; i < positional_.size(); ++i)
-      query->bindValue(int(i), positional_.at(i));
+      query->bindValue(int(i), positional.at(i));
     ran = query->exec();
   } else {
     query = std::make_shared<QSqlQuery>(db);
@@ -335,21 +339,21 @@ bool kAdoQuery::Run(bool wantRows)
         store->byText.clear();
         store->order.clear();
       }
-    } else if (query->prepare(text)) {
-      for (const QVariant &v : positional_)
+    } else if (query->prepare(run)) {
+      for (const QVariant &v : std::as_const(positional))
         query->addBindValue(v);
-      for (const auto &nv : named_)
+      for (const auto &nv : std::as_const(named))
         query->bindValue(nv.first, nv.second);
       ran = query->exec();
-      if (ran && store && named_.isEmpty() && Keepable(db.driverName(), text) && !store->byText.contains(text)) {
+      if (ran && store && named_.isEmpty() && Keepable(db.driverName(), run) && !store->byText.contains(run)) {
         if (store->order.size() >= kMaxKeptStatements)
           store->byText.remove(store->order.takeFirst());
-        store->byText.insert(text, {query, positional_.size()});
-        store->order.append(text);
+        store->byText.insert(run, {query, positional.size()});
+        store->order.append(run);
         kept = true;
       } else if (ran && keepOwn_ && named_.isEmpty()) {
         own_ = query;
-        ownText_ = text;
+        ownText_ = run;
         kept = own = true;
       }
     }
@@ -372,8 +376,8 @@ bool kAdoQuery::Run(bool wantRows)
     if (own)
       own_.reset();
     else if (kept && store) {
-      store->byText.remove(text);
-      store->order.removeOne(text);
+      store->byText.remove(run);
+      store->order.removeOne(run);
     }
     return false;
   }
@@ -398,7 +402,7 @@ bool kAdoQuery::Run(bool wantRows)
       for (int i = 0; i < n; ++i) {
         QVariant v = q.value(i);
         if (text[size_t(i)])
-          v = v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v.toByteArray()));
+          v = v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AdoTextFromUtf8(v.toByteArray()));
         row.append(std::move(v));
       }
       rows_.append(std::move(row));

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QSqlDriver;
 class QSqlQuery;
 
 // Settings of one database session. Values go to the driver through its own
@@ -127,3 +128,24 @@ class kAdoQuery {
   std::shared_ptr<QSqlQuery> own_;
   QString ownText_;
 };
+
+// Texts exact whatever their first character.
+// A text the database hands over as UTF-8 bytes (MariaDB's binary-collated
+// texts) with a leading U+FEFF kept: QString::fromUtf8 drops it as a
+// byte-order mark.
+QString AdoTextFromUtf8(const QByteArray &bytes);
+// QtSql binds every text to SQLite as UTF-16, and SQLite takes a leading
+// U+FEFF or U+FFFE of such a text for a byte-order mark: it drops the first,
+// and reads the rest byte-swapped after the second. On SQLite, the statement
+// to prepare instead of text for these values, each such text among them
+// bound behind a character the statement takes off again, so that it is
+// stored and compared exactly as given; elsewhere, or when no value starts
+// so, text and the values as they are. Positional values answer the "?" of
+// the text in order, named ones every place their name stands.
+QString AdoExactTexts(const QSqlDriver *driver, const QString &text, QVariantList &positional,
+                      QList<QPair<QString, QVariant>> &named);
+// For a QSqlQuery of its own: prepares text for values as AdoExactTexts
+// gives it and binds them in order; false when it cannot be prepared. With
+// prepared (the text the query holds prepared, empty when none) the same
+// text is not prepared again.
+bool AdoPrepareExact(QSqlQuery &query, const QString &text, const QVariantList &values, QString *prepared = nullptr);

@@ -51,12 +51,9 @@ bool kAdoRowReader::Open(const QString &sql, const QVariantList &values)
   const QSqlDatabase db = connection_->Database();
   auto query = std::make_unique<QSqlQuery>(db);
   query->setForwardOnly(true);
-  bool ran = query->prepare(sql);
-  if (ran) {
-    for (const QVariant &v : values)
-      query->addBindValue(v);
+  bool ran = AdoPrepareExact(*query, sql, values);
+  if (ran)
     ran = query->exec();
-  }
   if (!ran) {
     lastError_ = ErrorText(*query);
     return false;
@@ -92,7 +89,7 @@ QVariant kAdoRowReader::Field(int index) const
     return {};
   QVariant v = query_->value(index);
   if (text_[size_t(index)])
-    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v.toByteArray()));
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AdoTextFromUtf8(v.toByteArray()));
   return v;
 }
 
@@ -108,7 +105,7 @@ bool kAdoRowReader::TextAt(int index, QString &text) const
   const QVariant v = DriverResult::Value(*query_, index);
   if (text_[size_t(index)]) {
     // As Field: the bytes decoded, NULL as a null text.
-    text = v.isNull() ? QString() : QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+    text = v.isNull() ? QString() : AdoTextFromUtf8(*static_cast<const QByteArray *>(v.constData()));
     return true;
   }
   if (v.metaType().id() != QMetaType::QString)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include "adoquery.h"
 #include "adotextcolumns_p.h"
 #include "kclassadonative.h"
 #include "sqlreadgate.h"
@@ -261,7 +262,7 @@ bool kReportConnection::Run(const QString &statement, kReportResult &result, QSt
           QVariant value = q.value(i);
           if (texts[std::size_t(i)])
             value = value.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                                   : QVariant(QString::fromUtf8(value.toByteArray()));
+                                   : QVariant(AdoTextFromUtf8(value.toByteArray()));
           row.append(std::move(value));
         }
         read.rows.append(std::move(row));

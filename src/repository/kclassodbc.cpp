@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <cstdio>
 
+#include "adoquery.h"
 #include "repositorysettings.h"
 
 const char *const kZorvRegistryKey = "\\SOFTWARE\\WOW6432Node\\ZORV\\";
@@ -41,11 +42,7 @@ bool VacuumInto(const QString &source, const QString &target)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (db.open()) {
       QSqlQuery q(db);
-      ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
-      if (ok) {
-        q.addBindValue(target);
-        ok = q.exec();
-      }
+      ok = AdoPrepareExact(q, QStringLiteral("VACUUM INTO ?"), {target}) && q.exec();
       q.finish();
       db.close();
     }

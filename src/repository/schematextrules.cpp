@@ -23,10 +23,7 @@ QStringList ReadColumn(const QSqlDatabase &db, const QString &sql, const QVarian
   QSqlQuery q(db);
   q.setForwardOnly(true);
   QStringList out;
-  *ok = q.prepare(sql);
-  for (const QVariant &v : values)
-    q.addBindValue(v);
-  *ok = *ok && q.exec();
+  *ok = AdoPrepareExact(q, sql, values) && q.exec();
   while (*ok && q.next())
     out << q.value(0).toString();
   return out;

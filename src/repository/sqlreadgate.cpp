@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "adoquery.h"
 #include "dialectwords.h"
 #include "repositoryschema.h"
 
@@ -695,11 +696,12 @@ kSqlReadGateContext SqlReadGateContextFor(const QSqlDatabase &db)
     if (!database.isOpen())
       return std::nullopt;
     QSqlQuery q(database);
-    q.prepare(mariaDb ? QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS "
-                                       "WHERE TABLE_SCHEMA = DATABASE() AND UPPER(TABLE_NAME) = ?")
-                      : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?"));
-    q.addBindValue(name.toUpper());
-    if (!q.exec() || !q.next())
+    if (!AdoPrepareExact(q,
+                         mariaDb ? QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS "
+                                                  "WHERE TABLE_SCHEMA = DATABASE() AND UPPER(TABLE_NAME) = ?")
+                                 : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?"),
+                         {name.toUpper()}) ||
+        !q.exec() || !q.next())
       return std::nullopt;
     return q.value(0).toString();
   };

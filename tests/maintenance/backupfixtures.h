@@ -127,4 +127,13 @@ inline QStringList LostTexts()
           QString::fromUtf8("O'Brien 1,5 ção")};
 }
 
+// Texts that begin with U+FEFF, as a cell pasted from a file with a
+// byte-order mark gives them: SQLite once took that character for a mark
+// and dropped it.
+inline QStringList MarkedTexts()
+{
+  const QChar mark(0xFEFF);
+  return {mark + QString::fromUtf8("Marca no início"), QString(mark), QString(mark) + mark + QStringLiteral("dupla")};
+}
+
 }  // namespace backupfixture

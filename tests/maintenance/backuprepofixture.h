@@ -97,7 +97,7 @@ class BackupRepoTest : public sqlhelpertest::RepositoryTest {
   // fits. The names of models are their owners' names.
   void FillTexts(const QString &project)
   {
-    const QStringList texts = backupfixture::LostTexts();
+    const QStringList texts = backupfixture::LostTexts() + backupfixture::MarkedTexts();
     int next = 0;
     for (const auto &[table, key] : Keyed()) {
       for (const QString &id : Ids(table, key, project)) {

@@ -769,6 +769,9 @@ TEST_P(BackupRestoreTest, TextsOfEveryKindComeBackExactlyThroughABackupAndAMerge
   const QStringList tables{"dbDatabase", "dbGroup",     "dbModel",        "dbObject",
                            "dbObjectOcc", "dbConnector", "dbConnectorOcc", "dbProject"};
   const QStringList source = ProjectRows("D{P}", tables);
+  // Texts that begin with U+FEFF are held as written, to be restored so.
+  for (const QString &t : backupfixture::MarkedTexts())
+    EXPECT_TRUE(source.join(u'\n').contains(u'[' + t + u']')) << t.toStdString();
   const QString path = Backup();
   // The rows hold what they always held; the texts they lose follow the end.
   const QByteArray bytes = Read(path);

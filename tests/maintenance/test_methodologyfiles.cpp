@@ -212,7 +212,7 @@ TEST_P(MethodologyFiles, RoundTripBringsTheSevenTablesBack)
 TEST_P(MethodologyFiles, TextsOfEveryKindComeBackExactly)
 {
   Snapshot();
-  const QStringList texts = backupfixture::LostTexts();
+  const QStringList texts = backupfixture::LostTexts() + backupfixture::MarkedTexts();
   struct Table {
     const char *table, *key;
     QStringList columns;
@@ -267,6 +267,9 @@ TEST_P(MethodologyFiles, TextsOfEveryKindComeBackExactly)
   };
   fill(false);
   const QStringList exact = rows();
+  // Texts that begin with U+FEFF are held as written, to be restored so.
+  for (const QString &t : backupfixture::MarkedTexts())
+    EXPECT_TRUE(exact.join(u'\n').contains(u'[' + t + u']')) << t.toStdString();
   ASSERT_TRUE(WriteMethodologySystemFile(repo.query, Path("t.zms")));
   ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("t.zmn")));
   const QByteArray system = Read(Path("t.zms"));

@@ -3,6 +3,7 @@
 #include "formzorvimporterexcel.h"
 #include "kclasszorvshared.h"
 #include "projectworkbookfixture.h"
+#include "zodov_functions_convert.h"
 
 using namespace projectbook;
 using repotest::Backend;
@@ -301,6 +302,45 @@ TEST_P(ProjectWorkbookTextsDialog, NamesAlikeButForLetterCaseOrAccentsTakeTheNex
   EXPECT_EQ(NamedRows(), named) << Lines(NamedRows());
   ASSERT_EQ(boxes.size(), 1) << Lines(boxes);
   EXPECT_TRUE(boxes[0].startsWith(Utf8("Importação de projeto completada com nomes alterados\r\n"))) << Lines(boxes);
+}
+
+TEST_P(ProjectWorkbookTextsDialog, TextsBeginningWithAByteOrderMarkAreStoredAsTheCellsHoldThem)
+{
+  // Project, group, model, object name and description each begin with
+  // U+FEFF (a cell pasted from a file with a byte-order mark); beside them
+  // a group, a model of the same type and an object of a type whose names
+  // are unique in the group, each named the same but for that mark.
+  const QString mark(QChar(0xFEFF));
+  const QString project = mark + Utf8("Projeto Marca");
+  const QString group = mark + QStringLiteral("Grupo");
+  const QString model = mark + QStringLiteral("Modelo");
+  const QString object = mark + QStringLiteral("Tarefa");
+  const QString description = mark + Utf8("Descrição");
+  const QStringList boxes = ImportThroughTheDialog(
+      Book("Marca.xlsx", {ProjectSheet(project, {{group}, {"", model, "040"}, {"", "Modelo", "040"}, {"Grupo"},
+                                                 {"", "Vendas", "040"}}),
+                          ModelsSheet({ModelRow(model), Obj(1, object, "020", "", "", description),
+                                       Obj(1, "Tarefa", "020"), ModelRow("Modelo"), Obj(1, "Conferir", "020"),
+                                       ModelRow("Vendas"), Obj(1, "Receber", "020")})}));
+  EXPECT_EQ(boxes, QStringList{Utf8("Importação de projeto completada com sucesso")}) << Lines(boxes);
+  EXPECT_EQ(NamedRows(), QStringList()) << Lines(NamedRows());
+  EXPECT_EQ(Lines(ProjectColumn("SELECT Name FROM dbDatabase WHERE DatabaseID = ?")), Lines({project}));
+  EXPECT_EQ(Lines(ProjectColumn("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND Name <> 'ZORV_Objects_Repository'"
+                                " ORDER BY Name")),
+            Lines({"Grupo", group}));
+  EXPECT_EQ(Lines(ProjectColumn("SELECT GRP.Name, MOL.Name FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                                " WHERE GRP.DatabaseID = ? ORDER BY MOL.Name")),
+            Lines({group + "|Modelo", "Grupo|Vendas", group + u'|' + model}));
+  EXPECT_EQ(Lines(ProjectColumn("SELECT MOL.Name, OBJ.Name, OBJ.Description FROM dbObjectOcc OCC"
+                                " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID"
+                                " JOIN dbModel MOL ON MOL.ModelID = OCC.ModelID"
+                                " JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ?"
+                                " ORDER BY MOL.Name, OCC.ZOrder")),
+            Lines({"Modelo|Conferir|", "Vendas|Receber|", model + u'|' + object + u'|' + description,
+                   model + "|Tarefa|"}));
+  // Found by the names as typed, bound and as literals.
+  EXPECT_EQ(Lines(Rows("SELECT Description FROM dbObject WHERE Name = ?", {object})), Lines({description}));
+  EXPECT_EQ(Lines(Rows("SELECT Name FROM dbDatabase WHERE Name = " + SqlQuoteTextExact(project))), Lines({project}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookTextsDialog, testing::Values(Backend::Sqlite, Backend::MariaDb),
