@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -47,13 +48,13 @@ struct xpdl_Object {
   std::uint8_t Subtype = 0;       // loop marker: 0 none, 1 loop, 2 multi vertical, 3 multi horizontal
   // The node has no shape where the reader takes the geometry from (a BPMN
   // element the first diagram does not draw): no place nor size of its
-  // own; the import lays it out apart.
+  // own; the import lays it out apart. A lane so is left out.
   bool Unplaced = false;
   // Why the import leaves the node out though it was read (a position or
   // size in the file that is no number); empty when it can be placed. Such
   // a node takes part in no size, scale or place of the others. A pool or
-  // lane so drawn is sized around its nodes where the reader can, else left
-  // out with it.
+  // lane so drawn is sized around its nodes, by the reader or the import,
+  // or named with it when it holds none.
   QString Fault;
   // A pool or lane the file gives no place, sized around its nodes, none
   // of which the import keeps: it has nothing to take a place from.
@@ -156,9 +157,16 @@ class kInterchangeRecords {
   // part in it. A pool or lane none of whose nodes is kept is marked
   // NoNodeKept. Readers that take every pool and lane from the file keep them.
   virtual void FitSwimlanesToNodes(const std::vector<bool> &leftOut) { (void)leftOut; }
-  // Whether a pool or lane whose bounds are no number (its Fault) takes the
-  // band of its nodes instead; else the import names it.
-  virtual bool SizesSwimlanesAroundNodes() const { return false; }
+  // The nodes (indices) the pool or lane holds by the file's own word, for
+  // one the import sizes around what it holds; none when the file does not
+  // tell (then the import takes those drawn where it stands and in no other
+  // pool or lane).
+  virtual std::optional<std::vector<int>> SwimlaneNodes(bool pool, int index) const
+  {
+    (void)pool;
+    (void)index;
+    return std::nullopt;
+  }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).

@@ -76,6 +76,7 @@ enum BpmnName : int {
   kEdge,
   kBounds,
   kWaypoint,
+  kFlowNodeRef,
   kTranslation,
 };
 
@@ -143,6 +144,7 @@ constexpr NameCode kModelNames[] = {
     {u"boundaryEvent", kBoundaryEvent},
     {u"sourceRef", kSourceRef},
     {u"targetRef", kTargetRef},
+    {u"flowNodeRef", kFlowNodeRef},
 };
 
 int BpmnNameCode(QStringView uri, QStringView local)
@@ -173,7 +175,7 @@ int BpmnNameCode(QStringView uri, QStringView local)
 bool KeepsText(int code)
 {
   return code == kText || code == kDocumentation || code == kTranslation || code == kSourceRef ||
-         code == kTargetRef;
+         code == kTargetRef || code == kFlowNodeRef;
 }
 
 struct TypeRow {
@@ -342,6 +344,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   OffsetX = OffsetY = 0;
   processes_.clear();
   collaborations_.clear();
+  laneHolds_.clear();
   firstDiagram_ = -1;
   auto step = [&](int position) {
     if (progress)
@@ -494,7 +497,7 @@ void kClassBPMNImport::ReadLanes()
 {
   for (const int p : processes_) {
     const QString processId = XmlAttribute(tree_.Node(p), u"id");
-    auto addLane = [&](const QString &id, const QString &name) {
+    auto addLane = [&](const QString &id, const QString &name, LaneHold hold) {
       xpdl_Object lane;
       lane.Id = id;
       lane.Name = name;
@@ -504,12 +507,14 @@ void kClassBPMNImport::ReadLanes()
       lane.Kind = kRecordKindPoolLane;
       lane.Visible = true;
       Lanes.push_back(std::move(lane));
+      laneHolds_.push_back(std::move(hold));
     };
-    // A process without lanes is shown by a lane copied from its participant.
+    // A process without lanes is shown by a lane copied from its
+    // participant, which holds the whole process.
     auto copyParticipant = [&] {
       for (const xpdl_Object &pool : Pools)
         if (pool.Process == processId && StrToUpper(pool.Name) != kMainProcess) {
-          addLane(pool.Id, pool.Name);
+          addLane(pool.Id, pool.Name, {{}, true});
           return;
         }
     };
@@ -534,7 +539,14 @@ void kClassBPMNImport::ReadLanes()
         name = InterchangeDecodeName(name);
         if (StrToUpper(name) == kMainProcess)
           continue;
-        addLane(id, name);
+        // The elements the lane lists as its own.
+        LaneHold hold;
+        tree_.ForEachChildOf(l, kFlowNodeRef, [&](int r) {
+          const QString ref = tree_.Text(r).trimmed();
+          if (!ref.isEmpty())
+            hold.refs << ref;
+        });
+        addLane(id, name, std::move(hold));
       }
       if (!anyLane)
         copyParticipant();
@@ -542,6 +554,30 @@ void kClassBPMNImport::ReadLanes()
     if (!anyLaneSet)
       copyParticipant();
   }
+}
+
+std::optional<std::vector<int>> kClassBPMNImport::SwimlaneNodes(bool pool, int index) const
+{
+  // Pools are never made: their lanes, or the lane copied from them, stand
+  // for them.
+  if (pool || index < 0 || index >= LaneCount() || size_t(index) >= laneHolds_.size())
+    return std::nullopt;
+  const LaneHold &hold = laneHolds_[size_t(index)];
+  std::vector<int> nodes;
+  if (hold.wholeProcess) {
+    const QString &process = Lanes[size_t(index)].ParentPool;
+    for (int i = 0; i < NodeCount(); ++i)
+      if (!process.isEmpty() && Nodes[size_t(i)].Process == process)
+        nodes.push_back(i);
+    return nodes;
+  }
+  // A lane that lists nothing leaves the question open.
+  if (hold.refs.isEmpty())
+    return std::nullopt;
+  for (const QString &ref : hold.refs)
+    if (const int i = FindNodeIndex(ref); i >= 0)
+      nodes.push_back(i);
+  return nodes;
 }
 
 // ---------------------------------------------------------------------------
@@ -552,6 +588,12 @@ void kClassBPMNImport::AddNode(int element, std::uint8_t type, std::uint8_t occT
 {
   xpdl_Object node;
   node.Id = XmlAttribute(tree_.Node(element), u"id");
+  // The process it is drawn for, for the lane that stands for that process.
+  for (int up = tree_.Node(element).parent; up >= 0; up = tree_.Node(up).parent)
+    if (tree_.Node(up).code == kProcess) {
+      node.Process = XmlAttribute(tree_.Node(up), u"id");
+      break;
+    }
   node.Name = name;
   node.ObjectType = type;
   node.OccType = occType;
@@ -726,8 +768,9 @@ void kClassBPMNImport::ReadShapes()
   // A node takes its place from the first diagram or has none: drawn only
   // in a later diagram (a called process, another participant's) or
   // nowhere, it is laid out apart by the import.
-  for (xpdl_Object &n : Nodes)
-    n.Unplaced = true;
+  for (auto *list : {&Lanes, &Nodes})
+    for (xpdl_Object &n : *list)
+      n.Unplaced = true;
   if (firstDiagram_ < 0)
     return;
   IndexNodes();
@@ -766,9 +809,15 @@ void kClassBPMNImport::ReadShapes()
       bool given = false;
       const QStringView text = XmlAttributeView(b, names[k], &given);
       // An element whose place or size is no number has nowhere to go: the
-      // import names it, a lane too.
-      if (!InterchangeReadNumber(text, *values[k]) && given && target->Fault.isEmpty())
-        target->Fault = InterchangeNotANumber(k, text);
+      // import names it. A lane so drawn has no place along that axis (a
+      // place past any model, a size of none): the import sizes it there
+      // around what it holds, or names it.
+      if (!InterchangeReadNumber(text, *values[k]) && given) {
+        if (target->Fault.isEmpty())
+          target->Fault = InterchangeNotANumber(k, text);
+        if (lane >= 0 && k < 2)
+          *values[k] = std::numeric_limits<int>::min();
+      }
     }
     // A node's size that is no positive number is none: it takes its type's,
     // and no part in the sizes of its kind.

@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "interchangerecords.h"
 #include "kxmltree.h"
@@ -27,6 +30,10 @@ class kClassBPMNImport : public kInterchangeRecords {
   // Reads BPMN text given in memory (tests, benchmarks); no box is shown.
   bool ReadBytes(const QByteArray &bytes, const ProgressFn &progress = {});
   const QString &ErrorMessage() const { return error_; }
+
+  // A lane's nodes: those it lists, or the whole process of the
+  // participant it was copied from; unknown for a lane that lists none.
+  std::optional<std::vector<int>> SwimlaneNodes(bool pool, int index) const override;
 
   void SetLanguage(std::uint8_t code);
   static QString LanguageTagOf(std::uint8_t code);
@@ -68,6 +75,13 @@ class kClassBPMNImport : public kInterchangeRecords {
 
   kXmlTree tree_;
   QString error_;
+  // What each lane holds, by the lanes' order: the ids of the nodes it
+  // lists, or its participant's whole process.
+  struct LaneHold {
+    QStringList refs;
+    bool wholeProcess = false;
+  };
+  std::vector<LaneHold> laneHolds_;
   std::vector<int> processes_;
   std::vector<int> collaborations_;
   int firstDiagram_ = -1;

@@ -99,17 +99,21 @@ const QString &NotAllowedHere()
   return why;
 }
 
+// How long a name the end box shows, and how short it may make one so that
+// a line naming something fits one line of the box.
+constexpr int kNameInBox = 40;
+constexpr int kShortestNameInBox = 8;
+
 // A name as the end box shows it: quoted on one line, a long one shortened
 // so that the box has room for others; the id when the name is empty.
-QString NamedInBox(const QString &name, const QString &id)
+QString NamedInBox(const QString &name, const QString &id, int longest = kNameInBox)
 {
   const QString line = StrNormalizeBlanks(name).trimmed();
   if (line.isEmpty())
     return id.isEmpty() ? QStringLiteral("sem nome") : QStringLiteral("sem nome (%1)").arg(id);
-  constexpr int kLongest = 40;
   bool longer = false;
-  InterchangeCutToColumn(line, kLongest, &longer);
-  return u'"' + (longer ? InterchangeCutToColumn(line, kLongest - 3) + QStringLiteral("...") : line) + u'"';
+  InterchangeCutToColumn(line, longest, &longer);
+  return u'"' + (longer ? InterchangeCutToColumn(line, longest - 3) + QStringLiteral("...") : line) + u'"';
 }
 
 eDock DockOf(std::uint8_t dock) { return dock == 0 ? eDockNotDefined : eDock(dock); }
@@ -421,7 +425,7 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
 }
 
 bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y,
-                                     int &width, int &height, int &cx, int &cy, bool sizeOnly) const
+                                     int &width, int &height, int &cx, int &cy, bool sizeOnly, QRect *place) const
 {
   FScaleBounds(kind, x, y, width, height);
   if (BpmnRules && RuleSizes && type == 10) {
@@ -436,7 +440,11 @@ bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::
       width >= 1 && height >= 1 ? QSize(width, height) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
   if (sizeOnly)
     return FitsTheDrawingArea(given.width(), given.height());
-  return InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height());
+  const bool inside =
+      InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height());
+  if (place && inside)
+    *place = QRect(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height());
+  return inside;
 }
 
 bool kClassImportBuilder::FGetPositionScale(double &scaleX, double &scaleY) const
@@ -644,14 +652,14 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   bool visible = true;
   const bool got = pool ? records_.GetPool(index, id, name, description, x, y, w, h, fill, type, occ, kind, visible)
                         : records_.GetLane(index, id, name, description, x, y, w, h, fill, type, occ, kind);
-  if (!got)
+  const std::vector<SwimlanePlan> &plans = pool ? poolPlans_ : lanePlans_;
+  if (!got || std::size_t(index) >= plans.size())
     return false;
-  FScaleBounds(kind, x, y, w, h);
+  const SwimlanePlan &plan = plans[std::size_t(index)];
   const xpdl_Object &record = pool ? records_.PoolRecords()[std::size_t(index)] : records_.LaneRecords()[std::size_t(index)];
-  // Its bounds no number, and no band of what it holds in their place.
-  const bool unsized = !record.Fault.isEmpty() && !records_.SizesSwimlanesAroundNodes();
-  // A hidden pool, or a participant no diagram draws, is no element.
-  if ((pool && !visible) || (!record.NoNodeKept && !unsized && (long long)w + h <= 5))
+  // A hidden pool, a participant no diagram draws, or one of no size that
+  // holds nothing, is no element.
+  if (plan.fate == SwimlanePlan::Skipped)
     return false;
   if (BpmnRules) {
     if (occ == 145 || occ == 146) {
@@ -666,18 +674,21 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   } else if (occ < 145 || occ > 148) {
     return false;
   }
-  // Pools and lanes end no connector: what is left out of them is named alone.
+  // Pools and lanes end no connector: what is left out of them is named
+  // alone, a lane that stands for its pool as the pool it is.
   const auto leaveOut = [&](const QString &why) {
-    NodesLeftOut << (pool ? QStringLiteral("pool ") : QStringLiteral("raia ")) + NamedInBox(record.Name, id) +
-                        QStringLiteral(": ") + why;
+    const QString word = pool || StandsForPool(record) ? QStringLiteral("pool ") : QStringLiteral("raia ");
+    NameLeftOut(NodesLeftOut, nodesShort_, [&](int longest) -> QString {
+      return word + NamedInBox(record.Name, id, longest) + QStringLiteral(": ") + why;
+    });
     return false;
   };
-  // Placed by its elements, all of which were left out.
-  if (record.NoNodeKept)
-    return leaveOut(record.Fault.isEmpty() ? QStringLiteral("sem posição no arquivo e nenhum elemento seu importado")
-                                           : record.Fault);
-  if (unsized)
-    return leaveOut(record.Fault);
+  if (plan.fate == SwimlanePlan::Named)
+    return leaveOut(plan.why);
+  x = plan.x;
+  y = plan.y;
+  w = plan.width;
+  h = plan.height;
   bool cut = false;
   name = FitName(name, "dbObject", cut);
   const int hd = LaneHead();
@@ -706,8 +717,218 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   return o != nullptr;
 }
 
+bool kClassImportBuilder::StandsForPool(const xpdl_Object &lane) const
+{
+  if (lane.Id.isEmpty())
+    return false;
+  for (const xpdl_Object &p : records_.PoolRecords())
+    if (p.Id == lane.Id)
+      return true;
+  return false;
+}
+
+namespace {
+
+// A span along one axis, in 64 bits: [from, to).
+struct Span {
+  long long from = 0, to = 0;
+  bool Holds(long long v) const { return v >= from && v < to; }
+};
+
+// How far a pool or lane sized around what it holds reaches past it: along
+// the axis the lanes follow one another on, and across it beyond the head.
+constexpr long long kSwimlaneMarginAlong = 48;
+constexpr long long kSwimlaneMarginAcross = 64;
+
+}  // namespace
+
+void kClassImportBuilder::PlanSwimlanes()
+{
+  poolPlans_.assign(std::size_t(records_.PoolCount()), SwimlanePlan{});
+  lanePlans_.assign(std::size_t(records_.LaneCount()), SwimlanePlan{});
+  const int hd = LaneHead();
+  // The nodes the model keeps at the places the file draws, in model units.
+  const int n = records_.NodeCount();
+  std::vector<std::optional<QRect>> nodes(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    if ((std::size_t(i) < outside_.size() && outside_[std::size_t(i)]) || records_.NodeIsUnplaced(i))
+      continue;
+    const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
+    int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
+    QRect r;
+    if (ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy, false, &r))
+      nodes[std::size_t(i)] = r;
+  }
+  // Where a pool or lane stands among its nodes: both its edges scaled as
+  // places are, so that the nodes drawn in it lie in it whatever its size
+  // is scaled to (the lane arrangement that follows keeps each lane's start
+  // and makes it reach the next one).
+  double px = 1, py = 1;
+  FGetPositionScale(px, py);
+  const auto placeOf = [&](long long v, double scale, int offset) {
+    return RuleSizes ? (long long)Truncated(double(v) * scale) + offset : v;
+  };
+  struct Item {
+    bool pool;
+    int index;
+    bool vertical;
+    bool placed[2];                // whether the file places it along x, y
+    std::array<Span, 2> region;  // x, y: where it stands among its nodes
+  };
+  std::vector<Item> pending;
+  // The pools and lanes made so far, where they stand.
+  std::vector<std::array<Span, 2>> made;
+  for (const bool pools : {true, false}) {
+    const int count = pools ? records_.PoolCount() : records_.LaneCount();
+    for (int i = 0; i < count; ++i) {
+      SwimlanePlan &plan = (pools ? poolPlans_ : lanePlans_)[std::size_t(i)];
+      QString id, name, description;
+      int fill = 0;
+      std::uint8_t type = 0, occ = 0, kind = 0;
+      bool visible = true;
+      const bool got = pools ? records_.GetPool(i, id, name, description, plan.x, plan.y, plan.width, plan.height,
+                                                fill, type, occ, kind, visible)
+                             : records_.GetLane(i, id, name, description, plan.x, plan.y, plan.width, plan.height,
+                                                fill, type, occ, kind);
+      const xpdl_Object &record = pools ? records_.PoolRecords()[std::size_t(i)] : records_.LaneRecords()[std::size_t(i)];
+      // A hidden pool, or a lane no diagram draws, is none, as the file
+      // shows it.
+      if (!got || (pools && !visible) || record.Unplaced)
+        continue;
+      const std::array<Span, 2> region{Span{placeOf(plan.x, px, 112), placeOf((long long)plan.x + plan.width, px, 112)},
+                                       Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
+      FScaleBounds(kind, plan.x, plan.y, plan.width, plan.height);
+      // Placed by its elements, all of which were left out.
+      if (record.NoNodeKept) {
+        plan.fate = SwimlanePlan::Named;
+        plan.why = record.Fault.isEmpty() ? QStringLiteral("sem posição no arquivo e nenhum elemento seu importado")
+                                          : record.Fault;
+        continue;
+      }
+      // Along each axis the place is the file's when its size there is one
+      // and its band, the head counted, lies in the drawing area; a pool or
+      // lane of no size has none at all.
+      const bool vertical = occ == 147 || occ == 148;
+      const bool noSize = (long long)plan.width + plan.height <= 5;
+      const bool placed[2] = {
+          !noSize && plan.width >= 1 && InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
+          !noSize && plan.height >= 1 && InsideAlong(plan.y, (long long)plan.height + (vertical ? hd / 2 : 0))};
+      if (placed[0] && placed[1]) {
+        plan.fate = SwimlanePlan::Drawn;
+        made.push_back(region);
+        continue;
+      }
+      pending.push_back({pools, i, vertical, {placed[0], placed[1]}, region});
+    }
+  }
+  std::vector<bool> claimed(static_cast<std::size_t>(n), false);
+  for (const Item &item : pending) {
+    SwimlanePlan &plan = (item.pool ? poolPlans_ : lanePlans_)[std::size_t(item.index)];
+    const xpdl_Object &record =
+        item.pool ? records_.PoolRecords()[std::size_t(item.index)] : records_.LaneRecords()[std::size_t(item.index)];
+    // What it holds: what the file says it holds, or else what is drawn
+    // where it stands and in no other pool or lane.
+    std::vector<int> held;
+    if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(item.pool, item.index)) {
+      for (const int i : *listed)
+        if (i >= 0 && i < n && nodes[std::size_t(i)])
+          held.push_back(i);
+      std::sort(held.begin(), held.end());
+      held.erase(std::unique(held.begin(), held.end()), held.end());
+    } else {
+      for (int i = 0; i < n; ++i) {
+        if (!nodes[std::size_t(i)] || claimed[std::size_t(i)])
+          continue;
+        const QPoint c = nodes[std::size_t(i)]->center();
+        const long long at[2] = {c.x(), c.y()};
+        bool in = true;
+        for (int a = 0; a < 2; ++a)
+          in = in && (!item.placed[a] || item.region[std::size_t(a)].Holds(at[a]));
+        for (const auto &m : made)
+          in = in && !(m[0].Holds(at[0]) && m[1].Holds(at[1]));
+        if (in)
+          held.push_back(i);
+      }
+    }
+    std::array<Span, 2> extent{};
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      const QRect &r = *nodes[std::size_t(held[k])];
+      const Span s[2] = {{r.left(), (long long)r.left() + r.width()}, {r.top(), (long long)r.top() + r.height()}};
+      for (std::size_t a = 0; a < 2; ++a)
+        extent[a] = k == 0 ? s[a] : Span{std::min(extent[a].from, s[a].from), std::max(extent[a].to, s[a].to)};
+    }
+    if (held.empty()) {
+      // Nothing to size it by: named with why, or, of hardly any size (none
+      // of it negative), left out without a word.
+      const long long sizes[2] = {plan.width, plan.height};
+      plan.fate = SwimlanePlan::Named;
+      if (!record.Fault.isEmpty())
+        plan.why = record.Fault;
+      else if (sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0)
+        plan.fate = SwimlanePlan::Skipped;
+      else if (sizes[0] < 1)
+        plan.why = QStringLiteral("largura negativa ou nula no arquivo");
+      else if (sizes[1] < 1)
+        plan.why = QStringLiteral("altura negativa ou nula no arquivo");
+      else
+        plan.why = OutsideTheDrawing();
+      continue;
+    }
+    std::vector<bool> holds(static_cast<std::size_t>(n), false);
+    for (const int i : held)
+      claimed[std::size_t(i)] = holds[std::size_t(i)] = true;
+    // Each axis without a place of its own takes the span of what it holds,
+    // within the drawing area: across the lanes with the head before it;
+    // along them up to what stands before and after it, and past no other
+    // pool's or lane's start, so that the lane arrangement that follows
+    // gives it what it holds and nothing else.
+    const auto inArea = [](long long from, long long to) {
+      return Span{std::max<long long>(from, TfrmModel::kCanvasMarginLow + 1),
+                  std::min<long long>(to, TfrmModel::kCanvasMarginHigh)};
+    };
+    std::array<Span, 2> band{Span{plan.x, (long long)plan.x + plan.width + (item.vertical ? 0 : hd / 2)},
+                             Span{plan.y, (long long)plan.y + plan.height + (item.vertical ? hd / 2 : 0)}};
+    const std::size_t along = item.vertical ? 0 : 1;
+    for (std::size_t a = 0; a < 2; ++a) {
+      if (item.placed[a])
+        continue;
+      const Span &e = extent[a];
+      if (a != along) {
+        band[a] = inArea(e.from - kSwimlaneMarginAcross - hd, e.to + kSwimlaneMarginAcross);
+        continue;
+      }
+      long long from = e.from - kSwimlaneMarginAlong, to = e.to + kSwimlaneMarginAlong;
+      for (int i = 0; i < n; ++i) {
+        if (!nodes[std::size_t(i)] || holds[std::size_t(i)])
+          continue;
+        const QRect &r = *nodes[std::size_t(i)];
+        const long long rFrom = a == 0 ? r.left() : r.top();
+        const long long rTo = rFrom + (a == 0 ? r.width() : r.height());
+        if (rTo <= e.from)
+          from = std::max(from, rTo);
+        else if (rFrom >= e.to)
+          to = std::min(to, rFrom);
+      }
+      for (const auto &m : made) {
+        if (m[a].from <= e.from)
+          from = std::max(from, m[a].from + 1);
+        else if (m[a].from >= e.to)
+          to = std::min(to, m[a].from);
+      }
+      band[a] = inArea(std::min(from, e.from), std::max(to, e.to));
+    }
+    plan.x = InterchangeSaturated(band[0].from);
+    plan.y = InterchangeSaturated(band[1].from);
+    plan.width = InterchangeSaturated(band[0].to - band[0].from - (item.vertical ? 0 : hd / 2));
+    plan.height = InterchangeSaturated(band[1].to - band[1].from - (item.vertical ? hd / 2 : 0));
+    plan.fate = SwimlanePlan::Sized;
+    made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
+  }
+}
+
 bool kClassImportBuilder::FImportPools()
 {
+  PlanSwimlanes();
   for (int i = 0; i < records_.PoolCount() && !failed_; ++i)
     ImportPoolOrLane(true, i);
   return !failed_;
@@ -994,23 +1215,27 @@ bool kClassImportBuilder::FitsTheDrawingArea(int width, int height)
   return fits(width) && fits(height);
 }
 
-bool kClassImportBuilder::InsideDrawingArea(int left, int top, int width, int height)
+bool kClassImportBuilder::InsideAlong(long long from, long long size)
 {
   // One bound for every database and the window: the model window draws
   // up to kCanvasMarginHigh (31,965) and moves what lies past it back in,
   // and MariaDB's SMALLINT columns hold up to 32,767 (SQLite any). Before
   // the area's start the window moves an element in, as it always did,
   // but no farther than the area is wide.
-  const auto fits = [](long long from, long long size) {
-    constexpr long long high = TfrmModel::kCanvasMarginHigh;
-    return from >= -high && size <= high && std::max<long long>(from, TfrmModel::kCanvasMarginLow + 1) + size <= high;
-  };
-  return fits(left, width) && fits(top, height);
+  constexpr long long high = TfrmModel::kCanvasMarginHigh;
+  return from >= -high && size <= high && std::max<long long>(from, TfrmModel::kCanvasMarginLow + 1) + size <= high;
+}
+
+bool kClassImportBuilder::InsideDrawingArea(int left, int top, int width, int height)
+{
+  return InsideAlong(left, width) && InsideAlong(top, height);
 }
 
 void kClassImportBuilder::LeaveNodeOut(const QString &id, const QString &name, std::uint8_t kind, const QString &why)
 {
-  NodesLeftOut << NodeWord(kind) + u' ' + NamedInBox(name, id) + QStringLiteral(": ") + why;
+  NameLeftOut(NodesLeftOut, nodesShort_, [&](int longest) -> QString {
+    return NodeWord(kind) + u' ' + NamedInBox(name, id, longest) + QStringLiteral(": ") + why;
+  });
   if (!id.isEmpty() && !leftOutNames_.contains(id))
     leftOutNames_.insert(id, name);
 }
@@ -1023,19 +1248,34 @@ comTObj *kClassImportBuilder::MadeFor(const QString &id) const
   return ModelWindow->FindObjectByOccId(occId);
 }
 
-QString kClassImportBuilder::EndName(const QString &id)
+QString kClassImportBuilder::EndName(const QString &id, int longest)
 {
   if (nodeNames_.isEmpty())
     for (const xpdl_Object &n : records_.NodeRecords())
       if (!nodeNames_.contains(n.Id))
         nodeNames_.insert(n.Id, n.Name);
   if (const auto node = nodeNames_.constFind(id); node != nodeNames_.cend())
-    return NamedInBox(*node, id);
+    return NamedInBox(*node, id, longest);
   if (const auto left = leftOutNames_.constFind(id); left != leftOutNames_.cend())
-    return NamedInBox(*left, id);
+    return NamedInBox(*left, id, longest);
   QString word, name;
   SwimlaneOf(id, word, name);
-  return NamedInBox(name, id);
+  return NamedInBox(name, id, longest);
+}
+
+void kClassImportBuilder::NameLeftOut(QStringList &lines, ShortFirst &first, const std::function<QString(int)> &line)
+{
+  lines << line(kNameInBox);
+  if (lines.size() > 1)
+    return;
+  // The first line again with its names shortened until it takes one line
+  // of the box, or as short as they go.
+  first.whole = lines.constFirst();
+  for (int longest = kNameInBox * 3 / 4;; longest = std::max(kShortestNameInBox, longest * 3 / 4)) {
+    first.shortened = line(longest);
+    if (kClassSysMessage::WrappedLineCount({first.shortened}) <= 1 || longest == kShortestNameInBox)
+      return;
+  }
 }
 
 bool kClassImportBuilder::SwimlaneOf(const QString &id, QString &word, QString &name) const
@@ -1077,17 +1317,20 @@ void kClassImportBuilder::NoteConnectorLeftOut(const xpdl_Connector &record, con
   // Named by its own name, else by its ends when both are elements of the
   // file, else by its id.
   const bool endsNamed = EndFault(record, sourceId, true).isEmpty() && EndFault(record, targetId, false).isEmpty();
-  const QString named = !name.trimmed().isEmpty() ? NamedInBox(name, QString())
-                        : endsNamed || atLeftOut
-                            ? QStringLiteral("de ") + EndName(sourceId) + QStringLiteral(" a ") + EndName(targetId)
-                            : NamedInBox(QString(), record.Id);
+  const auto named = [&](int longest) -> QString {
+    return !name.trimmed().isEmpty() ? NamedInBox(name, QString(), longest)
+           : endsNamed || atLeftOut
+               ? QStringLiteral("de ") + EndName(sourceId, longest) + QStringLiteral(" a ") + EndName(targetId, longest)
+               : NamedInBox(QString(), record.Id, longest);
+  };
   if (atLeftOut) {
-    ConnectorsLeftOut << named;
+    NameLeftOut(ConnectorsLeftOut, connectorsShort_, named);
     return;
   }
   const QString word = record.Element.isEmpty() ? QStringLiteral("conector") : record.Element;
-  OtherConnectorsLeftOut << word + u' ' + named + QStringLiteral(": ") +
-                                (why.isEmpty() ? QStringLiteral("uma ponta num elemento não importado") : why);
+  const QString reason = why.isEmpty() ? QStringLiteral("uma ponta num elemento não importado") : why;
+  NameLeftOut(OtherConnectorsLeftOut, othersShort_,
+              [&](int longest) -> QString { return word + u' ' + named(longest) + QStringLiteral(": ") + reason; });
 }
 
 QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
@@ -1102,31 +1345,36 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
   struct Section {
     QString head;
     const QStringList *items;
+    const ShortFirst *first;  // its first item shortened
     std::function<QString(qsizetype)> more;
   };
   std::vector<Section> sections;
   if (nodes > 0)
     sections.push_back({nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
                                    : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes),
-                        &NodesLeftOut, more("e mais 1 elemento.", "e mais %1 elementos.")});
+                        &NodesLeftOut, &nodesShort_, more("e mais 1 elemento.", "e mais %1 elementos.")});
   if (connectors > 0)
     sections.push_back({connectors == 1
                             ? QStringLiteral("1 conector com uma ponta neles não importado:")
                             : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors),
-                        &ConnectorsLeftOut, more("e mais 1 conector.", "e mais %1 conectores.")});
+                        &ConnectorsLeftOut, &connectorsShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
   if (otherConnectors > 0)
     sections.push_back({otherConnectors == 1
                             ? QStringLiteral("1 conector do arquivo não importado:")
                             : QStringLiteral("%1 conectores do arquivo não importados:").arg(otherConnectors),
-                        &OtherConnectorsLeftOut, more("e mais 1 conector.", "e mais %1 conectores.")});
-  // How many of each list the box shows; the rest is counted.
+                        &OtherConnectorsLeftOut, &othersShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
+  // How many of each list the box shows, and whether the first is shown
+  // shortened; the rest is counted.
   std::vector<qsizetype> shown(sections.size(), 0);
+  std::vector<bool> shortened(sections.size(), false);
   const auto assemble = [&] {
     QStringList lines;
     for (std::size_t k = 0; k < sections.size(); ++k) {
       const Section &section = sections[k];
       lines << section.head;
-      lines << section.items->mid(0, shown[k]);
+      for (qsizetype i = 0; i < shown[k]; ++i)
+        lines << (i == 0 && shortened[k] && section.first->whole == section.items->at(0) ? section.first->shortened
+                                                                                         : section.items->at(i));
       if (shown[k] < section.items->size())
         lines << section.more(section.items->size() - shown[k]);
     }
@@ -1135,21 +1383,19 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
   const auto fits = [&] {
     return kClassSysMessage::WrappedLineCount(others + assemble()) <= kClassSysMessage::MaxSourceLines;
   };
-  // First the first line of each list that tells why (the elements, the
-  // other connectors), then of the one whose heading tells why; the first
-  // element is shown whatever room is left: a count alone says nothing.
-  std::vector<std::size_t> first;
+  // The first line of each list, with why (a count alone says nothing):
+  // whole where the box has room, else with its names shortened, the last
+  // lists' first. Only where even that leaves no room do the connectors'
+  // lists go without one, the list whose heading tells why first; the
+  // first element is shown whatever room is left.
   for (std::size_t k = 0; k < sections.size(); ++k)
-    if (sections[k].items != &ConnectorsLeftOut)
-      first.push_back(k);
-  for (std::size_t k = 0; k < sections.size(); ++k)
-    if (sections[k].items == &ConnectorsLeftOut)
-      first.push_back(k);
-  for (const std::size_t k : first) {
     shown[k] = 1;
-    if (!fits() && sections[k].items != &NodesLeftOut)
-      shown[k] = 0;
-  }
+  for (std::size_t k = sections.size(); k-- > 0 && !fits();)
+    shortened[k] = true;
+  for (const QStringList *list : {&ConnectorsLeftOut, &OtherConnectorsLeftOut})
+    for (std::size_t k = 0; k < sections.size() && !fits(); ++k)
+      if (sections[k].items == list)
+        shown[k] = 0;
   // Then as many more of each list, in its order, as the box has room for.
   for (std::size_t k = 0; k < sections.size(); ++k)
     while (shown[k] > 0 && shown[k] < sections[k].items->size()) {
@@ -1253,10 +1499,13 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   NodesLeftOut.clear();
   ConnectorsLeftOut.clear();
   OtherConnectorsLeftOut.clear();
+  nodesShort_ = connectorsShort_ = othersShort_ = ShortFirst{};
   leftOutNames_.clear();
   nodeNames_.clear();
   for (const kInterchangeLeftOut &left : records_.LeftOutNodes) {
-    NodesLeftOut << left.Element + u' ' + NamedInBox(left.Name, left.Id) + QStringLiteral(": ") + left.Why;
+    NameLeftOut(NodesLeftOut, nodesShort_, [&](int longest) -> QString {
+      return left.Element + u' ' + NamedInBox(left.Name, left.Id, longest) + QStringLiteral(": ") + left.Why;
+    });
     if (!left.Id.isEmpty() && !leftOutNames_.contains(left.Id))
       leftOutNames_.insert(left.Id, left.Name);
   }

@@ -18,6 +18,7 @@ class kClassMethodology;
 class kInterchangeRecords;
 class kModelWindowAccess;
 struct xpdl_Connector;
+struct xpdl_Object;
 
 // What an import run needs of the main window besides its queries: the
 // model window it builds into, the current group, the methodology and the
@@ -97,8 +98,9 @@ class kClassImportBuilder {
   QStringList ConnectorsLeftOut;
   QStringList OtherConnectorsLeftOut;
   // The end box's lines naming them, as many as the box shows beside the
-  // other lines given (the first element left out always, with why), then
-  // "e mais ..."; empty when nothing was left out.
+  // other lines given (the first element left out always, with why, and
+  // the first connector of each list, shortened where the box has no room
+  // for it whole), then "e mais ..."; empty when nothing was left out.
   QStringList LeftOutLines(const QStringList &others = {}) const;
 
   // False when there was no model window, or when the run failed and was
@@ -132,6 +134,11 @@ class kClassImportBuilder {
   bool FImportObjects();
   bool FImportConnectors();
   bool ImportPoolOrLane(bool pool, int index);
+  // Decides where each pool and lane goes before any is made (below).
+  void PlanSwimlanes();
+  // Whether the lane stands for a pool of the file (a BPMN participant
+  // without lanes): it is named as the pool.
+  bool StandsForPool(const xpdl_Object &lane) const;
   // Lays the elements made for unplaced nodes out in rows below the others,
   // then in bands beside them, then wherever the area is free, in the order
   // of the flows between them, before any connector joins them; takes out
@@ -170,21 +177,33 @@ class kClassImportBuilder {
   // Why the connector's end joins no element: empty when it is a node (made
   // or left out).
   QString EndFault(const xpdl_Connector &record, const QString &endId, bool source) const;
-  // An end's name as the box shows it.
-  QString EndName(const QString &id);
+  // An end's name as the box shows it, shortened past longest characters.
+  QString EndName(const QString &id, int longest);
+  // The first line of a list of what was left out, and the same line with
+  // its names shortened to one line of the box where they can be, for a
+  // box with no room for it whole.
+  struct ShortFirst {
+    QString whole, shortened;
+  };
+  // Adds the line naming something left out, made by line(the longest name
+  // it shows), to lines; the first of them also shortened, into first.
+  static void NameLeftOut(QStringList &lines, ShortFirst &first, const std::function<QString(int)> &line);
   // Whether a pool or lane of the file has that id; what it is ("pool",
   // "raia") and its name.
   bool SwimlaneOf(const QString &id, QString &word, QString &name) const;
   // False when the rectangle reaches where the model window cannot hold it.
   static bool InsideDrawingArea(int left, int top, int width, int height);
+  // The same along one axis.
+  static bool InsideAlong(long long from, long long size);
   // False when no place in the drawing area holds a rectangle of that size.
   static bool FitsTheDrawingArea(int width, int height);
   // Where the node goes: its bounds scaled (the BPMN rules' type 10 at its
   // type's size) and its centre; false when the size it takes (its type's
   // without one of its own) does not fit the drawing area there (with
-  // sizeOnly: anywhere).
+  // sizeOnly: anywhere). place, when given, takes its rectangle in model
+  // units when it fits.
   bool ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y, int &width, int &height,
-                  int &cx, int &cy, bool sizeOnly = false) const;
+                  int &cx, int &cy, bool sizeOnly = false, QRect *place = nullptr) const;
   // The name cut to the column of the table's Name; counted when cut.
   QString FitName(const QString &name, const char *table, bool &cut) const;
   void Fail(const QString &what);
@@ -216,10 +235,26 @@ class kClassImportBuilder {
   std::vector<bool> outside_;
   // Of those, the nodes whose type the model takes no element of.
   std::vector<bool> refused_;
+  // Where each pool and lane of the run goes, by index: as the file draws
+  // it; sized around what it holds along an axis where the file gives it
+  // no place or size the model can hold (no number, past the drawing area,
+  // none or below none), so that no other lane takes its elements in; left
+  // out without a word (hidden, or of no size and holding nothing); or
+  // named with why when it holds nothing to size it by. Its place is
+  // scaled, the head not yet added.
+  struct SwimlanePlan {
+    enum Fate { Skipped, Drawn, Sized, Named } fate = Skipped;
+    int x = 0, y = 0, width = 0, height = 0;
+    QString why;
+  };
+  std::vector<SwimlanePlan> poolPlans_, lanePlans_;
   QSet<const comTObj *> apart_;
   // The names of the left-out elements by id, and of the nodes (read when
   // a connector is first named).
   QHash<QString, QString> leftOutNames_, nodeNames_;
+  // The first lines of NodesLeftOut, ConnectorsLeftOut and
+  // OtherConnectorsLeftOut shortened.
+  ShortFirst nodesShort_, connectorsShort_, othersShort_;
   struct Reusable {
     QString id, name;
   };

@@ -33,7 +33,6 @@ class kClassXPDLImport : public kInterchangeRecords {
   const QString &ErrorMessage() const { return error_; }
 
   void FitSwimlanesToNodes(const std::vector<bool> &leftOut) override;
-  bool SizesSwimlanesAroundNodes() const override { return true; }
 
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {

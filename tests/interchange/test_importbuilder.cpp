@@ -1630,8 +1630,11 @@ TEST_P(ImportFarNodes, PlacesAndSizesAreReadAsNumbersInEveryForm)
 // A pool or lane whose bounds are written but are no number is never lost
 // without a word. In XPDL it is sized around what it holds, as one drawn
 // without bounds: the file stores what that file stores, its pool where it
-// was; one that holds nothing is named with why. In BPMN it is named, and
-// every element stays where the file without the lane's shape puts it.
+// was; one that holds nothing is named with why. In BPMN it is sized
+// around what it holds along the axis it gives no number (here the task
+// drawn where it stands, the lane listing none), so that the lane
+// arrangement that follows gives it that task; every element stays where
+// the file without the lane's shape puts it.
 TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatTheyHoldOrNamed)
 {
   const QSqlDatabase db = repo->connection.Database();
@@ -1703,8 +1706,8 @@ TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatThey
       EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
   }
 
-  // BPMN: the lane "Vendas" of a width that is no number is named; the
-  // elements stay where the file without its shape puts them.
+  // BPMN: the lane "Vendas" of a width that is no number is made around
+  // its task; the elements stay where the file without its shape puts them.
   const QSize task = host.methodology.GetObjectTypeSize(190) / 2;
   const auto bpmn = [&](const QString &laneShape) {
     return bpmncalled::Document(
@@ -1729,15 +1732,18 @@ TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatThey
                             "height=\"130\"/></bpmndi:BPMNShape>")
                  .arg(QLatin1String(width))),
         QStringLiteral("raia.bpmn"));
-    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
-    EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
-              Partial({QStringLiteral("1 elemento do arquivo não importado:"),
-                       QStringLiteral("raia \"Vendas\": largura \"%1\" no arquivo não é um número").arg(QLatin1String(width))})
-                  .toStdString());
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
     const QMap<QString, QRect> places = StoredPlaces(db, modelId);
-    EXPECT_EQ(Names(places), Names(withoutLane));
+    EXPECT_EQ(Names(places), "Embalar, Estoque, Separar, Vendas");
     for (const auto &[n, place] : withoutLane.asKeyValueRange())
       EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+    // The lane starts where the file draws it, above its task and before
+    // the next lane, and reaches across it.
+    const QRect vendas = places.value(QStringLiteral("Vendas")), separar = places.value(QStringLiteral("Separar"));
+    EXPECT_TRUE(vendas.top() <= separar.top() && separar.bottom() < places.value(QStringLiteral("Estoque")).top() &&
+                vendas.left() < separar.left() && vendas.right() > separar.right())
+        << Text(vendas) << " " << Text(separar);
   }
 }
 
@@ -1824,39 +1830,67 @@ TEST_P(ImportFarNodes, UndrawnElementsFindTheRoomLargerOnesPassed)
   EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
 }
 
-// However many elements are left out, the end box names the first ones
-// with their reasons, as it does with a few, and counts the rest: 1,800
-// undrawn tasks with no room, joined by flows, beside the events placed.
+// However many elements and connectors are left out, the end box names the
+// first ones with their reasons, as it does with a few, and counts the
+// rest: 1,800 undrawn tasks with no room, joined by flows, beside the
+// events placed.
 TEST_P(ImportFarNodes, TheEndBoxNamesTheFirstOfManyLeftOutWithTheirReasons)
 {
   const QSqlDatabase db = repo->connection.Database();
-  constexpr int kTasks = 1900, kEvents = 80;
-  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("muitos")));
+  constexpr int kTasks = 1900, kEvents = 80, kFlows = 3000;
   const QString taskName = QStringLiteral("Tarefa %1 de separar e conferir o pedido do cliente");
-  const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(
-      CorridorDrawing(host.methodology, kTasks, kEvents, true, taskName), QStringLiteral("muitos.bpmn"), false);
-  EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
-  const QMap<QString, QRect> places = StoredPlaces(db, modelId);
-  int stored = 0;
-  while (places.contains(taskName.arg(stored + 1)))
-    ++stored;
-  const int named = kTasks - stored;
-  ASSERT_GT(named, 1700);
-  // The first element with its reason; the connectors at them counted, their
-  // heading telling why; the box's other line kept.
-  const QStringList box = Partial({QStringLiteral("%1 elementos do arquivo não importados:").arg(named),
-                                   QStringLiteral("atividade \"%1...\": sem lugar no diagrama nem espaço livre no modelo")
-                                       .arg(taskName.arg(stored + 1).left(37)),
-                                   QStringLiteral("e mais %1 elementos.").arg(named - 1),
-                                   QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(named),
-                                   QStringLiteral("e mais %1 conectores.").arg(named),
-                                   QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram "
-                                                  "postos lado a lado nos espaços livres da área de desenho.")
-                                       .arg(stored + kEvents)})
-                              .split(QStringLiteral("\r\n"));
-  EXPECT_EQ(end.boxes.join(u'\n').toStdString(), box.join(QStringLiteral("\r\n")).toStdString());
-  // No more lines than the box has room for.
-  EXPECT_LE(kClassSysMessage::WrappedLineCount(box), kClassSysMessage::MaxSourceLines);
+  const QString flowName = QStringLiteral("Fluxo %1 de conferência do pedido do cliente");
+  // Flows from a drawn block to no element of the file.
+  QString flows;
+  for (int i = 1; i <= kFlows; ++i)
+    flows += QStringLiteral("<bpmn2:sequenceFlow id=\"x%1\" name=\"%2\" sourceRef=\"a1\" targetRef=\"nada%1\"/>")
+                 .arg(i)
+                 .arg(flowName.arg(i));
+  QByteArray toNothing = CorridorDrawing(host.methodology, kTasks, kEvents, false, taskName);
+  toNothing.replace(QByteArray("</bpmn2:process>"), QByteArray(flows.toUtf8() + "</bpmn2:process>"));
+  const struct {
+    const char *name;
+    QByteArray file;
+    bool joined;  // the undrawn tasks joined by flows, or the flows to nothing
+  } cases[] = {{"flows between the tasks left out", CorridorDrawing(host.methodology, kTasks, kEvents, true, taskName), true},
+               {"flows to no element", toNothing, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QString::fromUtf8(c.name)));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(c.file, QStringLiteral("muitos.bpmn"), false);
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    int stored = 0;
+    while (places.contains(taskName.arg(stored + 1)))
+      ++stored;
+    const int named = kTasks - stored;
+    ASSERT_GT(named, 1700);
+    // The first element with its reason; the first connector of each list
+    // (with the reason its heading or its line gives), its names shortened
+    // to one line of the box, the rest counted; the box's other line kept.
+    const QStringList connectors =
+        c.joined ? QStringList{QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(named),
+                               QStringLiteral("de \"%1...\" a \"%2...\"")
+                                   .arg(taskName.arg(stored).left(27), taskName.arg(stored + 1).left(27)),
+                               QStringLiteral("e mais %1 conectores.").arg(named - 1)}
+                 : QStringList{QStringLiteral("%1 conectores do arquivo não importados:").arg(kFlows),
+                               QStringLiteral("conector \"%1...\": uma ponta em nenhum elemento do arquivo")
+                                   .arg(flowName.arg(1).left(13)),
+                               QStringLiteral("e mais %1 conectores.").arg(kFlows - 1)};
+    const QStringList box =
+        Partial(QStringList{QStringLiteral("%1 elementos do arquivo não importados:").arg(named),
+                            QStringLiteral("atividade \"%1...\": sem lugar no diagrama nem espaço livre no modelo")
+                                .arg(taskName.arg(stored + 1).left(37)),
+                            QStringLiteral("e mais %1 elementos.").arg(named - 1)} +
+                connectors +
+                QStringList{QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram "
+                                           "postos lado a lado nos espaços livres da área de desenho.")
+                                .arg(stored + kEvents)})
+            .split(QStringLiteral("\r\n"));
+    EXPECT_EQ(end.boxes.join(u'\n').toStdString(), box.join(QStringLiteral("\r\n")).toStdString());
+    // No more lines than the box has room for.
+    EXPECT_LE(kClassSysMessage::WrappedLineCount(box), kClassSysMessage::MaxSourceLines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportFarNodes,

@@ -147,6 +147,16 @@ QString XpdlFlow(const char *element, const QString &id, const QString &from, co
            transition ? QStringLiteral("To") : QStringLiteral("Target"), to, name);
 }
 
+// The stored rectangles of a model by name, its pools and lanes apart.
+struct Stored {
+  QMap<QString, QRect> lanes, others;
+};
+
+std::string Text(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 class MdiImportTest : public MdiBackendTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_import")); }
@@ -394,6 +404,23 @@ class MdiImportTest : public MdiBackendTest {
                     });
     out.sort();
     return out.join(u'\n').toStdString();
+  }
+
+  // The open model's occurrences as stored: each rectangle by its
+  // object's name, pools and lanes (their bands) apart.
+  Stored StoredLanesAndOthers()
+  {
+    Stored out;
+    RowTexts(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"),
+             [&](kAdoQuery &q) -> QString {
+               const int occ = q.Field(1).toInt();
+               (occ >= 145 && occ <= 148 ? out.lanes : out.others)
+                   .insert(q.Field(0).toString(),
+                           QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt()));
+               return QString();
+             });
+    return out;
   }
 
   QString status, counts, afterStatus;
@@ -1311,6 +1338,219 @@ TEST_P(MdiImportTest, ABpmnMessageFlowToAPoolIsNamedAndTheRestArrivesAsWithoutIt
   EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
             "Modelo importado parcialmente.\r\n\r\n1 conector do arquivo não importado:\r\n"
             "conector \"Recibo\": uma ponta num pool");
+}
+
+// Of a BPMN file as tools write it: the participant "Loja" in three lanes
+// that list their tasks, and the participant "Banco" in a lane of its own
+// ("Cobrança", one task) or without lanes (three tasks). shapes replaces
+// the bounds of the named shapes.
+QByteArray StoreAndBankBpmn(bool bankLanes, const QMap<QString, QString> &bounds, bool bankTasks = true)
+{
+  using bpmncalled::Shape;
+  const auto shape = [&](const char *id, int x, int y, int w, int h) -> QString {
+    const QString own = bounds.value(QLatin1String(id));
+    return own.isEmpty() ? Shape(id, x, y, w, h)
+                         : QStringLiteral("<bpmndi:BPMNShape id=\"%1_\" bpmnElement=\"%1\"><dc:Bounds %2/>"
+                                          "</bpmndi:BPMNShape>")
+                               .arg(QLatin1String(id), own);
+  };
+  const auto task = [](const char *id, const char *name) -> QString {
+    return QStringLiteral("<bpmn2:task id=\"%1\" name=\"%2\"/>").arg(QLatin1String(id), QString::fromUtf8(name));
+  };
+  const auto lane = [](const char *id, const char *name, const QStringList &refs) -> QString {
+    QString lane = QStringLiteral("<bpmn2:lane id=\"%1\" name=\"%2\">").arg(QLatin1String(id), QString::fromUtf8(name));
+    for (const QString &r : refs)
+      lane += QStringLiteral("<bpmn2:flowNodeRef>%1</bpmn2:flowNodeRef>").arg(r);
+    return lane + QStringLiteral("</bpmn2:lane>");
+  };
+  QString processes =
+      QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:laneSet id=\"ls1\">") +
+      lane("L1", "Vendas", {QStringLiteral("t1"), QStringLiteral("t2")}) +
+      lane("L2", "Estoque", {QStringLiteral("t3"), QStringLiteral("t4")}) + lane("L3", "Entrega", {QStringLiteral("t5")}) +
+      QStringLiteral("</bpmn2:laneSet>") + task("t1", "Separar") + task("t2", "Conferir") + task("t3", "Embalar") +
+      task("t4", "Pesar") + task("t5", "Enviar") +
+      QStringLiteral("<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"t1\" targetRef=\"t2\"/>"
+                     "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"t2\" targetRef=\"t3\"/>"
+                     "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"t4\" targetRef=\"t5\"/></bpmn2:process>");
+  QString drawing = shape("pa", 100, 0, 700, 390) + shape("L1", 130, 0, 670, 130) + shape("L2", 130, 130, 670, 130) +
+                    shape("L3", 130, 260, 670, 130) + shape("t1", 200, 25, 100, 80) + shape("t2", 450, 25, 100, 80) +
+                    shape("t3", 200, 155, 100, 80) + shape("t4", 450, 155, 100, 80) + shape("t5", 320, 285, 100, 80) +
+                    shape("pb", 100, 420, 700, 150);
+  if (bankLanes) {
+    processes += QStringLiteral("<bpmn2:process id=\"P2\"><bpmn2:laneSet id=\"ls2\">") +
+                 lane("L4", "Cobrança", {QStringLiteral("b1")}) + QStringLiteral("</bpmn2:laneSet>") +
+                 task("b1", "Cobrar") + QStringLiteral("</bpmn2:process>");
+    drawing += shape("L4", 130, 420, 670, 150) + shape("b1", 320, 455, 100, 80);
+  } else if (bankTasks) {
+    processes += QStringLiteral("<bpmn2:process id=\"P2\">") + task("b1", "Receber") + task("b2", "Registrar") +
+                 task("b3", "Avisar") + QStringLiteral("</bpmn2:process>");
+    drawing += shape("b1", 200, 455, 100, 80) + shape("b2", 400, 455, 100, 80) + shape("b3", 600, 455, 100, 80);
+  } else {
+    processes += QStringLiteral("<bpmn2:process id=\"P2\"/>");
+  }
+  return bpmncalled::Document(
+      QStringLiteral("<bpmn2:participant id=\"pa\" name=\"Loja\" processRef=\"P1\"/>"
+                     "<bpmn2:participant id=\"pb\" name=\"Banco\" processRef=\"P2\"/>"),
+      processes,
+      QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") + drawing +
+          QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+}
+
+// Of an XPDL file: the pool "Cliente" with the lane "Pedidos" (two tasks)
+// above the pool "Loja" with the lanes "Vendas" and "Estoque" (three tasks
+// each), "Loja" as wide as width says.
+QByteArray StoreAndCustomerXpdl(const QString &width)
+{
+  const auto graphics = [](int x, int y, const QString &w, int h) -> QString {
+    return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\">"
+                          "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+        .arg(x)
+        .arg(y)
+        .arg(w)
+        .arg(h);
+  };
+  const QString pools =
+      QStringLiteral("<Pool Id=\"P2\" Name=\"Cliente\" Process=\"w\" BoundaryVisible=\"true\">%1<Lanes>"
+                     "<Lane Id=\"L3\" Name=\"Pedidos\" ParentPool=\"P2\">%2</Lane></Lanes></Pool>\n"
+                     "<Pool Id=\"P1\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\">%3<Lanes>"
+                     "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%4</Lane>"
+                     "<Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\">%5</Lane></Lanes></Pool>\n")
+          .arg(graphics(0, 0, QStringLiteral("900"), 150), graphics(30, 0, QStringLiteral("870"), 150),
+               graphics(0, 200, width, 300), graphics(30, 0, width, 150), graphics(30, 150, width, 150));
+  const QString activities =
+      XpdlTask(QStringLiteral("c1"), QStringLiteral("Pedir"), 150, 45, QStringLiteral("L3")) +
+      XpdlTask(QStringLiteral("c2"), QStringLiteral("Pagar"), 450, 45, QStringLiteral("L3")) +
+      XpdlTask(QStringLiteral("v1"), QStringLiteral("Receber"), 150, 245, QStringLiteral("L1")) +
+      XpdlTask(QStringLiteral("v2"), QStringLiteral("Separar"), 350, 245, QStringLiteral("L1")) +
+      XpdlTask(QStringLiteral("v3"), QStringLiteral("Conferir"), 550, 245, QStringLiteral("L1")) +
+      XpdlTask(QStringLiteral("e1"), QStringLiteral("Embalar"), 150, 395, QStringLiteral("L2")) +
+      XpdlTask(QStringLiteral("e2"), QStringLiteral("Pesar"), 350, 395, QStringLiteral("L2")) +
+      XpdlTask(QStringLiteral("e3"), QStringLiteral("Enviar"), 550, 395, QStringLiteral("L2"));
+  return XpdlFile(pools, activities,
+                  XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("v3"), QStringLiteral("e1")));
+}
+
+// A BPMN lane or participant, or an XPDL pool, that the file draws with
+// bounds that are no number, beyond the drawing area, or of a negative
+// size, is sized around what it holds: after the command's lane
+// arrangement each element's stored rectangle lies in the band of its own
+// lane, and its centre in no other lane's band, on both databases. The
+// same files with every bound sound are the control.
+TEST_P(MdiImportTest, ALaneDrawnWithoutUsableBoundsKeepsItsElementsFromEveryOtherLane)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QMap<QString, QString> store{{QStringLiteral("Separar"), QStringLiteral("Vendas")},
+                                     {QStringLiteral("Conferir"), QStringLiteral("Vendas")},
+                                     {QStringLiteral("Embalar"), QStringLiteral("Estoque")},
+                                     {QStringLiteral("Pesar"), QStringLiteral("Estoque")},
+                                     {QStringLiteral("Enviar"), QStringLiteral("Entrega")}};
+  QMap<QString, QString> bankLane = store, bankPool = store, xpdl;
+  bankLane.insert(QStringLiteral("Cobrar"), QStringLiteral("Cobrança"));
+  for (const char *t : {"Receber", "Registrar", "Avisar"})
+    bankPool.insert(QString::fromUtf8(t), QStringLiteral("Banco"));
+  for (const char *t : {"Pedir", "Pagar"})
+    xpdl.insert(QString::fromUtf8(t), QStringLiteral("Pedidos"));
+  for (const char *t : {"Receber", "Separar", "Conferir"})
+    xpdl.insert(QString::fromUtf8(t), QStringLiteral("Vendas"));
+  for (const char *t : {"Embalar", "Pesar", "Enviar"})
+    xpdl.insert(QString::fromUtf8(t), QStringLiteral("Estoque"));
+  const auto bounds = [](const char *id, const char *text) {
+    return QMap<QString, QString>{{QLatin1String(id), QLatin1String(text)}};
+  };
+  const struct {
+    const char *name;
+    QAction *action;
+    QByteArray file;
+    QMap<QString, QString> owners;  // element -> its lane
+  } cases[] = {
+      {"bpmn as drawn", M().actImportBPMN, StoreAndBankBpmn(true, {}), bankLane},
+      {"bpmn without the bank's lanes as drawn", M().actImportBPMN, StoreAndBankBpmn(false, {}), bankPool},
+      {"a lane of a width that is no number", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"130\" width=\"abc\" height=\"130\"")), bankLane},
+      {"a participant's only lane of a height that is no number", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L4", "x=\"130\" y=\"420\" width=\"670\" height=\"abc\"")), bankLane},
+      {"a participant without lanes of a width that is no number", M().actImportBPMN,
+       StoreAndBankBpmn(false, bounds("pb", "x=\"100\" y=\"420\" width=\"abc\" height=\"150\"")), bankPool},
+      {"a participant without lanes of a place that is no number", M().actImportBPMN,
+       StoreAndBankBpmn(false, bounds("pb", "x=\"100\" y=\"NaN\" width=\"700\" height=\"150\"")), bankPool},
+      {"a participant without lanes wider than the drawing area", M().actImportBPMN,
+       StoreAndBankBpmn(false, bounds("pb", "x=\"100\" y=\"420\" width=\"9999999999\" height=\"150\"")), bankPool},
+      {"a lane of height -1e3", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"130\" width=\"670\" height=\"-1e3\"")), bankLane},
+      {"a lane of height -INF", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"130\" width=\"670\" height=\"-INF\"")), bankLane},
+      {"a lane of width -1000", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"130\" width=\"-1000\" height=\"130\"")), bankLane},
+      {"a lane below the drawing area", M().actImportBPMN,
+       StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"99999999\" width=\"670\" height=\"130\"")), bankLane},
+      {"xpdl as drawn", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("870")), xpdl},
+      {"an xpdl pool of width INF", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("INF")), xpdl},
+      {"an xpdl pool of width 1e400", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("1e400")), xpdl},
+      {"an xpdl pool of width 9999999999", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("9999999999")), xpdl},
+      {"an xpdl pool of width 99999999", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("99999999")), xpdl},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
+    zorvtest::MessageLog().clear();
+    Import(c.action, WriteFile(c.file, QStringLiteral("raias.") + (c.action == M().actImportXPDL ? "xpdl" : "bpmn")),
+           true);
+    EXPECT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    // Nothing left out, nothing to tell.
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty())
+        << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().back().text.toStdString());
+    const Stored stored = StoredLanesAndOthers();
+    EXPECT_EQ(stored.others.keys(), c.owners.keys());
+    for (const auto &[element, lane] : c.owners.asKeyValueRange()) {
+      const QRect e = stored.others.value(element);
+      if (!stored.lanes.contains(lane)) {
+        ADD_FAILURE() << "the lane " << lane.toStdString() << " of " << element.toStdString() << " not stored";
+        continue;
+      }
+      const QRect band = stored.lanes.value(lane);
+      EXPECT_TRUE(band.contains(e)) << element.toStdString() << " " << Text(e) << " not in its lane "
+                                     << lane.toStdString() << " " << Text(band);
+      for (const auto &[other, otherBand] : stored.lanes.asKeyValueRange())
+        EXPECT_TRUE(other == lane || !otherBand.contains(e.center()))
+            << element.toStdString() << " " << Text(e) << " in " << other.toStdString() << " " << Text(otherBand);
+    }
+  }
+}
+
+// A participant or lane with nothing to size it by is named, a participant
+// as the pool it is, with the true reason; the rest arrives as drawn.
+TEST_P(MdiImportTest, AParticipantLeftOutIsNamedAsAPool)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    const char *name;
+    const char *shape, *bounds, *named;
+  } cases[] = {
+      {"of a width that is no number", "pb", "x=\"100\" y=\"420\" width=\"abc\" height=\"150\"",
+       "pool \"Banco\": largura \"abc\" no arquivo não é um número"},
+      {"wider than the drawing area", "pb", "x=\"100\" y=\"420\" width=\"9999999999\" height=\"150\"",
+       "pool \"Banco\": fora da área de desenho do modelo"},
+      {"of a negative height", "pb", "x=\"100\" y=\"420\" width=\"700\" height=\"-1e3\"",
+       "pool \"Banco\": altura negativa ou nula no arquivo"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN,
+           WriteFile(StoreAndBankBpmn(false, {{QLatin1String(c.shape), QLatin1String(c.bounds)}}, false),
+                     QStringLiteral("banco.bpmn")),
+           true);
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
+              "Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não importado:\r\n" + std::string(c.named));
+    EXPECT_EQ(StoredLanesAndOthers().lanes.keys(),
+              (QStringList{QStringLiteral("Entrega"), QStringLiteral("Estoque"), QStringLiteral("Vendas")}));
+  }
 }
 
 // A break preset as the first edit after an import, then Undo: exactly the
