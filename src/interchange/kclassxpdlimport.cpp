@@ -973,7 +973,8 @@ void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
     }
     // A vertical pool: its lanes side by side from its left, each with room
     // before what it holds for the head the import draws there.
-    const Run down = RunOf(across.any, across.first, across.last, given, 0);
+    Run down = RunOf(across.any, across.first, across.last, given, 0);
+    down.length = std::max(down.length, 2LL * kBandMargin);
     long long left = rowRight;
     for (const FramedBand *b : bands) {
       const Reach r = reach(*b, true);
