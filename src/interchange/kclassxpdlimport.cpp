@@ -642,13 +642,15 @@ int Clamped(long long v)
   return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// What a pool without a place holds, one band after another: how far its
-// lanes stand from what the file draws next to them, and the run of one
-// band along the pool (a lane's height, a column's width): what the file
-// draws before the band's corner (or, where floor asks for room there,
-// nearer than kBandMargin) is moved past it by lead, and the band is as
-// long as the file gives it or as what it holds needs.
+// How far the bands of pools and lanes without a place reach past what
+// they hold.
 constexpr int kBandMargin = 30;
+
+// One such band along the way its neighbours follow it (a lane's height,
+// a column's width), from its corner: what it holds that the file draws
+// before the corner (or nearer to it than kBandMargin, where floor asks for
+// that room) moves past it by lead; it is as long as the file gives it, or
+// as what it holds needs and a margin.
 
 struct Run {
   long long lead = 0, length = 0;
