@@ -153,8 +153,10 @@ class kInterchangeRecords {
                     std::uint8_t &TargetDock) const;
   // Pools and lanes the file gives no place are placed by their nodes (and
   // nodes read from the corner of such a lane move with it); the nodes
-  // marked (by index) are left out by the import and take no part in it. A pool or lane none of whose nodes is kept is marked
-  // NoNodeKept. Readers that take every pool and lane from the file keep them.
+  // marked (by index) are left out by the import and take no part in it.
+  // A pool or lane none of whose nodes is kept, and that the file gives no
+  // size, is marked NoNodeKept. Readers that take every pool and lane from
+  // the file keep them.
   virtual void FitSwimlanesToNodes(const std::vector<bool> &leftOut) { (void)leftOut; }
   // Whether a pool or lane whose bounds are no number (its Fault) takes the
   // band of its nodes instead; else the import names it.

@@ -136,8 +136,9 @@ inline QByteArray File(const std::vector<Pool> &pools, Form form)
             break;
           case Kind::DataStore:
             stores += QStringLiteral("<DataStore Id=\"s-%1\" Name=\"%2\"/>\n").arg(n.id, n.name);
-            references += QStringLiteral("<DataStoreReference Id=\"%1\" DataStoreRef=\"s-%1\">%2</DataStoreReference>\n")
-                              .arg(n.id, g);
+            references +=
+                QStringLiteral("<DataStoreReference Id=\"%1\" DataStoreRef=\"s-%1\">%2</DataStoreReference>\n")
+                    .arg(n.id, g);
             break;
           case Kind::Group:
             artifacts += QStringLiteral("<Artifact Id=\"%1\" ArtifactType=\"Group\" Name=\"%2\">%3</Artifact>\n")
