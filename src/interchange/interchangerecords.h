@@ -152,10 +152,12 @@ class kInterchangeRecords {
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;
-  // Pools and lanes the file gives no place take the band of their nodes;
-  // the nodes marked (by index) are left out by the import and take no
-  // part in it. A pool or lane none of whose nodes is kept is marked
-  // NoNodeKept. Readers that take every pool and lane from the file keep them.
+  // Pools and lanes the file gives no place are placed by their nodes (and
+  // nodes read from the corner of such a lane move with it); the nodes
+  // marked (by index) are left out by the import and take no part in it.
+  // A pool or lane none of whose nodes is kept, and that the file gives no
+  // size, is marked NoNodeKept. Readers that take every pool and lane from
+  // the file keep them.
   virtual void FitSwimlanesToNodes(const std::vector<bool> &leftOut) { (void)leftOut; }
   // The nodes (indices) the pool or lane holds by the file's own word, for
   // one the import sizes around what it holds; none when the file does not

@@ -406,6 +406,9 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   // a contrived file) settles by leaving out whatever any pass left out.
   constexpr int kFreshPasses = 16;
   for (int pass = 0;; ++pass) {
+    // Pools and lanes the file gives no place follow one another by what
+    // they hold: the places of what they hold move with the set kept.
+    records_.FitSwimlanesToNodes(outside_);
     FComputeScaleTable();
     std::vector<bool> next = outFromStart;
     for (int i = 0; i < n; ++i) {

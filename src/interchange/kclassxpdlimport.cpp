@@ -1,5 +1,6 @@
 #include "kclassxpdlimport.h"
 
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -303,9 +304,11 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   unplacedPools_.clear();
   unplacedLanes_.clear();
   laneBands_.clear();
-  poolBands_.clear();
   poolShown_.clear();
   poolUnplaced_.clear();
+  poolFrames_.clear();
+  laneFrames_.clear();
+  framed_.clear();
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -492,6 +495,18 @@ void kClassXPDLImport::ReadPools(int section)
     xpdl_Field boundary{QStringLiteral("BoundaryVisible"), false, false, {}};
     if (!ReadFields(e, {&id, &name, &process, &boundary}))
       continue;
+    if (!poolFrames_.contains(id.Value)) {
+      PoolFrame frame;
+      frame.placed = !unplaced;
+      frame.vertical = AsciiEqualsNoCase(XmlAttributeView(tree_.Node(e), u"Orientation").trimmed(), u"VERTICAL");
+      // A size written without a place still tells how large its tool draws it.
+      if (unplaced && pool.Fault.isEmpty()) {
+        frame.width = std::max(0, pool.Width);
+        frame.height = std::max(0, pool.Height);
+      }
+      frame.element = e;
+      poolFrames_.insert(id.Value, frame);
+    }
     pool.Id = id.Value;
     pool.Name = InterchangeDecodeName(name.Value);
     pool.Process = process.Value;
@@ -538,6 +553,18 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       lane.OccType = 146;
       if (unplaced) {
         // Placed once the activities are read.
+        LaneFrame frame;
+        frame.pool = lane.ParentPool;
+        // Written in its pool without naming it: that pool.
+        for (int up = tree_.Node(e).parent; frame.pool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
+          if (tree_.Node(up).code == kPool)
+            frame.pool = XmlAttribute(tree_.Node(up), u"Id");
+        if (lane.Fault.isEmpty()) {
+          frame.width = std::max(0, lane.Width);
+          frame.height = std::max(0, lane.Height);
+        }
+        frame.element = e;
+        laneFrames_.insert(int(Lanes.size()), frame);
         lane.X = lane.Y = lane.Width = lane.Height = 0;
         unplacedLanes_.push_back(int(Lanes.size()));
         Lanes.push_back(std::move(lane));
@@ -565,8 +592,8 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
 }
 
 // Lanes and pools drawn without position or size (colours only, or only a
-// height) would be lost; they get the band their activities occupy instead:
-// a lane the nodes whose graphics name it, a pool the nodes of its process.
+// height) would be lost; they are placed by what they hold instead: a lane
+// by the nodes whose graphics name it, a pool by the nodes of its process.
 void kClassXPDLImport::NotePlacement(int element, const QString &id)
 {
   // Looked up only when a lane or pool is to be placed so.
@@ -615,6 +642,29 @@ int Clamped(long long v)
   return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// How far the bands of pools and lanes without a place reach past what
+// they hold.
+constexpr int kBandMargin = 30;
+
+// One such band along the way its neighbours follow it (a lane's height,
+// a column's width), from its corner: what it holds that the file draws
+// before the corner (or nearer to it than kBandMargin, where floor asks for
+// that room) moves past it by lead; it is as long as the file gives it, or
+// as what it holds needs and a margin.
+
+struct Run {
+  long long lead = 0, length = 0;
+};
+
+Run RunOf(bool any, long long first, long long last, long long given, long long floor)
+{
+  if (!any)
+    return {0, given};
+  const long long lead = first < floor ? kBandMargin - first : 0;
+  const long long needed = last + lead;
+  return {lead, given >= needed ? given : needed + kBandMargin};
+}
+
 }  // namespace
 
 void kClassXPDLImport::PlaceUnplacedSwimlanes()
@@ -631,24 +681,42 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     }
     return found;
   };
-  // A lane no node names is dropped; so is a pool that no lane of it
-  // stands for and whose process has no node.
+  QSet<QString> laneIds;
+  for (const xpdl_Object &lane : Lanes)
+    laneIds.insert(lane.Id);
+  // A lane stands in its pool's frame when that pool has no place of its
+  // own either (or is no pool the file draws); else in the pool's band.
+  const auto framedIn = [&](const QString &poolId) { return !poolFrames_.value(poolId).placed; };
+  const auto alongOf = [&](const LaneFrame &f) {
+    return poolFrames_.value(f.pool).vertical ? f.width : f.height;
+  };
+  // A lane no node names is dropped, unless the file gives it a size in a
+  // pool without place; so is a pool that no lane of it stands for, whose
+  // process has no node outside the lanes and that the file gives no size.
   std::vector<std::vector<int>> laneNodes(Lanes.size()), poolNodes(Pools.size());
-  std::vector<bool> dropLane(Lanes.size(), false), dropPool(Pools.size(), false), unplacedPool(Pools.size(), false);
+  std::vector<bool> dropLane(Lanes.size(), false), dropPool(Pools.size(), false), unplacedPool(Pools.size(), false),
+      framedLane(Lanes.size(), false);
   for (const int l : unplacedLanes_) {
     const QString laneId = Lanes[size_t(l)].Id;
+    const LaneFrame frame = laneFrames_.value(l);
     laneNodes[size_t(l)] = nodesWhere([&](const Placement &p) { return p.Lane == laneId; });
-    dropLane[size_t(l)] = laneNodes[size_t(l)].empty();
+    framedLane[size_t(l)] = framedIn(frame.pool);
+    dropLane[size_t(l)] = laneNodes[size_t(l)].empty() && !(framedLane[size_t(l)] && alongOf(frame) > 0);
   }
   for (const int p : unplacedPools_) {
     unplacedPool[size_t(p)] = true;
     const xpdl_Object &pool = Pools[size_t(p)];
     const QString process = pool.Process;
-    poolNodes[size_t(p)] = nodesWhere([&](const Placement &pl) { return !process.isEmpty() && pl.Process == process; });
-    const bool hasLanes = !pool.Id.isEmpty() && std::any_of(unplacedLanes_.begin(), unplacedLanes_.end(), [&](int l) {
-      return !dropLane[size_t(l)] && Lanes[size_t(l)].ParentPool == pool.Id;
+    // What it holds outside any lane: the nodes of its process naming none.
+    poolNodes[size_t(p)] = nodesWhere([&](const Placement &pl) {
+      return !process.isEmpty() && pl.Process == process && !laneIds.contains(pl.Lane);
     });
-    dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty();
+    const bool hasLanes = !pool.Id.isEmpty() && std::any_of(unplacedLanes_.begin(), unplacedLanes_.end(), [&](int l) {
+      return !dropLane[size_t(l)] && framedLane[size_t(l)] && laneFrames_.value(l).pool == pool.Id;
+    });
+    const PoolFrame frame = poolFrames_.value(pool.Id);
+    const int along = frame.vertical ? frame.width : frame.height;
+    dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty() && along <= 0;
   }
   // One whose bounds are written but no number is named, never dropped unseen.
   for (size_t l = 0; l < Lanes.size(); ++l)
@@ -675,9 +743,10 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     Lanes = std::move(lanes);
     Pools = std::move(pools);
   }
-  // Lanes of one pool share the pool's span, or the span of all their nodes.
+  // Lanes of one pool with a place share the pool's span, or the span of
+  // all their nodes.
   for (const int l : unplacedLanes_) {
-    if (dropLane[size_t(l)])
+    if (dropLane[size_t(l)] || framedLane[size_t(l)])
       continue;
     const QString &poolId = Lanes[size_t(laneAt[size_t(l)])].ParentPool;
     auto group = std::find_if(laneBands_.begin(), laneBands_.end(), [&](const LaneGroup &g) { return g.poolId == poolId; });
@@ -685,21 +754,69 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
       group = laneBands_.insert(laneBands_.end(), LaneGroup{poolId, {}});
     group->lanes.push_back({laneAt[size_t(l)], std::move(laneNodes[size_t(l)])});
   }
-  for (const int p : unplacedPools_)
-    if (!dropPool[size_t(p)])
-      poolBands_.push_back({poolAt[size_t(p)], std::move(poolNodes[size_t(p)])});
+  // The pools without a place, then the lanes in them, each node with
+  // where the file puts it from the corner of the lane it names.
+  const auto band = [&](int index, int along, int across, std::vector<int> nodes) {
+    FramedBand b{index, along, across, std::move(nodes), {}};
+    for (const int n : b.nodes)
+      b.at.push_back(QPoint(Nodes[size_t(n)].X, Nodes[size_t(n)].Y));
+    return b;
+  };
+  std::vector<QString> framedIds;
+  for (const int p : unplacedPools_) {
+    if (dropPool[size_t(p)])
+      continue;
+    xpdl_Object &pool = Pools[size_t(poolAt[size_t(p)])];
+    const PoolFrame frame = poolFrames_.value(pool.Id);
+    FramedPool f;
+    f.pool = poolAt[size_t(p)];
+    f.vertical = frame.vertical;
+    f.across = frame.vertical ? frame.height : frame.width;
+    f.element = frame.element;
+    f.self = band(f.pool, frame.vertical ? frame.width : frame.height, f.across, std::move(poolNodes[size_t(p)]));
+    if (frame.vertical)
+      pool.OccType = 148;
+    framed_.push_back(std::move(f));
+    framedIds.push_back(pool.Id);
+  }
+  for (const int l : unplacedLanes_) {
+    if (dropLane[size_t(l)] || !framedLane[size_t(l)])
+      continue;
+    const LaneFrame frame = laneFrames_.value(l);
+    auto at = std::find(framedIds.begin(), framedIds.end(), frame.pool);
+    if (at == framedIds.end()) {
+      // Its pool is none the import keeps (hidden, or not in the file).
+      const PoolFrame pool = poolFrames_.value(frame.pool);
+      FramedPool f;
+      f.vertical = pool.vertical;
+      f.across = pool.vertical ? pool.height : pool.width;
+      f.element = poolFrames_.contains(frame.pool) ? pool.element : frame.element;
+      framed_.push_back(std::move(f));
+      at = framedIds.insert(framedIds.end(), frame.pool);
+    }
+    FramedPool &f = framed_[size_t(at - framedIds.begin())];
+    xpdl_Object &lane = Lanes[size_t(laneAt[size_t(l)])];
+    if (f.vertical)
+      lane.OccType = 148;
+    f.lanes.push_back(band(laneAt[size_t(l)], f.vertical ? frame.width : frame.height,
+                           f.vertical ? frame.height : frame.width, std::move(laneNodes[size_t(l)])));
+  }
+  // One below the other in the file's order.
+  std::stable_sort(framed_.begin(), framed_.end(),
+                   [](const FramedPool &a, const FramedPool &b) { return a.element < b.element; });
   for (const xpdl_Object &pool : Pools)
     poolShown_.push_back(pool.Visible);
   unplacedLanes_.clear();
   unplacedPools_.clear();
+  laneFrames_.clear();
   FitSwimlanesToNodes({});
 }
 
 void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
 {
-  if (laneBands_.empty() && poolBands_.empty())
+  if (laneBands_.empty() && framed_.empty())
     return;
-  constexpr int kMargin = 30;
+  constexpr int kMargin = kBandMargin;
   const auto extentOf = [&](const std::vector<int> &nodes) {
     Extent e;
     for (const int n : nodes)
@@ -759,18 +876,124 @@ void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
       }
     }
   }
-  for (const Band &band : poolBands_) {
-    xpdl_Object &pool = Pools[size_t(band.index)];
-    if (!pool.Visible)
-      continue;  // its lanes stand for it
-    const Extent e = extentOf(band.nodes);
-    pool.NoNodeKept = !e.any;
-    if (!e.any)
+  FitFramedPools(leftOut);
+}
+
+void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
+{
+  // A node the import leaves out, or one whose place is no number, takes no room.
+  const auto kept = [&](int n) {
+    return size_t(n) < Nodes.size() && Nodes[size_t(n)].Fault.isEmpty() &&
+           (size_t(n) >= leftOut.size() || !leftOut[size_t(n)]);
+  };
+  // The first and last coordinate a band's kept nodes reach on one axis,
+  // from its corner.
+  struct Reach {
+    bool any = false;
+    long long first = 0, last = 0;
+    void Add(long long from, long long size)
+    {
+      first = any ? std::min(first, from) : from;
+      last = any ? std::max(last, from + size) : from + size;
+      any = true;
+    }
+  };
+  const auto reach = [&](const FramedBand &b, bool x) {
+    Reach r;
+    for (size_t k = 0; k < b.nodes.size(); ++k)
+      if (kept(b.nodes[k]))
+        r.Add(x ? b.at[k].x() : b.at[k].y(), x ? Nodes[size_t(b.nodes[k])].Width : Nodes[size_t(b.nodes[k])].Height);
+    return r;
+  };
+  // A pool goes below all before it; a vertical one right of the vertical
+  // pool just before it, as its lanes' columns stand side by side.
+  long long bottom = 0, rowTop = 0, rowRight = 0;
+  bool inRow = false;
+  for (const FramedPool &pool : framed_) {
+    // Its bands: the lanes holding a node kept or given a size, or the
+    // pool itself when it holds no lane. A lane whose nodes are all left
+    // out, given no size, has nothing to take a place from.
+    std::vector<const FramedBand *> bands;
+    for (const FramedBand &lane : pool.lanes) {
+      const bool any = reach(lane, false).any;
+      Lanes[size_t(lane.index)].NoNodeKept = !any && lane.along <= 0;
+      if (!Lanes[size_t(lane.index)].NoNodeKept)
+        bands.push_back(&lane);
+    }
+    if (pool.pool >= 0 && !pool.lanes.empty())
+      Pools[size_t(pool.pool)].Visible = false;  // its lanes stand for it
+    if (pool.pool >= 0 && pool.lanes.empty() && Pools[size_t(pool.pool)].Visible) {
+      xpdl_Object &self = Pools[size_t(pool.pool)];
+      self.NoNodeKept = !reach(pool.self, false).any && pool.self.along <= 0;
+      if (!self.NoNodeKept)
+        bands.push_back(&pool.self);
+    }
+    if (bands.empty())
       continue;
-    pool.X = Clamped(e.left - kMargin);
-    pool.Y = Clamped(e.top - kMargin);
-    pool.Width = Clamped(e.right - e.left + 2 * kMargin);
-    pool.Height = Clamped(e.bottom - e.top + 2 * kMargin);
+    if (!pool.vertical || !inRow) {
+      rowTop = bottom;
+      rowRight = 0;
+    }
+    inRow = pool.vertical;
+    long long top = rowTop;
+    const auto record = [&](const FramedBand *b) -> xpdl_Object & {
+      return b == &pool.self ? Pools[size_t(b->index)] : Lanes[size_t(b->index)];
+    };
+    // Across the pool: the lanes share one span, what they all hold and
+    // what the file gives the pool or any lane.
+    Reach across;
+    long long given = pool.across;
+    for (const FramedBand *b : bands) {
+      const Reach r = reach(*b, !pool.vertical);
+      if (r.any) {
+        across.Add(r.first, 0);
+        across.Add(r.last, 0);
+      }
+      given = std::max<long long>(given, b->across);
+    }
+    if (!pool.vertical) {
+      // From the pool's corner, reaching left of it when the file draws
+      // something nearer than the margin; the lanes below one another.
+      const long long from = across.any ? std::min<long long>(0, across.first - kBandMargin) : 0;
+      const long long to = std::max({given, across.any ? across.last + kBandMargin : 0LL, from + 2LL * kBandMargin});
+      for (const FramedBand *b : bands) {
+        const Reach r = reach(*b, false);
+        const Run run = RunOf(r.any, r.first, r.last, b->along, 0);
+        xpdl_Object &o = record(b);
+        o.X = Clamped(from);
+        o.Width = Clamped(to - from);
+        o.Y = Clamped(top);
+        o.Height = Clamped(run.length);
+        for (size_t k = 0; k < b->nodes.size(); ++k) {
+          Nodes[size_t(b->nodes[k])].X = b->at[k].x();
+          Nodes[size_t(b->nodes[k])].Y = Clamped(top + run.lead + b->at[k].y());
+        }
+        top += run.length;
+      }
+      bottom = top;
+      continue;
+    }
+    // A vertical pool: its lanes side by side from its left, each with room
+    // before what it holds for the head the import draws there.
+    Run down = RunOf(across.any, across.first, across.last, given, 0);
+    down.length = std::max(down.length, 2LL * kBandMargin);
+    long long left = rowRight;
+    for (const FramedBand *b : bands) {
+      const Reach r = reach(*b, true);
+      const Run run = RunOf(r.any, r.first, r.last, b->along, kBandMargin);
+      xpdl_Object &o = record(b);
+      o.X = Clamped(left);
+      o.Width = Clamped(run.length);
+      o.Y = Clamped(top);
+      o.Height = Clamped(down.length);
+      for (size_t k = 0; k < b->nodes.size(); ++k) {
+        Nodes[size_t(b->nodes[k])].X = Clamped(left + run.lead + b->at[k].x());
+        Nodes[size_t(b->nodes[k])].Y = Clamped(top + down.lead + b->at[k].y());
+      }
+      left += run.length;
+    }
+    rowRight = left;
+    bottom = std::max(bottom, top + down.length);
   }
 }
 

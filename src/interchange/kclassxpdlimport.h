@@ -51,9 +51,13 @@ class kClassXPDLImport : public kInterchangeRecords {
   void ReadDataStores(int section);
   void ReadConnectors(const std::vector<int> &sections, int elementCode, int &counter);
   void ResolveDocks();
-  // Lanes and pools whose graphics give no position or size take the band
-  // their activities occupy; those with no activity are dropped.
+  // Lanes and pools whose graphics give no position or size: in a pool
+  // likewise drawn (or in none) they follow one another as their tool draws
+  // them, each node that names such a lane read from the lane's corner
+  // (FitFramedPools); in a pool drawn with a place they take the band their
+  // activities occupy. Those with nothing in them and no size are dropped.
   void PlaceUnplacedSwimlanes();
+  void FitFramedPools(const std::vector<bool> &leftOut);
   // Where a node was drawn: the lane its graphics name and its process.
   void NotePlacement(int element, const QString &id);
   void FindPlacements();
@@ -95,10 +99,10 @@ class kClassXPDLImport : public kInterchangeRecords {
   std::vector<std::pair<int, QString>> noted_;  // element and id of each node read, in order
   mutable QString lastToolId_, lastConnectorToolId_;
   std::vector<int> unplacedPools_, unplacedLanes_;  // indices into Pools and Lanes
-  // What the bands of the pools and lanes without place are made of, kept
-  // for the import to make them again without the nodes it leaves out:
-  // each swimlane with its nodes (indices into Nodes); the lanes by the id
-  // of their pool; each pool's Visible before the bands.
+  // What the bands of the lanes without place in a pool with one are made
+  // of, kept for the import to make them again without the nodes it leaves
+  // out: each lane with its nodes (indices into Nodes), by the id of its
+  // pool; each pool's Visible before the bands.
   struct Band {
     int index = 0;
     std::vector<int> nodes;
@@ -108,8 +112,46 @@ class kClassXPDLImport : public kInterchangeRecords {
     std::vector<Band> lanes;
   };
   std::vector<LaneGroup> laneBands_;
-  std::vector<Band> poolBands_;
   std::vector<bool> poolShown_, poolUnplaced_;
+  // Each pool element of the file by id, kept or not: whether its graphics
+  // give it a place, whether it is drawn vertical, its size where the file
+  // gives one without a place (0 none), and where it stands in the file.
+  struct PoolFrame {
+    bool placed = false;
+    bool vertical = false;
+    int width = 0, height = 0;
+    int element = 0;
+  };
+  QHash<QString, PoolFrame> poolFrames_;
+  // A lane without a place as read: the pool it stands in (its ParentPool,
+  // else the pool it is written in), its size where the file gives one,
+  // its element; by index into Lanes while they are read.
+  struct LaneFrame {
+    QString pool;
+    int width = 0, height = 0;
+    int element = 0;
+  };
+  QHash<int, LaneFrame> laneFrames_;
+  // The pools without a place, in the file's order, one below the other:
+  // their lanes (or, holding none, the pool itself) each with the nodes
+  // that name it and where the file puts them from its corner. Kept to be
+  // made again without the nodes the import leaves out.
+  struct FramedBand {
+    int index = 0;   // into Lanes, or into Pools for the pool itself
+    int along = 0;   // the size the file gives along the pool (a lane's height, a column's width)
+    int across = 0;  // and across it
+    std::vector<int> nodes;
+    std::vector<QPoint> at;
+  };
+  struct FramedPool {
+    int pool = -1;  // into Pools; -1 for lanes of no pool kept
+    bool vertical = false;
+    int across = 0;
+    int element = 0;
+    std::vector<FramedBand> lanes;
+    FramedBand self;  // the pool as its own band, holding no lane
+  };
+  std::vector<FramedPool> framed_;
 };
 
 // The description processing of the XPDL reader on text the XML reader has

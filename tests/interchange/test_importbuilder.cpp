@@ -906,7 +906,8 @@ struct DialogEnd {
 const char *const kFar = "99999999";
 
 // An XPDL file as several tools write it: its two pools and their lanes
-// have no position or size, so each takes the band of its elements. "Loja"
+// have no position or size, so they follow one another, each as high as
+// its elements need, each element placed from its lane's corner. "Loja"
 // is told by its lanes "Vendas" and "Estoque", "Cliente" has none. Tasks
 // and gateways are drawn at half the size the methodology gives their
 // types, so the import doubles their sizes and all places; events at a

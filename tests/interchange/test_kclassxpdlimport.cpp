@@ -389,24 +389,45 @@ TEST(XpdlImport, LaneIsPlacedInItsPoolWhichIsThenHidden)
 }
 
 // Lanes and pools drawn without position or size (colours only, only a
-// height, or no graphics at all) take the band their activities occupy; a
-// lane without activities is dropped, a pool without lanes spans the nodes
-// of its process.
-TEST(XpdlImport, SwimlanesWithoutCoordinatesTakeTheBandOfTheirActivities)
+// height, or no graphics at all) follow one another as their tool draws
+// them: the lanes of a pool one below the other from its corner, each as
+// high as the file gives it or as what it holds needs (30 units under the
+// lowest), and each activity that names a lane placed from its corner; a
+// pool without lanes stands below, holding its process's activities. A lane
+// holding nothing is dropped unless the file gives it a height.
+TEST(XpdlImport, SwimlanesWithoutCoordinatesFollowOneAnotherAndHoldWhatNamesThem)
 {
-  const QString variants[] = {
-      QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\" "
-                     "BorderColor=\"-16777216\"/></NodeGraphicsInfos>"),
-      QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Height=\"150\"/></NodeGraphicsInfos>"),
-      QString(),
+  const struct {
+    const char *name;
+    QString graphics;
+    std::vector<QRect> lanes;  // Vendas, Caixa, then Vazia where it stays
+    QRect pool;                // Fora
+    std::vector<QPoint> nodes;
+  } cases[] = {
+      {"colours only",
+       QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\" "
+                      "BorderColor=\"-16777216\"/></NodeGraphicsInfos>"),
+       {QRect(0, 0, 420, 170), QRect(0, 170, 420, 290)},
+       QRect(0, 460, 220, 590),
+       {QPoint(100, 50), QPoint(300, 80), QPoint(150, 370), QPoint(100, 960)}},
+      {"a height only",
+       QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Height=\"150\"/></NodeGraphicsInfos>"),
+       {QRect(0, 0, 420, 150), QRect(0, 150, 420, 290), QRect(0, 440, 420, 150)},
+       QRect(0, 590, 220, 590),
+       {QPoint(100, 50), QPoint(300, 80), QPoint(150, 350), QPoint(100, 1090)}},
+      {"no graphics",
+       QString(),
+       {QRect(0, 0, 420, 170), QRect(0, 170, 420, 290)},
+       QRect(0, 460, 220, 590),
+       {QPoint(100, 50), QPoint(300, 80), QPoint(150, 370), QPoint(100, 960)}},
   };
   auto task = [](const char *id, const char *lane, int x, int y) {
     return QStringLiteral("<Activity Id=\"%1\" Name=\"%1\"><Implementation><Task/></Implementation>%2</Activity>")
         .arg(QLatin1String(id),
              Graphics(x, y, 90, 60, *lane ? QStringLiteral(" LaneId=\"%1\"").arg(QLatin1String(lane)) : QString()));
   };
-  for (const QString &g : variants) {
-    SCOPED_TRACE(g.toStdString());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
     const QString body =
         QStringLiteral("<Pools><Pool Id=\"P1\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>"
                        "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
@@ -416,39 +437,101 @@ TEST(XpdlImport, SwimlanesWithoutCoordinatesTakeTheBandOfTheirActivities)
                        "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%2</Activities></WorkflowProcess>"
                        "<WorkflowProcess Id=\"w2\"><Activities>%3</Activities></WorkflowProcess>"
                        "</WorkflowProcesses>")
-            .arg(g, task("a1", "L1", 100, 50) + task("a2", "L1", 300, 80) + task("b1", "L2", 150, 200),
+            .arg(c.graphics, task("a1", "L1", 100, 50) + task("a2", "L1", 300, 80) + task("b1", "L2", 150, 200),
                  task("c1", "", 100, 500));
     kClassXPDLImport r;
     ASSERT_TRUE(r.ReadBytes(Package(body))) << r.ErrorMessage().toStdString();
-    ASSERT_EQ(r.LaneCount(), 2);
-    const xpdl_Object &l1 = r.LaneRecords()[0], &l2 = r.LaneRecords()[1];
-    EXPECT_EQ(l1.Id, QStringLiteral("L1"));
-    EXPECT_EQ(l2.Id, QStringLiteral("L2"));
-    // Thirty units around the nodes; both lanes span all their nodes.
-    EXPECT_EQ(QRect(l1.X, l1.Y, l1.Width, l1.Height), QRect(70, 20, 350, 150));
-    EXPECT_EQ(QRect(l2.X, l2.Y, l2.Width, l2.Height), QRect(70, 170, 350, 120));
-    EXPECT_EQ(l1.OccType, 146);
-    EXPECT_EQ(l1.Kind, kRecordKindPoolLane);
+    ASSERT_EQ(r.LaneCount(), int(c.lanes.size()));
+    for (size_t l = 0; l < c.lanes.size(); ++l) {
+      const xpdl_Object &lane = r.LaneRecords()[l];
+      EXPECT_EQ(lane.Id, QStringLiteral("L%1").arg(l + 1));
+      EXPECT_EQ(QRect(lane.X, lane.Y, lane.Width, lane.Height), c.lanes[l]) << l;
+      EXPECT_EQ(lane.OccType, 146);
+      EXPECT_EQ(lane.Kind, kRecordKindPoolLane);
+    }
     ASSERT_EQ(r.PoolCount(), 2);
     EXPECT_FALSE(r.PoolRecords()[0].Visible);  // its lanes stand for it
     const xpdl_Object &p2 = r.PoolRecords()[1];
     EXPECT_TRUE(p2.Visible);
-    EXPECT_EQ(QRect(p2.X, p2.Y, p2.Width, p2.Height), QRect(70, 470, 150, 120));
-    EXPECT_EQ(r.NodeCount(), 4);
+    EXPECT_EQ(QRect(p2.X, p2.Y, p2.Width, p2.Height), c.pool);
+    ASSERT_EQ(r.NodeCount(), 4);
+    for (size_t n = 0; n < c.nodes.size(); ++n)
+      EXPECT_EQ(QPoint(r.NodeRecords()[n].X, r.NodeRecords()[n].Y), c.nodes[n]) << r.NodeRecords()[n].Id.toStdString();
   }
-  // Lanes whose activities come close meet halfway between them.
+}
+
+// A pool marked vertical stands its lanes side by side from its left, each
+// as wide as the file gives it or as what it holds needs, and keeps 30
+// units before what a lane holds for the head the import draws there; a
+// lane written in its pool without naming it belongs to it; a pool without
+// place goes below the pools before it, what a lane draws above its corner
+// moves below it. When the import leaves a node out, it takes no room: the
+// bands are made again and what they hold moves with them.
+TEST(XpdlImport, VerticalPoolsStandTheirLanesSideBySideAndWhatIsLeftOutTakesNoRoom)
+{
+  const auto node = [](const char *id, const char *lane, int x, int y) {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%1\"><Implementation><Task/></Implementation>%2</Activity>")
+        .arg(QLatin1String(id), Graphics(x, y, 90, 60, QStringLiteral(" LaneId=\"%1\"").arg(QLatin1String(lane))));
+  };
+  const auto size = [](const char *attribute, int value) {
+    return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" %1=\"%2\"/></NodeGraphicsInfos>")
+        .arg(QLatin1String(attribute))
+        .arg(value);
+  };
   const QString body =
-      QStringLiteral("<Pools><Pool Id=\"P1\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>"
-                     "<Lane Id=\"L1\" ParentPool=\"P1\"/><Lane Id=\"L2\" ParentPool=\"P1\"/></Lanes></Pool></Pools>"
-                     "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%1</Activities></WorkflowProcess>"
+      QStringLiteral("<Pools><Pool Id=\"V\" Name=\"Fábrica\" Process=\"w\" BoundaryVisible=\"true\" "
+                     "Orientation=\"VERTICAL\"><Lanes><Lane Id=\"C1\" Name=\"Corte\">%1</Lane>"
+                     "<Lane Id=\"C2\" Name=\"Costura\"/></Lanes></Pool>"
+                     "<Pool Id=\"H\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>"
+                     "<Lane Id=\"R1\" Name=\"Vendas\">%2</Lane><Lane Id=\"R2\" Name=\"Caixa\">%3</Lane>"
+                     "</Lanes></Pool></Pools>"
+                     "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%4</Activities></WorkflowProcess>"
                      "</WorkflowProcesses>")
-          .arg(task("a", "L1", 0, 0) + task("b", "L2", 0, 80));
+          .arg(size("Width", 200), size("Height", 100), size("Height", 80),
+               node("x", "C1", 60, 100) + node("y", "C2", 10, 40) + node("u", "R1", 50, -20) +
+                   node("v", "R2", 50, 10));
   kClassXPDLImport r;
-  ASSERT_TRUE(r.ReadBytes(Package(body)));
-  ASSERT_EQ(r.LaneCount(), 2);
-  EXPECT_EQ(r.LaneRecords()[0].Y + r.LaneRecords()[0].Height, 70);
-  EXPECT_EQ(r.LaneRecords()[1].Y, 70);
-  EXPECT_EQ(r.LaneRecords()[1].Y + r.LaneRecords()[1].Height, 170);
+  ASSERT_TRUE(r.ReadBytes(Package(body))) << r.ErrorMessage().toStdString();
+  const auto lanes = [&] {
+    QStringList out;
+    for (const xpdl_Object &l : r.LaneRecords())
+      out << QStringLiteral("%1 %2 (%3, %4, %5 x %6)")
+                 .arg(l.Id)
+                 .arg(l.OccType)
+                 .arg(l.X)
+                 .arg(l.Y)
+                 .arg(l.Width)
+                 .arg(l.Height);
+    return out.join(u'\n').toStdString();
+  };
+  const auto nodes = [&] {
+    QStringList out;
+    for (const xpdl_Object &n : r.NodeRecords())
+      out << QStringLiteral("%1 (%2, %3)").arg(n.Id).arg(n.X).arg(n.Y);
+    return out.join(u'\n').toStdString();
+  };
+  EXPECT_EQ(lanes(), "C1 148 (0, 0, 200 x 190)\n"
+                     "C2 148 (200, 0, 150 x 190)\n"
+                     "R1 146 (0, 190, 170 x 100)\n"
+                     "R2 146 (0, 290, 170 x 80)");
+  EXPECT_EQ(nodes(), "x (60, 100)\ny (230, 40)\nu (50, 220)\nv (50, 300)");
+  ASSERT_EQ(r.PoolCount(), 2);
+  EXPECT_FALSE(r.PoolRecords()[0].Visible);
+  EXPECT_FALSE(r.PoolRecords()[1].Visible);
+  // "x" left out: its column keeps the width the file gives, the vertical
+  // pool is as high as "y" needs, and the pool below moves up with its nodes.
+  r.FitSwimlanesToNodes({true, false, false, false});
+  EXPECT_EQ(lanes(), "C1 148 (0, 0, 200 x 130)\n"
+                     "C2 148 (200, 0, 150 x 130)\n"
+                     "R1 146 (0, 130, 170 x 100)\n"
+                     "R2 146 (0, 230, 170 x 80)");
+  EXPECT_EQ(nodes(), "x (60, 100)\ny (230, 40)\nu (50, 160)\nv (50, 240)");
+  // "y" left out as well: the column without a size has nothing to take a
+  // place from, and none of it is left.
+  r.FitSwimlanesToNodes({true, true, false, false});
+  EXPECT_TRUE(r.LaneRecords()[1].NoNodeKept);
+  EXPECT_FALSE(r.LaneRecords()[0].NoNodeKept);
+  EXPECT_EQ(r.LaneRecords()[2].Y, 60);
 }
 
 // A file said to be UTF-8 with a stray 8-bit letter is read: the name

@@ -23,6 +23,7 @@
 #include "../interchange/bpmncalledprocess.h"
 #include "../interchange/bpmnlanesfile.h"
 #include "../interchange/interchangetestutil.h"
+#include "../interchange/xpdlpoolsfile.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "explorerpanel.h"
@@ -1882,6 +1883,225 @@ TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThou
   }
 }
 
+
+// ---- Pools and lanes the file gives no place of their own ----
+
+using xpdlpools::Form;
+using xpdlpools::Kind;
+
+// A stored occurrence: its type and its rectangle in model units (a lane's
+// whole band).
+struct StoredPlace {
+  int occ = 0;
+  QRect place;
+};
+
+// The window sizes a lane in whole steps of 16 units, taking the next step
+// past a quarter of one: a lane may reach less than a step into the next.
+// The lane arrangement makes each lane reach 12 units into the next, then
+// whole steps.
+constexpr int kStepSeam = 15;
+constexpr int kArrangedSeam = 12 + kStepSeam;
+
+// Each element inside the band of the lane it names; no two elements over
+// each other unless the file draws them so; the lanes in the file's order,
+// one after another (horizontal ones below, the columns of a vertical pool
+// to the right), apart, or no further into the next than the seam given.
+void ExpectAsTheFileDrawsIt(const std::vector<xpdlpools::Pool> &pools, const QMap<QString, StoredPlace> &stored,
+                            int seam, const char *when)
+{
+  SCOPED_TRACE(when);
+  const auto text = [](const QRect &r) {
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  QStringList nodes;
+  const xpdlpools::Lane *before = nullptr;
+  bool beforeVertical = false;
+  for (const xpdlpools::Pool &p : pools)
+    for (const xpdlpools::Lane &l : p.lanes) {
+      ASSERT_TRUE(stored.contains(l.name)) << l.name.toStdString();
+      const StoredPlace lane = stored.value(l.name);
+      EXPECT_EQ(lane.occ, p.vertical ? 148 : 146) << l.name.toStdString();
+      for (const xpdlpools::Node &n : l.nodes) {
+        ASSERT_TRUE(stored.contains(n.name)) << n.name.toStdString();
+        EXPECT_TRUE(lane.place.contains(stored.value(n.name).place))
+            << n.name.toStdString() << " " << text(stored.value(n.name).place) << " out of lane "
+            << l.name.toStdString() << " " << text(lane.place);
+        nodes << n.name;
+      }
+      if (before && beforeVertical == p.vertical) {
+        const QRect a = stored.value(before->name).place, b = lane.place;
+        // Along the lanes' order: b starts after a and reaches into it no further than the seam.
+        const int aStart = p.vertical ? a.left() : a.top(), bStart = p.vertical ? b.left() : b.top();
+        const int aEnd = p.vertical ? a.right() + 1 : a.bottom() + 1;
+        EXPECT_GT(bStart, aStart) << before->name.toStdString() << " " << text(a) << " then " << l.name.toStdString()
+                                  << " " << text(b);
+        EXPECT_LE(aEnd - bStart, seam) << before->name.toStdString() << " " << text(a) << " over "
+                                       << l.name.toStdString() << " " << text(b);
+      }
+      before = &l;
+      beforeVertical = p.vertical;
+    }
+  for (int i = 0; i < nodes.size(); ++i)
+    for (int j = i + 1; j < nodes.size(); ++j)
+      if (!xpdlpools::DrawnOverEachOther(pools, nodes[i], nodes[j]))
+        EXPECT_FALSE(stored.value(nodes[i]).place.intersects(stored.value(nodes[j]).place))
+            << nodes[i].toStdString() << " " << text(stored.value(nodes[i]).place) << " over "
+            << nodes[j].toStdString() << " " << text(stored.value(nodes[j]).place);
+}
+
+// Files of tools that give their pools and lanes no place (colours only, a
+// lane's height only, or no graphics at all) and every element a place
+// from the corner of the lane it names: each lane as high as the file gives
+// it or what it holds needs, the lanes of a pool one below the other, the
+// pools likewise, the columns of a vertical pool side by side. As the
+// import stores them and as the lane arrangement after it leaves them,
+// every element lies inside the band of its lane and over no other unless
+// the file draws it so, alike on both databases; with the lanes' heights
+// given, the model is the one the same drawing with full places gives.
+TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWhatTheyHold)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  // Drawn at half the methodology's sizes: the import doubles every size
+  // and place alike.
+  const kClassMethodology &m = M().Methodology;
+  const auto node = [&](const char *id, const char *name, Kind kind, int x, int y) {
+    const int type = kind == Kind::Task        ? 190
+                     : kind == Kind::Gateway   ? 150
+                     : kind == Kind::Event     ? 160
+                     : kind == Kind::DataObject ? 140
+                     : kind == Kind::DataStore ? 144
+                                               : 0;
+    const QSize size = type ? m.GetObjectTypeSize(std::uint8_t(type)) / 2 : QSize(170, 90);
+    return xpdlpools::Node{QString::fromLatin1(id), QString::fromUtf8(name), kind, x, y, size};
+  };
+  const auto lane = [](const char *id, const char *name, int size, std::vector<xpdlpools::Node> nodes) {
+    return xpdlpools::Lane{QString::fromLatin1(id), QString::fromUtf8(name), size, std::move(nodes)};
+  };
+  const auto pool = [](const char *id, const char *name, bool vertical, std::vector<xpdlpools::Lane> lanes) {
+    return xpdlpools::Pool{QString::fromLatin1(id), QString::fromUtf8(name), vertical, std::move(lanes)};
+  };
+  // Three lanes whose elements stand at the same places from their corners.
+  const auto sameOffsets = [&](const char *lane1, const char *name1, int k) {
+    const QString n = QString::number(k);
+    const auto id = [&](const char *prefix) { return (QLatin1String(prefix) + n).toLatin1(); };
+    return lane(lane1, name1, 200,
+                {node(id("e"), ("Início " + n).toUtf8(), Kind::Event, 40, 70),
+                 node(id("t"), ("Tarefa " + n).toUtf8(), Kind::Task, 120, 60),
+                 node(id("g"), ("Decisão " + n).toUtf8(), Kind::Gateway, 280, 68)});
+  };
+  const struct {
+    const char *name;
+    std::vector<xpdlpools::Pool> pools;
+    std::vector<Form> forms;
+    bool control;
+  } cases[] = {
+      {"uma raia",
+       {pool("p1", "Compras", false,
+             {lane("l1", "Pedidos", 314,
+                   {node("a1", "Pedido", Kind::Event, 40, 130), node("a2", "Cotar", Kind::Task, 140, 110),
+                    node("a3", "Aprovado?", Kind::Gateway, 300, 118), node("a4", "Cotação", Kind::DataObject, 420, 200),
+                    node("a5", "Comprar", Kind::Task, 520, 110), node("a6", "Compra", Kind::Group, 120, 90)})})},
+       {Form::Sizes, Form::ColoursOnly, Form::NoGraphics},
+       true},
+      {"três raias",
+       {pool("p1", "Loja", false,
+             {sameOffsets("l1", "Vendas", 1), sameOffsets("l2", "Estoque", 2), sameOffsets("l3", "Entrega", 3)})},
+       {Form::Sizes, Form::ColoursOnly, Form::NoGraphics},
+       true},
+      {"três pools",
+       {pool("p1", "Cliente", false,
+             {lane("l1", "Pedir", 180,
+                   {node("c1", "Escolher", Kind::Task, 120, 50), node("c2", "Começo", Kind::Event, 40, 62)})}),
+        pool("p2", "Loja", false,
+             {lane("l2", "Atender", 180,
+                   {node("d1", "Separar", Kind::Task, 120, 50), node("d2", "Tem?", Kind::Gateway, 280, 58),
+                    node("d3", "Estoque", Kind::DataStore, 380, 60)})}),
+        pool("p3", "Banco", false,
+             {lane("l3", "Cobrar", 180,
+                   {node("b1", "Debitar", Kind::Task, 120, 50), node("b2", "Aviso", Kind::Event, 40, 62)})})},
+       {Form::Sizes, Form::ColoursOnly, Form::NoGraphics},
+       true},
+      {"pool vertical",
+       {pool("p1", "Fábrica", true,
+             {lane("l1", "Corte", 260,
+                   {node("v1", "Cortar", Kind::Task, 60, 120), node("v2", "Peça", Kind::Event, 100, 40)}),
+              lane("l2", "Costura", 260,
+                   {node("v3", "Costurar", Kind::Task, 60, 120), node("v4", "Pronta?", Kind::Gateway, 110, 40)}),
+              lane("l3", "Acabamento", 260,
+                   {node("v5", "Passar", Kind::Task, 60, 120), node("v6", "Fim", Kind::Event, 100, 40)})})},
+       {Form::Sizes, Form::NoGraphics},
+       false},
+  };
+  const auto storedPlaces = [&] {
+    QMap<QString, StoredPlace> out;
+    for (const QString &row : RowTexts(
+             QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"),
+             [](kAdoQuery &q) -> QString {
+               return QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")))
+                   .arg(q.Field(1).toInt())
+                   .arg(q.Field(2).toInt())
+                   .arg(q.Field(3).toInt())
+                   .arg(q.Field(4).toInt())
+                   .arg(q.Field(5).toInt());
+             })) {
+      const QStringList f = row.split(u'|');
+      EXPECT_FALSE(out.contains(f[0])) << f[0].toStdString();
+      out.insert(f[0], {f[1].toInt(), QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt())});
+    }
+    return out;
+  };
+  const auto text = [](const QMap<QString, StoredPlace> &places, bool lanes) {
+    QStringList out;
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+      if ((it->occ == 146 || it->occ == 148) == lanes)
+        out << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                   .arg(it.key())
+                   .arg(it->occ)
+                   .arg(it->place.x())
+                   .arg(it->place.y())
+                   .arg(it->place.width())
+                   .arg(it->place.height());
+    return out.join(u'\n').toStdString();
+  };
+  int models = 0;
+  for (const auto &c : cases) {
+    std::vector<Form> forms = c.forms;
+    if (c.control)
+      forms.insert(forms.begin(), Form::Placed);
+    QMap<QString, StoredPlace> controlStored, controlArranged;
+    for (const Form form : forms) {
+      SCOPED_TRACE(std::string(c.name) + ", " + xpdlpools::FormName(form));
+      if (models++)
+        ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name)).arg(models)));
+      QMap<QString, StoredPlace> stored;
+      afterRun = [&] { stored = storedPlaces(); };
+      zorvtest::MessageLog().clear();
+      Import(M().actImportXPDL, WriteFile(xpdlpools::File(c.pools, form), QStringLiteral("raias.xpdl")), true);
+      afterRun = nullptr;
+      ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+      EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+      EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().back().text.toStdString();
+      const QMap<QString, StoredPlace> arranged = storedPlaces();
+      ExpectAsTheFileDrawsIt(c.pools, stored, kStepSeam, "as the import stores it");
+      ExpectAsTheFileDrawsIt(c.pools, arranged, kArrangedSeam, "as the lane arrangement leaves it");
+      if (form == Form::Placed) {
+        controlStored = stored;
+        controlArranged = arranged;
+      } else if (form == Form::Sizes && c.control) {
+        // The same drawing as with full places: every element where it
+        // stores it, and the arranged lanes as it arranges them.
+        EXPECT_EQ(text(stored, false), text(controlStored, false));
+        EXPECT_EQ(text(arranged, false), text(controlArranged, false));
+        EXPECT_EQ(text(arranged, true), text(controlArranged, true));
+      }
+    }
+  }
+  zorvtest::SaveScreenshot(M(), QStringLiteral("import-xpdl-vertical-pool"));
+}
 
 // A participant's process drawn by the first diagram in its pool, which
 // reaches (right, bottom) in the file, its task near that corner; and a
