@@ -386,15 +386,22 @@ struct Placement {
   }
 };
 
-// A shape's rectangle on the page, top down, its own coordinates placed by
-// on (the page's own for a shape of the page): its frame [0, Width] x
-// [0, Height] taken by its pin, local pin, turn and mirrors composed with
-// on's, as Visio draws it; a turn other than a quarter follows the nearest
-// quarter. Each length is turned into pixels by toPixels on its own:
-// rounded for the rows, unrounded to tell touching shapes apart.
-template <typename T, typename ToPixels>
-void ShapeRect(const Placement &on, const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left, T &top,
-               T &right, T &bottom)
+// Composed places past this many inches lie on no page; within it, the
+// pixels of a pin and of the lengths from it sum in an int.
+constexpr double kBeyondReach = 100 * kFarthest;
+
+// A shape's rectangle in inches, y up, its own coordinates placed by on
+// (the page's own for a shape of the page): its pin on the page, its left
+// and top edges from the pin, and its width and height. Its frame [0,
+// Width] x [0, Height] is taken by its pin, local pin, turn and mirrors
+// composed with on's, as Visio draws it; a turn other than a quarter keeps
+// the size of the nearest quarter, centred where Visio draws the frame's
+// centre. False when any of it lies beyond reach, or is no number.
+struct ShapeSpan {
+  double pinX = 0, pinY = 0, left = 0, top = 0, width = 0, height = 0;
+};
+
+bool SpanOn(const Placement &on, const kVsdxReadCells &c, ShapeSpan &out)
 {
   using C = kVsdxReadCell;
   const double wIn = c.Number(C::Width), hIn = c.Number(C::Height);
@@ -411,7 +418,10 @@ void ShapeRect(const Placement &on, const kVsdxReadCells &c, T pageHeight, ToPix
   // The shape's own turn and mirrors after on's.
   const double m00 = on.xx * cs * fx + on.xy * sn * fx, m01 = -on.xx * sn * fy + on.xy * cs * fy;
   const double m10 = on.yx * cs * fx + on.yy * sn * fx, m11 = -on.yx * sn * fy + on.yy * cs * fy;
-  const int d = Trunc(std::atan2(m10, m00) * 180.0 / M_PI);
+  const double turn = std::atan2(m10, m00) * 180.0 / M_PI;
+  if (!std::isfinite(turn))
+    return false;
+  const int d = Trunc(turn);
   const bool quarter = (d >= 45 && d <= 135) || (d >= -135 && d <= -45);
   const auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
   const double s00 = quarter ? 0 : sign(m00), s01 = quarter ? sign(m01) : 0;
@@ -424,25 +434,54 @@ void ShapeRect(const Placement &on, const kVsdxReadCells &c, T pageHeight, ToPix
     maxY = first ? oy : std::max(maxY, oy);
     first = false;
   }
+  // Turned other than a quarter: the nearest quarter's rectangle moved by
+  // as much as the frame's centre lies away from where that quarter puts
+  // it. A turn a rounding away from a quarter is that quarter.
+  constexpr double kRounding = 1e-6;
+  if (std::abs(m00 - s00) + std::abs(m01 - s01) + std::abs(m10 - s10) + std::abs(m11 - s11) > kRounding) {
+    const double ex = w / 2 - lx, ey = h / 2 - ly;
+    minX += (m00 - s00) * ex + (m01 - s01) * ey;
+    maxY += (m10 - s10) * ex + (m11 - s11) * ey;
+  }
   double px = 0, py = 0;
   on.Map(c.Number(C::PinX), c.Number(C::PinY), px, py);
-  left = toPixels(px) + toPixels(minX);
-  right = left + toPixels(quarter ? h : w);
-  top = pageHeight - toPixels(py) - toPixels(maxY);
-  bottom = top + toPixels(quarter ? w : h);
+  out = {px, py, minX, maxY, quarter ? h : w, quarter ? w : h};
+  for (const double v : {out.pinX, out.pinY, out.left, out.top, out.width, out.height})
+    if (!(std::abs(v) <= kBeyondReach))
+      return false;
+  return true;
 }
 
-kVisioPixelRect RectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight)
+// A shape's rectangle on the page, top down, in pixels. Each length is
+// turned into pixels by toPixels on its own: rounded for the rows,
+// unrounded to tell touching shapes apart.
+template <typename T, typename ToPixels>
+void ShapeRect(const ShapeSpan &s, T pageHeight, ToPixels toPixels, T &left, T &top, T &right, T &bottom)
 {
-  kVisioPixelRect r;
-  ShapeRect<int>(on, c, pageHeight, Px, r.left, r.top, r.right, r.bottom);
-  return r;
+  left = toPixels(s.pinX) + toPixels(s.left);
+  right = left + toPixels(s.width);
+  top = pageHeight - toPixels(s.pinY) - toPixels(s.top);
+  bottom = top + toPixels(s.height);
+}
+
+// A shape's rectangle, its coordinates placed by on; false, and nothing
+// computed, when its place lies beyond reach.
+bool RectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight, kVisioPixelRect &r)
+{
+  ShapeSpan s;
+  if (!SpanOn(on, c, s))
+    return false;
+  ShapeRect<int>(s, pageHeight, Px, r.left, r.top, r.right, r.bottom);
+  return true;
 }
 
 void UnroundedRectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight, kVisioShapeRow &row)
 {
+  ShapeSpan s;
+  if (!SpanOn(on, c, s))
+    return;
   row.Unrounded = true;
-  ShapeRect<double>(on, c, double(pageHeight), [](double inches) { return inches * kVisioPixelsPerInch; }, row.ULeft,
+  ShapeRect<double>(s, double(pageHeight), [](double inches) { return inches * kVisioPixelsPerInch; }, row.ULeft,
                     row.UTop, row.URight, row.UBottom);
 }
 
@@ -563,7 +602,10 @@ void PlaceShapeRow(const kVsdxReadShape &s, const Placement &on, bool noPlace, i
   row.PlaceFault = noPlace ? kVisioGroupNotANumber : PlaceFaultOf(s.cells, false);
   if (!row.PlaceFault.isEmpty())
     return;
-  row.Bounds = RectOn(on, s.cells, pageHeight);
+  if (!RectOn(on, s.cells, pageHeight, row.Bounds)) {
+    row.PlaceFault = kVisioShapeTooFar;
+    return;
+  }
   UnroundedRectOn(on, s.cells, pageHeight, row);
 }
 
@@ -578,7 +620,11 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
     row.PlaceFault = PlaceFaultOf(group.members[m].cells, false);
   if (!row.PlaceFault.isEmpty())
     return;
-  kVisioPixelRect r = RectOn(on, group.cells, pageHeight);
+  kVisioPixelRect r;
+  if (!RectOn(on, group.cells, pageHeight, r)) {
+    row.PlaceFault = kVisioShapeTooFar;
+    return;
+  }
   const QString container = kClassMSVisio::GetContainerKind(row.Kind);
   if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
       container == QLatin1String("VERTICAL HOLDER")) {
@@ -587,12 +633,13 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
     r.bottom = 2 * bottom - top;
   }
   const Placement inside = on.Inside(group.cells);
+  // A member's size, wherever it lies.
   for (const kVsdxReadShape &m : group.members) {
-    const kVisioPixelRect mr = RectOn(inside, m.cells, pageHeight);
-    if (r.right - r.left < mr.right - mr.left)
-      r.right = r.left + (mr.right - mr.left);
-    if (r.bottom - r.top < mr.bottom - mr.top)
-      r.bottom = r.top + (mr.bottom - mr.top);
+    ShapeSpan ms;
+    if (!SpanOn(inside, m.cells, ms))
+      continue;
+    r.right = std::max(r.right, r.left + Px(ms.width));
+    r.bottom = std::max(r.bottom, r.top + Px(ms.height));
   }
   row.Bounds = r;
 }
@@ -1123,9 +1170,10 @@ bool kClassMSVisio::StartShapeRow(const kVsdxReadShape &shape, kVisioShapeRow &r
 
 kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
 {
-  if (!PlaceFaultOf(shape.cells, false).isEmpty())
+  kVisioPixelRect r;
+  if (!PlaceFaultOf(shape.cells, false).isEmpty() || !RectOn(Placement(), shape.cells, Px(ReadPage.height), r))
     return kVisioPixelRect();  // no place to compute
-  return RectOn(Placement(), shape.cells, Px(ReadPage.height));
+  return r;
 }
 
 void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }

@@ -1471,29 +1471,46 @@ QString CellsXml(const Cells &c)
            QString::number(int(c.flipY)));
 }
 
-// Where Visio draws a shape, in page pixels from the top: the corners of
-// its frame [0, w] x [0, h] at pin + turn(angle) * mirror * (corner - local
-// pin) on the upward page, the rectangle around them, y taken from the top.
+// A point of a shape's own lengths where Visio draws it on the upward
+// page: pin + turn(angle) * mirror * (point - local pin).
+void OnPage(const Cells &c, double x, double y, double &px, double &py)
+{
+  const double cs = std::cos(c.angle), sn = std::sin(c.angle);
+  const double dx = (c.flipX ? -1 : 1) * (x - c.locX), dy = (c.flipY ? -1 : 1) * (y - c.locY);
+  px = c.pinX + cs * dx - sn * dy;
+  py = c.pinY + sn * dx + cs * dy;
+}
+
+// Where a shape is stored, in page pixels from the top: its frame [0, w] x
+// [0, h] turned by the quarter nearest to the turn its own x axis takes,
+// centred where Visio draws the frame's centre. For a quarter turn it is
+// the rectangle around the frame's four corners.
 kVisioPixelRect WhereVisioDraws(const Cells &c, double pageHeight)
 {
-  const double cs = std::cos(c.angle), sn = std::sin(c.angle), fx = c.flipX ? -1 : 1, fy = c.flipY ? -1 : 1;
-  double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
-  for (const auto &[x, y] : {std::pair{0.0, 0.0}, std::pair{c.w, 0.0}, std::pair{0.0, c.h}, std::pair{c.w, c.h}}) {
-    const double dx = fx * (x - c.locX), dy = fy * (y - c.locY);
-    const double px = c.pinX + cs * dx - sn * dy, py = c.pinY + sn * dx + cs * dy;
-    l = std::min(l, px);
-    r = std::max(r, px);
-    b = std::min(b, py);
-    t = std::max(t, py);
-  }
+  double cx = 0, cy = 0;
+  OnPage(c, c.w / 2, c.h / 2, cx, cy);
+  const double fx = c.flipX ? -1 : 1;
+  const double towards = std::abs(std::atan2(std::sin(c.angle) * fx, std::cos(c.angle) * fx));
+  const bool upright = towards > M_PI / 4 && towards < 3 * M_PI / 4;
+  const double width = upright ? c.h : c.w, height = upright ? c.w : c.h;
   const auto px = [](double inches) { return int(std::lround(inches * 96)); };
-  return {px(l), px(pageHeight - t), px(r), px(pageHeight - b)};
+  return {px(cx - width / 2), px(pageHeight - cy - height / 2), px(cx + width / 2), px(pageHeight - cy + height / 2)};
+}
+
+// Whether a turn is a whole number of quarters.
+bool QuarterTurn(double angle)
+{
+  const double quarters = angle / (M_PI / 2);
+  return std::abs(quarters - std::round(quarters)) < 1e-9;
 }
 
 // Every shape is placed where Visio draws it, its pin, local pin, turn and
-// mirrors composed as for a group's members: a shape alone on the page and
-// a group standing for the task it holds, each placed as a plain shape
-// drawn over that rectangle.
+// mirrors composed as for a group's members: a shape alone on the page, a
+// group standing for the task it holds, and a group gathering that task and
+// a second one, each placed as a plain shape drawn over that rectangle. A
+// turn other than a quarter keeps the size of the nearest quarter, centred
+// where Visio draws the shape's centre (within a pixel: each cell is
+// rounded on its own).
 TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurnAndMirrors)
 {
   const QList<std::pair<const char *, int>> rules{{"Process", 11}};
@@ -1515,43 +1532,133 @@ TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurn
       {"mirrored top to bottom, local pin at the corner", {4, 6, w, h, 0, 0, 0, false, true}},
       {"turned a quarter and mirrored, local pin off the centre", {4, 6, w, h, 0.25, 0.5, M_PI / 2, true, false}},
       {"turned half a turn and mirrored both ways", {4, 6, w, h, 0, 0.5, M_PI, true, true}},
+      {"turned 0.3 rad, local pin at the corner", {4, 6, w, h, 0, 0, 0.3, false, false}},
+      {"turned 2.5 rad, local pin at the corner", {4, 6, w, h, 0, 0, 2.5, false, false}},
+      {"turned 30 degrees, local pin off the centre", {4, 6, w, h, 0.25, 0.5, M_PI / 6, false, false}},
+      {"turned -80 degrees, local pin off the centre", {4, 6, w, h, 1.2, 0.1, -80 * M_PI / 180, false, false}},
+      {"turned 145 degrees, local pin at the top right", {4, 6, w, h, w, h, 145 * M_PI / 180, false, false}},
+      {"turned -15 degrees and mirrored, local pin at the corner", {4, 6, w, h, 0, 0, -15 * M_PI / 180, true, false}},
+      {"turned 0.6 rad and mirrored top to bottom, local pin off the centre",
+       {4, 6, w, h, 1.25, 0.25, 0.6, false, true}},
+      {"a large sub-process turned 2.5 rad, local pin at the corner", {5, 5, 4.5, 3, 0, 0, 2.5, false, false}},
   };
+  enum class As { Shape, GroupOfTheTask, GatheredWithAnother };
   for (const Case &c : cases)
-    for (const bool grouped : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (grouped ? ", a group holding the task" : ", a shape"));
+    for (const As as : {As::Shape, As::GroupOfTheTask, As::GatheredWithAnother}) {
+      SCOPED_TRACE(std::string(c.what) + (as == As::Shape            ? ", a shape"
+                                          : as == As::GroupOfTheTask ? ", a group holding the task"
+                                                                     : ", a group gathering the task and another"));
+      const Cells &k = c.cells;
       vsdximport::Drawing d;
       d.masters = {vsdximport::M(1, QStringLiteral("Process"))};
-      if (grouped) {
-        // The task fills the group's frame.
-        d.shapes = QStringLiteral("<Shape ID='20' Type='Group'>") + CellsXml(c.cells) + QStringLiteral("<Shapes>") +
-                   vsdximport::Box(2, 1, w / 2, h / 2, w, h, QStringLiteral("Tarefa dois")) +
-                   QStringLiteral("</Shapes></Shape>");
-      } else {
-        d.shapes = QStringLiteral("<Shape ID='2' Type='Shape' Master='1'>") + CellsXml(c.cells) +
+      // Each task by its text, with its cells as one shape on the page.
+      std::map<QString, Cells> tasks{{QStringLiteral("Tarefa dois"), k}};
+      if (as == As::Shape) {
+        d.shapes = QStringLiteral("<Shape ID='2' Type='Shape' Master='1'>") + CellsXml(k) +
                    QStringLiteral("<Text>Tarefa dois</Text></Shape>");
+      } else {
+        // The task fills the group's frame. Gathered, its own local pin is
+        // the group's, and the other task lies below it in the group's
+        // lengths, its local pin at its corner: both upright there, and so
+        // turned and mirrored as the group is.
+        QString members = vsdximport::Box(2, 1, k.w / 2, k.h / 2, k.w, k.h, QStringLiteral("Tarefa dois"));
+        if (as == As::GatheredWithAnother) {
+          members = QStringLiteral("<Shape ID='2' Type='Shape' Master='1'>") +
+                    CellsXml({k.locX, k.locY, k.w, k.h, k.locX, k.locY, 0, false, false}) +
+                    QStringLiteral("<Text>Tarefa dois</Text></Shape>");
+          const double x = k.w / 2 - 0.25, y = -0.75, ow = 0.5, oh = 0.25;
+          members += QStringLiteral("<Shape ID='3' Type='Shape' Master='1'>") +
+                     CellsXml({x, y, ow, oh, 0, 0, 0, false, false}) +
+                     QStringLiteral("<Text>Tarefa três</Text></Shape>");
+          Cells other{0, 0, ow, oh, 0, 0, k.angle, k.flipX, k.flipY};
+          OnPage(k, x, y, other.pinX, other.pinY);
+          tasks.emplace(QStringLiteral("Tarefa três"), other);
+        }
+        d.shapes = QStringLiteral("<Shape ID='20' Type='Group'>") + CellsXml(k) + QStringLiteral("<Shapes>") +
+                   members + QStringLiteral("</Shapes></Shape>");
       }
-      const kVisioPixelRect drawn = WhereVisioDraws(c.cells, d.pageHeight);
       // The group is the task, of the task's kind.
       TfrmModel *turned = Import(d, rules, false);
       ASSERT_TRUE(turned);
       EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
-      ASSERT_EQ(dlg->Builder.Shapes.size(), 1u);
-      const kVisioPixelRect read = dlg->Builder.Shapes[0].Row.Bounds;
-      EXPECT_EQ(QList<int>({read.left, read.top, read.right, read.bottom}),
-                QList<int>({drawn.left, drawn.top, drawn.right, drawn.bottom}));
+      ASSERT_EQ(dlg->Builder.Shapes.size(), tasks.size());
       const QStringList places = Places(*turned);
-      EXPECT_EQ(Lines(ObjectNames(*turned)), "Tarefa dois");
-      // The same task drawn plainly over that rectangle.
+      // The same tasks drawn plainly over the rectangles stored.
       vsdximport::Drawing plain;
       plain.masters = d.masters;
-      plain.shapes = vsdximport::Box(2, 1, (drawn.left + drawn.right) / 192.0,
-                                     d.pageHeight - (drawn.top + drawn.bottom) / 192.0,
-                                     (drawn.right - drawn.left) / 96.0, (drawn.bottom - drawn.top) / 96.0,
-                                     QStringLiteral("Tarefa dois"));
+      QStringList names;
+      for (const auto &shape : dlg->Builder.Shapes) {
+        const QString text = shape.Row.Text;
+        ASSERT_TRUE(tasks.count(text)) << text.toStdString();
+        const Cells &t = tasks.at(text);
+        const kVisioPixelRect drawn = WhereVisioDraws(t, d.pageHeight);
+        const kVisioPixelRect read = shape.Row.Bounds;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(read.right - read.left, drawn.right - drawn.left);
+        EXPECT_EQ(read.bottom - read.top, drawn.bottom - drawn.top);
+        const int near = QuarterTurn(t.angle) ? 0 : 1;
+        EXPECT_LE(std::abs(read.left - drawn.left), near) << read.left << " for " << drawn.left;
+        EXPECT_LE(std::abs(read.top - drawn.top), near) << read.top << " for " << drawn.top;
+        plain.shapes += vsdximport::Box(int(names.size()) + 1, 1, (read.left + read.right) / 192.0,
+                                        d.pageHeight - (read.top + read.bottom) / 192.0,
+                                        (read.right - read.left) / 96.0, (read.bottom - read.top) / 96.0, text);
+        names << text;
+      }
+      names.sort();
+      EXPECT_EQ(Lines(ObjectNames(*turned)), Lines(names));
       TfrmModel *w2 = Import(plain, rules, false);
       ASSERT_TRUE(w2);
       EXPECT_EQ(Lines(places), Lines(Places(*w2)));
     }
+}
+
+// A group gathering two tasks and the connector glued between them, its
+// composed place far beyond any page (a local pin of 2147483647 inches,
+// a pin of 1e15, turned or not): every shape it holds is named outside the
+// model's area, with the connector that reached for them, whatever its
+// turn; the task beside the group is imported alone.
+TEST_P(VisioImportDialog, WhatAGroupHoldsBeyondEveryPageIsNamedOutsideTheModelWhateverItsTurn)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  const QStringList box{QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                        QStringLiteral("\"Tarefa um\": posição fora da área do modelo"),
+                        QStringLiteral("\"Tarefa dois\": posição fora da área do modelo"),
+                        QStringLiteral("1 conector não importado:"),
+                        QStringLiteral("\"segue\": uma ponta fora da área do modelo")};
+  for (const auto &[what, cells] : {
+           std::pair{"local pin y of 2147483647", QStringLiteral("<Cell N='LocPinY' V='2147483647'/>")},
+           std::pair{"local pin x of 2147483647", QStringLiteral("<Cell N='LocPinX' V='2147483647'/>")},
+           std::pair{"local pin y of -1e300", QStringLiteral("<Cell N='LocPinY' V='-1e300'/>")},
+           std::pair{"local pin x of 1e308", QStringLiteral("<Cell N='LocPinX' V='1e308'/>")},
+           std::pair{"pin x of 1e15", QStringLiteral("<Cell N='PinX' V='1e15'/>")},
+       })
+    for (const double angle : {0.0, M_PI / 2, M_PI, -M_PI / 2, 0.3, 2.5})
+      for (const bool nested : {false, true}) {
+        SCOPED_TRACE(std::string(what) + ", turned " + std::to_string(angle) + (nested ? ", in a group" : ""));
+        Drawing d;
+        d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+        QString group = Grouped(20, 0, FrameOver(1.4, 7.6, 5.6, 8.4, false),
+                                {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                                 Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                                 Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))});
+        // The cells given after the group's own, which they replace.
+        const qsizetype own = group.indexOf(QStringLiteral("<Shapes>"));
+        group.insert(own, cells + QStringLiteral("<Cell N='Angle' V='%1'/>").arg(Num(angle)));
+        if (nested)
+          group = QStringLiteral("<Shape ID='30' Type='Group'><Cell N='PinX' V='3'/><Cell N='PinY' V='8'/>"
+                                 "<Cell N='Width' V='6'/><Cell N='Height' V='2'/><Cell N='Angle' V='%1'/><Shapes>")
+                      .arg(Num(angle)) +
+                  group + QStringLiteral("</Shapes></Shape>");
+        d.shapes = Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")) + group;
+        d.connects = Glued(3, 1, 2);
+        TfrmModel *w = Import(d, rules);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Lines(ObjectNames(*w)), "Arquivar");
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(StoredJoins(), QStringList());
+        EXPECT_EQ(Lines(EndBoxLines()), Lines(box));
+      }
 }
 
 // A group drawing two tasks and the connector between them: inside, the

@@ -467,7 +467,9 @@ TEST_P(VisioBuild, MutatedDrawingsThroughTheDialogWriteNothingWhenRefused)
   dlg.SavedRules = {{QStringLiteral("Task User"), 194, 194}, {QStringLiteral("Gateway Parallel"), 151, 151},
                     {QStringLiteral("Start Event None"), 160, 160}, {QStringLiteral("End Event Terminate"), 189, 189}};
   int refused = 0, imported = 0;
+  QStringList taken;  // the objects of the last drawing imported
   const auto run = [&](const QByteArray &bytes) {
+    taken.clear();
     QFile f(file);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
@@ -483,6 +485,13 @@ TEST_P(VisioBuild, MutatedDrawingsThroughTheDialogWriteNothingWhenRefused)
     dlg.actExecuteExecute();
     if (!w->IsModelEmpty()) {
       ++imported;
+      // What the model took lies on its canvas.
+      for (const comTObj *o : w->Objects()) {
+        taken << o->cName;
+        const double x = o->Left + o->Width / 2.0, y = o->Top + o->Height / 2.0;
+        EXPECT_TRUE(x >= 0 && x <= TfrmModel::kCanvasUnits && y >= 0 && y <= TfrmModel::kCanvasUnits)
+            << o->cName.toStdString() << " at " << o->Left << ", " << o->Top;
+      }
       // Another empty model for the next drawing.
       w = Open(150);
       ASSERT_TRUE(w);
@@ -501,6 +510,53 @@ TEST_P(VisioBuild, MutatedDrawingsThroughTheDialogWriteNothingWhenRefused)
   EXPECT_GT(refused, 20);
   run(good);
   EXPECT_GE(imported, 1);
+
+  // The gateway, the two tasks after it and their lines gathered into a
+  // group turned 0.3 rad and mirrored about a local pin off its centre,
+  // itself in a group turned a quarter about its corner; each place cell
+  // of the two groups given in turn a value no page has: as above, and
+  // every shape the model takes lies on its canvas.
+  using namespace vsdximport;
+  Drawing grouped = BpmnDrawing();
+  QStringList held;
+  for (const QString &shape : {Box(3, 2, 4, 9, 0.6, 0.6), Box(4, 1, 5.5, 9.8, 1.2, 0.8, QStringLiteral("Aprovar")),
+                               Box(5, 1, 5.5, 8.2, 1.2, 0.8, QStringLiteral("Recusar")),
+                               Line(10, 6, 4.3, 9, 4.9, 9.8), Line(11, 6, 4.3, 9, 4.9, 8.2)}) {
+    EXPECT_TRUE(grouped.shapes.contains(shape));
+    grouped.shapes.remove(shape);
+    held << shape;
+  }
+  Frame inner = FrameOver(3.6, 7.7, 6.2, 10.3, true, 0.3, true, false);
+  inner.locX = 0.4;
+  inner.locY = 1.9;
+  grouped.shapes += Grouped(21, 0, FrameOver(3.5, 7.6, 6.3, 10.4, true, M_PI / 2), {Grouped(20, 0, inner, held)});
+  const QString groups = grouped.shapes.mid(grouped.shapes.indexOf(QStringLiteral("<Shape ID='21'")));
+  static const QRegularExpression cell(
+      QStringLiteral("<Cell N='(PinX|PinY|Width|Height|LocPinX|LocPinY|Angle|FlipX|FlipY)' V='([^']*)'"));
+  // Each group's own cells: its name, where its value starts and its length.
+  std::vector<std::tuple<QString, qsizetype, qsizetype>> groupCells;
+  for (const QString id : {QStringLiteral("21"), QStringLiteral("20")}) {
+    const qsizetype from = groups.indexOf(QStringLiteral("<Shape ID='%1'").arg(id));
+    const QString own = groups.left(groups.indexOf(QStringLiteral("<Shapes>"), from));
+    for (auto it = cell.globalMatch(own, from); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      groupCells.emplace_back(m.captured(1), m.capturedStart(2), m.capturedLength(2));
+    }
+  }
+  ASSERT_EQ(groupCells.size(), 18u);
+  const QString head = grouped.shapes.left(grouped.shapes.size() - groups.size());
+  for (const auto &[name, at, length] : groupCells)
+    for (const char *value : {"2147483647", "-1e300", "1.7976931348623157e308", "22369621", "10001", "NaN"}) {
+      Drawing d = grouped;
+      d.shapes = head + QString(groups).replace(at, length, QLatin1String(value));
+      SCOPED_TRACE(name.toStdString() + " " + value);
+      run(vsdximport::Bytes(d));
+      // Moved off every page, or its place no number: the tasks the groups
+      // hold are named, never stored.
+      if (name.contains(QStringLiteral("Pin")) || name == QLatin1String("Angle"))
+        EXPECT_FALSE(taken.contains(QStringLiteral("Aprovar")) || taken.contains(QStringLiteral("Recusar")))
+            << taken.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // Six functions in a chain, for the runs stopped on the way.

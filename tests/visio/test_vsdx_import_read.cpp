@@ -745,3 +745,105 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
   EXPECT_GT(refused, 100);
   EXPECT_GT(variants, 300);
 }
+
+// Groups within groups, turned, mirrored and placed by local pins, with
+// each of their place cells in turn given a value no page has (past the
+// int, past any double, the largest double, a tiny one, no number), and
+// the page's bytes flipped: every row read has a place named or a
+// rectangle whose pixels an int holds with room for every sum after; the
+// sanitizer build reports no undefined arithmetic on the way.
+TEST(VsdxImportRead, MutatedGroupsPinsAndTurnsNeverOverflowThePlacement)
+{
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector")),
+               M(3, QStringLiteral("Moldura"))};
+  Frame turned = FrameOver(1, 6, 6, 9, true, 0.3, true, false);
+  turned.locX = 0.4;
+  turned.locY = 2.5;
+  const QString inner = Grouped(21, 0, FrameOver(3.4, 6.6, 5.6, 7.4, false, M_PI / 2, false, true),
+                                {Box(4, 1, 4, 7, 0.8, 0.6, QStringLiteral("Dentro um")),
+                                 Box(5, 1, 5, 7, 0.8, 0.6, QStringLiteral("Dentro dois"))});
+  d.shapes = Box(1, 1, 1.5, 3, 1.2, 0.8, QStringLiteral("Receber"), QStringLiteral("<Cell N='Angle' V='2.5'/>")) +
+             Grouped(20, 0, turned,
+                     {Box(2, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um"),
+                          QStringLiteral("<Cell N='LocPinX' V='0'/>")),
+                      Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                      Box(6, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois")), inner}) +
+             Grouped(30, 3, FrameOver(6.5, 2, 9.5, 4, false, -2, false, false),
+                     {Box(31, 1, 7, 3, 0.8, 0.6, QStringLiteral("Um")), Box(32, 1, 9, 3, 0.8, 0.6)},
+                     QStringLiteral("<Text>Etapa</Text>")) +
+             Line(7, 2, 2.1, 3, 2, 7.6);
+  d.connects = Glued(3, 2, 6) + Glued(7, 1, 2);
+  const QByteArray good = Bytes(d);
+  const QString pagePart = QStringLiteral("visio/pages/page1.xml");
+  const QByteArray page = PartOf(good, pagePart);
+  ASSERT_FALSE(page.isEmpty());
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("m.vsdx"));
+  // An int holds four of these pixels summed.
+  constexpr int kWithinReach = 1 << 29;
+  const auto sane = [](int v) { return -kWithinReach < v && v < kWithinReach; };
+  // Of the last drawing read: its rows placed and named.
+  int placed = 0, named = 0;
+  const auto run = [&](const QByteArray &xml, const std::string &what) {
+    placed = named = 0;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(WithPart(good, pagePart, xml));
+    f.close();
+    kClassMSVisio v;
+    v.DrawingPath = path;
+    if (!v.GetActiveDocument() || !v.GetActivePage() || !v.ReadPageShapes())
+      return;
+    for (const kVisioShapeRow &r : v.ShapeRows) {
+      if (!r.PlaceFault.isEmpty()) {
+        ++named;
+        continue;
+      }
+      ++placed;
+      const kVisioPixelRect &b = r.Bounds;
+      EXPECT_TRUE(sane(b.left) && sane(b.top) && sane(b.right) && sane(b.bottom) && b.left <= b.right &&
+                  b.top <= b.bottom)
+          << what << ": shape " << r.ShapeId.toStdString() << " at " << b.left << ", " << b.top << ", " << b.right
+          << ", " << b.bottom;
+    }
+    for (const kVisioConnectorRow &r : v.ConnectorRows)
+      if (r.PlaceFault.isEmpty())
+        EXPECT_TRUE(sane(r.BeginX) && sane(r.BeginY) && sane(r.EndX) && sane(r.EndY))
+            << what << ": line " << r.ShapeId.toStdString();
+  };
+  run(page, "as written");
+  // "Receber", the frame "Etapa", and the four tasks the gathering group
+  // holds, two of them in the group inside it.
+  EXPECT_EQ(placed, 6);
+  EXPECT_EQ(named, 0);
+  // Each place cell's value in turn, at every depth.
+  static const QRegularExpression cell(
+      QStringLiteral("<Cell N='(PinX|PinY|Width|Height|LocPinX|LocPinY|Angle|FlipX|FlipY|BeginX|BeginY|EndX|EndY)' "
+                     "V='([^']*)'"));
+  const QString text = QString::fromUtf8(page);
+  const QStringList values{"2147483647", "-2147483648", "4294967296", "1e15",   "-1e15", "1e300", "-1e300",
+                           "1.7976931348623157e308", "4.9e-324", "10000", "10001", "-10001", "22369621",
+                           "1.5707963267948966", "-0", "INF", "NaN", "abc", ""};
+  int cells = 0;
+  for (auto it = cell.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    ++cells;
+    for (const QString &value : values) {
+      QString changed = text;
+      changed.replace(m.capturedStart(2), m.capturedLength(2), value);
+      run(changed.toUtf8(), m.captured(1).toStdString() + " of cell " + std::to_string(cells) + " = " +
+                                value.toStdString());
+    }
+  }
+  EXPECT_GT(cells, 60);  // every place cell of the drawing
+  // Bytes flipped, spans repeated and dropped.
+  const int step = qMax(1, int(page.size() / 97));
+  for (int at = 0; at < page.size(); at += step) {
+    QByteArray flipped = page;
+    flipped[at] = char(flipped[at] ^ 0x5A);
+    run(flipped, "flipped at " + std::to_string(at));
+    run(page.left(at) + page.mid(at, 24) + page.mid(at), "repeated at " + std::to_string(at));
+    run(page.left(at) + page.mid(at + 24), "dropped at " + std::to_string(at));
+  }
+}
