@@ -813,9 +813,10 @@ TEST(VsdxImportRead, MutatedGroupsPinsAndTurnsNeverOverflowThePlacement)
             << what << ": line " << r.ShapeId.toStdString();
   };
   run(page, "as written");
-  // "Receber", the frame "Etapa", and the four tasks the gathering group
-  // holds, two of them in the group inside it.
-  EXPECT_EQ(placed, 6);
+  // "Receber", the frame "Etapa", the four tasks the gathering group
+  // holds, two of them in the group inside it, and the two shapes the frame
+  // holds, rows the model leaves out.
+  EXPECT_EQ(placed, 8);
   EXPECT_EQ(named, 0);
   // Each place cell's value in turn, at every depth.
   static const QRegularExpression cell(
