@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -92,7 +93,7 @@ void UseTheSetUpsFonts(const QString &sandbox)
     conf += QStringLiteral("      <glob>%1</glob>\n").arg(QString::fromLatin1(font));
   conf += QStringLiteral("    </acceptfont>\n  </selectfont>\n  <cachedir>%1/fontconfig</cachedir>\n"
                          "  <cachedir>/var/cache/fontconfig</cachedir>\n")
-              .arg(sandbox);
+              .arg(sandbox.toHtmlEscaped());  // the temporary folder's name may hold any character
   for (const char *rules : kRules)
     conf += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(QString::fromLatin1(rules));
   conf += QStringLiteral("</fontconfig>\n");
@@ -104,13 +105,21 @@ void UseTheSetUpsFonts(const QString &sandbox)
 }
 
 // The tests' screen has the same room in the program's units under any
-// display scale a user sets (QT_SCALE_FACTOR, or one factor for the screen in
-// QT_SCREEN_SCALE_FACTORS): the offscreen platform's screen is 800 x 800
-// pixels, so under a scale of 2 the windows would have 400 x 400, less than
-// the boxes are designed for, where a real screen of that scale has more
-// pixels. The scale itself stays: windows still draw at its ratio.
+// display scale a user sets (QT_SCALE_FACTOR; the screen's own factor, from
+// QT_FONT_DPI or one factor for the screen in QT_SCREEN_SCALE_FACTORS): the
+// offscreen platform's screen is 800 x 800 pixels, so under a scale of 2 the
+// windows would have 400 x 400, less than the boxes are designed for, where
+// a real screen of that scale has more pixels. The scale itself stays:
+// windows still draw at its ratio.
 constexpr int kScreenRoom = 800;
+// The screen's logical DPI, which is also that of a factor of 1.
+constexpr int kScreenDpi = 96;
 
+// The factor Qt gives the screen: QT_SCALE_FACTOR times the screen's own,
+// which is the first of QT_SCREEN_SCALE_FACTORS where set, else its logical
+// DPI (QT_FONT_DPI stands for the screen's) over that of a factor of 1,
+// unless that scaling is off (QT_ENABLE_HIGHDPI_SCALING=0). Qt's default
+// rounding of the factor is taken: none, but never below 1.
 double DisplayScale()
 {
   double scale = 1.0;
@@ -123,26 +132,39 @@ double DisplayScale()
     const double first = screens.first().toDouble(&ok);  // the first screen's, by position
     if (ok && first > 0)
       scale *= first;
+    return scale;
   }
+  const int scaling = qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING", &ok);
+  if (ok && scaling <= 0)
+    return scale;
+  const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI", &ok);  // read as Qt reads it
+  if (ok && dpi > kScreenDpi)
+    scale *= double(dpi) / kScreenDpi;
   return scale;
 }
 
-void UseAScreenOfTheSameRoom(const QString &sandbox)
+// Qt reads the platform's options as Latin-1 and splits them at every colon,
+// so a path holding another letter or a colon (a temporary folder under a
+// home "joão") would not reach it: the screen file is named from its own
+// folder, which main makes the current one while the application is made.
+// True when the platform was given that file.
+bool UseAScreenOfTheSameRoom(const QString &sandbox)
 {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform != "offscreen")
-    return;  // another platform, or offscreen with options of the caller's
+    return false;  // another platform, or offscreen with options of the caller's
   const double scale = DisplayScale();
   const int pixels = qRound(kScreenRoom * scale);
   const QString config = QStringLiteral(
       "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": \"\", "
-      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
-      "\"dpr\": 1.0}]}\n").arg(pixels);
+      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": %2, \"logicalBaseDpi\": %2, "
+      "\"dpr\": 1.0}]}\n").arg(pixels).arg(kScreenDpi);
   QFile file(sandbox + QStringLiteral("/screen.json"));
-  if (file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) > 0) {
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file.fileName()));
-  }
+  if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) <= 0)
+    return false;
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
+  return true;
 }
 
 }  // namespace
@@ -158,9 +180,19 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   zorvtest::SetSandboxDir(sandbox.path());
   UseTheSetUpsFonts(sandbox.path());
-  UseAScreenOfTheSameRoom(sandbox.path());
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const QString current = QDir::currentPath();
+  const bool ownScreen = UseAScreenOfTheSameRoom(sandbox.path()) && QDir::setCurrent(sandbox.path());
+  if (!ownScreen)
+    qputenv("QT_QPA_PLATFORM", platform);
 
   QApplication app(argc, argv);
+  if (ownScreen) {
+    // The screen is made: back to the caller's folder; a child run of this
+    // executable makes a screen of its own.
+    QDir::setCurrent(current);
+    qputenv("QT_QPA_PLATFORM", platform);
+  }
   if (const QScreen *screen = QGuiApplication::primaryScreen();
       screen && QGuiApplication::platformName() == QLatin1String("offscreen") &&
       screen->geometry().size() != QSize(kScreenRoom, kScreenRoom))
