@@ -1,19 +1,35 @@
 // The tests' own main: a test executable runs whatever its temporary folder
 // is called (a home "joão" gives one beyond ASCII) and under a font DPI a
-// user sets, with the same screen room in the program's units. Each case
-// runs this executable again, so, with a case that needs that room.
+// user sets, with the same screen room in the program's units and the
+// pointer where a test puts it. Each case runs this executable again, so,
+// with the cases that need that room and that pointer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QWidget>
 
 #include <ostream>
 
 #include "testsupport.h"
 
 namespace {
+
+// The tests' main windows are wider than the tests' screen: a pointer put on
+// such a window past the screen's edge is read back where it was put.
+TEST(TestMain, APointerPastTheScreensEdgeIsWhereItWasPut)
+{
+  QWidget window;
+  window.resize(1440, 860);
+  window.show();
+  for (const QPoint at : {QPoint(300, 200), QPoint(1000, 500), QPoint(1400, 840)}) {
+    QCursor::setPos(window.mapToGlobal(at));
+    EXPECT_EQ(window.mapFromGlobal(QCursor::pos()), at);
+  }
+}
 
 struct MainCase {
   const char *folder;   // the temporary folder's name
@@ -44,12 +60,13 @@ TEST_P(TestMainRun, RunsTheCasesWithTheScreensRoom)
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=RealBoxes.MessageBoxesGrowToShowTheirWholeText")});
+              {QStringLiteral("--gtest_filter=RealBoxes.MessageBoxesGrowToShowTheirWholeText:"
+                              "TestMain.APointerPastTheScreensEdgeIsWhereItWasPut")});
   ASSERT_TRUE(child.waitForFinished(300000));
   const std::string log = QString::fromUtf8(child.readAll()).toStdString();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log;
   EXPECT_EQ(child.exitCode(), 0) << log;
-  EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 2 tests."), std::string::npos) << log;
   EXPECT_EQ(log.find("The tests' screen is"), std::string::npos) << log;
 }
 

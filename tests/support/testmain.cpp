@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QDialog>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "programlocale.h"
@@ -105,42 +107,86 @@ void UseTheSetUpsFonts(const QString &sandbox)
 }
 
 // The tests' screen has the same room in the program's units under any
-// display scale a user sets (QT_SCALE_FACTOR; the screen's own factor, from
-// QT_FONT_DPI or one factor for the screen in QT_SCREEN_SCALE_FACTORS): the
-// offscreen platform's screen is 800 x 800 pixels, so under a scale of 2 the
-// windows would have 400 x 400, less than the boxes are designed for, where
-// a real screen of that scale has more pixels. The scale itself stays:
-// windows still draw at its ratio.
+// display scale a user sets (QT_SCALE_FACTOR, a factor for the screen in
+// QT_SCREEN_SCALE_FACTORS, a font DPI in QT_FONT_DPI): the offscreen
+// platform's screen is 800 x 800 pixels, so under a scale of 2 the windows
+// would have 400 x 400, less than the boxes are designed for, where a real
+// screen of that scale has more pixels. The scale itself stays: windows
+// still draw at its ratio.
 constexpr int kScreenRoom = 800;
-// The screen's logical DPI, which is also that of a factor of 1.
-constexpr int kScreenDpi = 96;
+// The logical DPI of a screen of factor 1.
+constexpr double kBaseDpi = 96;
 
-// The factor Qt gives the screen: QT_SCALE_FACTOR times the screen's own,
-// which is the first of QT_SCREEN_SCALE_FACTORS where set, else its logical
-// DPI (QT_FONT_DPI stands for the screen's) over that of a factor of 1,
-// unless that scaling is off (QT_ENABLE_HIGHDPI_SCALING=0). Qt's default
-// rounding of the factor is taken: none, but never below 1.
-double DisplayScale()
+// QT_SCALE_FACTOR, 1 where it is none.
+double ApplicationScale()
 {
-  double scale = 1.0;
   bool ok = false;
   const double all = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-  if (ok && all > 0)
-    scale *= all;
-  const QStringList screens = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (!screens.isEmpty()) {
-    const double first = screens.first().toDouble(&ok);  // the first screen's, by position
-    if (ok && first > 0)
-      scale *= first;
-    return scale;
+  return ok && all > 0 ? all : 1.0;
+}
+
+// A font DPI's factor rounded as Qt rounds it (QT_SCALE_FACTOR_ROUNDING_POLICY,
+// by default not at all), never below 1.
+double RoundedDpiFactor(double factor)
+{
+  const QByteArray policy = qgetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+  if (policy == "Round")
+    factor = std::round(factor);
+  else if (policy == "Ceil")
+    factor = std::ceil(factor);
+  else if (policy == "Floor")
+    factor = std::floor(factor);
+  else if (policy == "RoundPreferFloor")
+    factor = factor - std::floor(factor) < 0.75 ? std::floor(factor) : std::ceil(factor);
+  return std::max(factor, 1.0);
+}
+
+// The screen's scale, as the screen file gives it.
+struct ScreenScale {
+  double room = 1.0;       // QT_SCALE_FACTOR and a factor left to the screen
+  double dpi = kBaseDpi;  // its logical DPI
+};
+
+// The offscreen platform scales a pointer position past its one screen's
+// edge by the screen's own factor twice (under 1.5 a pointer put at x 1000
+// comes back at 667), and the tests' main windows are wider than that
+// screen, where a real screen of that factor holds them. So the screen's own
+// factor a user sets joins QT_SCALE_FACTOR, which Qt applies alike
+// everywhere: the first of QT_SCREEN_SCALE_FACTORS, else the font DPI's
+// (QT_FONT_DPI, read as Qt reads it, over that of factor 1) as Qt rounds it;
+// what of the font DPI the rounding leaves is the screen's logical DPI, as
+// Qt makes it. Left to Qt with that scaling off (QT_ENABLE_HIGHDPI_SCALING=0)
+// and for named screens.
+ScreenScale MakeTheScreensFactorTheApplications()
+{
+  ScreenScale s;
+  bool ok = false;
+  double screens = 0;
+  const QStringList list = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (!list.isEmpty()) {
+    screens = list.first().toDouble(&ok);  // the first screen's, by position
+    if (!ok || screens <= 0) {
+      s.room = ApplicationScale();
+      return s;
+    }
   }
   const int scaling = qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING", &ok);
-  if (ok && scaling <= 0)
-    return scale;
-  const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI", &ok);  // read as Qt reads it
-  if (ok && dpi > kScreenDpi)
-    scale *= double(dpi) / kScreenDpi;
-  return scale;
+  if (ok && scaling <= 0) {
+    s.room = ApplicationScale() * (screens > 0 ? screens : 1.0);
+    return s;
+  }
+  const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI", &ok);
+  const double raw = ok && fontDpi > 0 ? fontDpi / kBaseDpi : 1.0;
+  const double rounded = RoundedDpiFactor(raw);
+  const double factor = screens > 0 ? screens : rounded;
+  s.room = ApplicationScale() * factor;
+  s.dpi = kBaseDpi * raw / rounded;
+  if (screens > 0 || fontDpi > 0) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(s.room, 'g', 15));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_FONT_DPI");
+  }
+  return s;
 }
 
 // Qt reads the platform's options as Latin-1 and splits them at every colon,
@@ -153,12 +199,12 @@ bool UseAScreenOfTheSameRoom(const QString &sandbox)
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform != "offscreen")
     return false;  // another platform, or offscreen with options of the caller's
-  const double scale = DisplayScale();
-  const int pixels = qRound(kScreenRoom * scale);
+  const ScreenScale scale = MakeTheScreensFactorTheApplications();
+  const int pixels = qRound(kScreenRoom * scale.room);
   const QString config = QStringLiteral(
       "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": \"\", "
-      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": %2, \"logicalBaseDpi\": %2, "
-      "\"dpr\": 1.0}]}\n").arg(pixels).arg(kScreenDpi);
+      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": %2, \"logicalBaseDpi\": %3, "
+      "\"dpr\": 1.0}]}\n").arg(pixels).arg(scale.dpi, 0, 'g', 15).arg(kBaseDpi);
   QFile file(sandbox + QStringLiteral("/screen.json"));
   if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) <= 0)
     return false;
