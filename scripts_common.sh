@@ -59,18 +59,27 @@ zorv_build() {
 # the local hour minus the UTC hour when it starts, whole hours only, so
 # under +5:30 a local time is half an hour off, either way, as the minutes
 # go. The time is given in that whole-hour offset instead. ctest takes the
-# hours as it starts, so this waits out the last seconds before either
-# clock's hour turns.
+# hours as it starts, which on a loaded machine may be many seconds later,
+# so this waits out the last minute before either clock's hour turns.
 zorv_ctest_stop_time() {
-  local deadline=$1 now utc here
+  local deadline=$1 margin=60 now utc here left
   while :; do
     now=$(date +%s)
-    utc=$(date -u -d "@$now" +%-H:%M%S)
-    here=$(date -d "@$now" +%-H:%M%S)
-    [ $((10#${utc#*:})) -lt 5955 ] && [ $((10#${here#*:})) -lt 5955 ] && break
-    sleep 6
+    utc=$(date -u -d "@$now" +%-H:%M:%S)
+    here=$(date -d "@$now" +%-H:%M:%S)
+    # Seconds until the hour turns, the nearer of the two clocks.
+    left=$(zorv_seconds_to_hour "$utc")
+    [ "$(zorv_seconds_to_hour "$here")" -lt "$left" ] && left=$(zorv_seconds_to_hour "$here")
+    [ "$left" -gt "$margin" ] && break
+    sleep "$left"
   done
   local offset=$(( (${here%%:*} - ${utc%%:*} + 24) % 24 ))
   local t=$(( (deadline + offset * 3600) % 86400 ))
   printf '%02d:%02d:%02d\n' $((t / 3600)) $((t % 3600 / 60)) $((t % 60))
+}
+
+# zorv_seconds_to_hour H:MM:SS prints the seconds until that clock's next hour.
+zorv_seconds_to_hour() {
+  local ms=${1#*:}
+  echo $(( 3600 - 10#${ms%:*} * 60 - 10#${ms#*:} ))
 }

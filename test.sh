@@ -28,14 +28,15 @@ mkdir -p "$results"
 # ZORV_TEST_STOP_MINUTES makes the tests stop that many minutes after this
 # script began, however many hang: ctest times out the executables still
 # running then and starts no other. It takes a time of day, and one already
-# past as tomorrow's, so it gets one at least a minute ahead; a stop a day
-# or more away is none.
+# past as tomorrow's, so it gets one at least three minutes ahead (the
+# reckoning may wait out a minute, and ctest may start a minute late); a
+# stop a day or more away is none.
 stop_args=()
 deadline=
 if [ -n "${ZORV_TEST_STOP_MINUTES:-}" ]; then
   deadline=$((started + ZORV_TEST_STOP_MINUTES * 60))
   now=$(date +%s)
-  [ "$deadline" -ge $((now + 60)) ] || deadline=$((now + 60))
+  [ "$deadline" -ge $((now + 180)) ] || deadline=$((now + 180))
   if [ "$deadline" -lt $((now + 86400 - 60)) ]; then
     stop_args=(--stop-time "$(zorv_ctest_stop_time "$deadline")")
   else

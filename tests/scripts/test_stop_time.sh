@@ -18,16 +18,19 @@ CM
 "$cmake" -S "$work" -B "$work/b" >/dev/null || { echo "the small project does not configure"; exit 1; }
 
 failed=0
-# check ZONE SECONDS_AHEAD: the stop SECONDS_AHEAD from now, under ZONE.
+# check ZONE SECONDS_AHEAD [LATE]: the stop SECONDS_AHEAD from now, under
+# ZONE, with ctest started LATE seconds after the stop's reckoning (a loaded
+# machine's slow start).
 check() {
-  local zone=$1 ahead=$2 now deadline stop got
+  local zone=$1 ahead=$2 late=${3:-0} now deadline stop got
   now=$(date +%s)
   deadline=$((now + ahead))
   stop=$(TZ=$zone zorv_ctest_stop_time "$deadline")
+  [ "$late" -gt 0 ] && sleep "$late"
   got=$(TZ=$zone "$ctest" --test-dir "$work/b" -VV --stop-time "$stop" 2>&1 |
         sed -n 's/.*Test timeout computed to be: \([0-9]*\).*/\1/p' | head -n 1)
-  # ctest starts within seconds of the stop's reckoning; an hour's reading
-  # of the zone is off by 30 minutes at least.
+  # The reckoning waits a minute at most, ctest starts within seconds of it
+  # or LATE; an hour's reading of the zone is off by 30 minutes at least.
   if [ -z "$got" ] || [ "$got" -gt "$ahead" ] || [ "$got" -lt $((ahead - 120)) ]; then
     echo "TZ=$zone, stop $ahead s ahead given as $stop: ctest reads ${got:-nothing} s"
     failed=1
@@ -66,4 +69,9 @@ for want in $((86400 - 200)) 100 $((30 * 60 + 100)) $((86400 - 31 * 60)); do
   check "$zone" 600
   check "$zone" 4800
 done
+# ctest started 12 s late, the local hour turning 10 s after the stop's
+# reckoning began, in a zone of minutes and seconds; the UTC hour not turning
+# meanwhile.
+while [ $(( $(date -u +%s) % 3600 )) -ge $((3600 - 40)) ]; do sleep 1; done
+check "$(zone_at $((12 * 3600 - 10)))" 4800 12
 exit "$failed"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "testsupport.h"
+
 #include <cstdio>
 
 namespace officetest {
@@ -32,7 +34,10 @@ ConvertResult ConvertWithSoffice(const QStringList &files, const QString &target
     message = QStringLiteral("no folder for the LibreOffice profile");
     return ConvertResult::Failed;
   }
-  QStringList args = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+  // LibreOffice takes the profile as a URL: blanks and other letters of the
+  // temporary folder's name percent-encoded.
+  QStringList args = {QStringLiteral("-env:UserInstallation=") +
+                          QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded),
                       QStringLiteral("--headless"),     QStringLiteral("--norestore"),
                       QStringLiteral("--convert-to"),   target,
                       QStringLiteral("--outdir"),       outDir};
@@ -42,10 +47,10 @@ ConvertResult ConvertWithSoffice(const QStringList &files, const QString &target
     QFile::remove(QDir(outDir).filePath(QFileInfo(f).completeBaseName() + QLatin1Char('.') + ext));
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(soffice, args);
+  // soffice is a launcher: soffice.bin, which it starts, would outlive it.
+  zorvtest::StartInOwnGroup(p, soffice, args);
   if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished(5000);
+    zorvtest::KillProcessGroup(p);
     message = QStringLiteral("soffice did not finish in time");
     return ConvertResult::Failed;
   }

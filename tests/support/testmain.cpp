@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLocale>
 #include <QDialog>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "programlocale.h"
@@ -92,7 +95,7 @@ void UseTheSetUpsFonts(const QString &sandbox)
     conf += QStringLiteral("      <glob>%1</glob>\n").arg(QString::fromLatin1(font));
   conf += QStringLiteral("    </acceptfont>\n  </selectfont>\n  <cachedir>%1/fontconfig</cachedir>\n"
                          "  <cachedir>/var/cache/fontconfig</cachedir>\n")
-              .arg(sandbox);
+              .arg(sandbox.toHtmlEscaped());  // the temporary folder's name may hold any character
   for (const char *rules : kRules)
     conf += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(QString::fromLatin1(rules));
   conf += QStringLiteral("</fontconfig>\n");
@@ -104,45 +107,110 @@ void UseTheSetUpsFonts(const QString &sandbox)
 }
 
 // The tests' screen has the same room in the program's units under any
-// display scale a user sets (QT_SCALE_FACTOR, or one factor for the screen in
-// QT_SCREEN_SCALE_FACTORS): the offscreen platform's screen is 800 x 800
-// pixels, so under a scale of 2 the windows would have 400 x 400, less than
-// the boxes are designed for, where a real screen of that scale has more
-// pixels. The scale itself stays: windows still draw at its ratio.
+// display scale a user sets (QT_SCALE_FACTOR, a factor for the screen in
+// QT_SCREEN_SCALE_FACTORS, a font DPI in QT_FONT_DPI): the offscreen
+// platform's screen is 800 x 800 pixels, so under a scale of 2 the windows
+// would have 400 x 400, less than the boxes are designed for, where a real
+// screen of that scale has more pixels. The scale itself stays: windows
+// still draw at its ratio.
 constexpr int kScreenRoom = 800;
+// The logical DPI of a screen of factor 1.
+constexpr double kBaseDpi = 96;
 
-double DisplayScale()
+// QT_SCALE_FACTOR, 1 where it is none.
+double ApplicationScale()
 {
-  double scale = 1.0;
   bool ok = false;
   const double all = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-  if (ok && all > 0)
-    scale *= all;
-  const QStringList screens = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (!screens.isEmpty()) {
-    const double first = screens.first().toDouble(&ok);  // the first screen's, by position
-    if (ok && first > 0)
-      scale *= first;
-  }
-  return scale;
+  return ok && all > 0 ? all : 1.0;
 }
 
-void UseAScreenOfTheSameRoom(const QString &sandbox)
+// A font DPI's factor rounded as Qt rounds it (QT_SCALE_FACTOR_ROUNDING_POLICY,
+// by default not at all), never below 1.
+double RoundedDpiFactor(double factor)
+{
+  const QByteArray policy = qgetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+  if (policy == "Round")
+    factor = std::round(factor);
+  else if (policy == "Ceil")
+    factor = std::ceil(factor);
+  else if (policy == "Floor")
+    factor = std::floor(factor);
+  else if (policy == "RoundPreferFloor")
+    factor = factor - std::floor(factor) < 0.75 ? std::floor(factor) : std::ceil(factor);
+  return std::max(factor, 1.0);
+}
+
+// The screen's scale, as the screen file gives it.
+struct ScreenScale {
+  double room = 1.0;       // QT_SCALE_FACTOR and a factor left to the screen
+  double dpi = kBaseDpi;  // its logical DPI
+};
+
+// The offscreen platform scales a pointer position past its one screen's
+// edge by the screen's own factor twice (under 1.5 a pointer put at x 1000
+// comes back at 667), and the tests' main windows are wider than that
+// screen, where a real screen of that factor holds them. So the screen's own
+// factor a user sets joins QT_SCALE_FACTOR, which Qt applies alike
+// everywhere: the first of QT_SCREEN_SCALE_FACTORS, else the font DPI's
+// (QT_FONT_DPI, read as Qt reads it, over that of factor 1) as Qt rounds it;
+// what of the font DPI the rounding leaves is the screen's logical DPI, as
+// Qt makes it. Left to Qt with that scaling off (QT_ENABLE_HIGHDPI_SCALING=0)
+// and for named screens.
+ScreenScale MakeTheScreensFactorTheApplications()
+{
+  ScreenScale s;
+  bool ok = false;
+  double screens = 0;
+  const QStringList list = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (!list.isEmpty()) {
+    screens = list.first().toDouble(&ok);  // the first screen's, by position
+    if (!ok || screens <= 0) {
+      s.room = ApplicationScale();
+      return s;
+    }
+  }
+  const int scaling = qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING", &ok);
+  if (ok && scaling <= 0) {
+    s.room = ApplicationScale() * (screens > 0 ? screens : 1.0);
+    return s;
+  }
+  const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI", &ok);
+  const double raw = ok && fontDpi > 0 ? fontDpi / kBaseDpi : 1.0;
+  const double rounded = RoundedDpiFactor(raw);
+  const double factor = screens > 0 ? screens : rounded;
+  s.room = ApplicationScale() * factor;
+  s.dpi = kBaseDpi * raw / rounded;
+  if (screens > 0 || fontDpi > 0) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(s.room, 'g', 15));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_FONT_DPI");
+  }
+  return s;
+}
+
+// Qt reads the platform's options as Latin-1 and splits them at every colon,
+// so a path holding another letter or a colon (a temporary folder under a
+// home "joão") would not reach it: the screen file is named from its own
+// folder, which main makes the current one while the application is made.
+// True when the platform was given that file.
+bool UseAScreenOfTheSameRoom(const QString &sandbox)
 {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform != "offscreen")
-    return;  // another platform, or offscreen with options of the caller's
-  const double scale = DisplayScale();
-  const int pixels = qRound(kScreenRoom * scale);
+    return false;  // another platform, or offscreen with options of the caller's
+  const ScreenScale scale = MakeTheScreensFactorTheApplications();
+  const int pixels = qRound(kScreenRoom * scale.room);
   const QString config = QStringLiteral(
       "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": \"\", "
-      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
-      "\"dpr\": 1.0}]}\n").arg(pixels);
+      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": %2, \"logicalBaseDpi\": %3, "
+      "\"dpr\": 1.0}]}\n").arg(pixels).arg(scale.dpi, 0, 'g', 15).arg(kBaseDpi);
   QFile file(sandbox + QStringLiteral("/screen.json"));
-  if (file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) > 0) {
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file.fileName()));
-  }
+  if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) <= 0)
+    return false;
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
+  return true;
 }
 
 }  // namespace
@@ -158,9 +226,19 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   zorvtest::SetSandboxDir(sandbox.path());
   UseTheSetUpsFonts(sandbox.path());
-  UseAScreenOfTheSameRoom(sandbox.path());
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const QString current = QDir::currentPath();
+  const bool ownScreen = UseAScreenOfTheSameRoom(sandbox.path()) && QDir::setCurrent(sandbox.path());
+  if (!ownScreen)
+    qputenv("QT_QPA_PLATFORM", platform);
 
   QApplication app(argc, argv);
+  if (ownScreen) {
+    // The screen is made: back to the caller's folder; a child run of this
+    // executable makes a screen of its own.
+    QDir::setCurrent(current);
+    qputenv("QT_QPA_PLATFORM", platform);
+  }
   if (const QScreen *screen = QGuiApplication::primaryScreen();
       screen && QGuiApplication::platformName() == QLatin1String("offscreen") &&
       screen->geometry().size() != QSize(kScreenRoom, kScreenRoom))

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace zorvtest {
 
@@ -36,6 +39,55 @@ qint64 EndedProcessId()
   const qint64 pid = child.processId();
   child.kill();
   return child.waitForFinished() ? pid : 0;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char *name, const QByteArray &value)
+    : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
+{
+  if (value.isNull())
+    qunsetenv(name);
+  else
+    qputenv(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+  if (wasSet_)
+    qputenv(name_, before_);
+  else
+    qunsetenv(name_);
+}
+
+void StartInOwnGroup(QProcess &process, const QString &program, const QStringList &arguments)
+{
+  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+  process.start(program, arguments);
+}
+
+void KillProcessGroup(QProcess &process)
+{
+  if (process.state() == QProcess::NotRunning)
+    return;
+  if (const qint64 pid = process.processId(); pid > 0)
+    ::kill(-pid_t(pid), SIGKILL);
+  process.waitForFinished(10000);
+}
+
+QList<qint64> ProcessesNaming(const QString &text)
+{
+  const QByteArray wanted = text.toUtf8();
+  QList<qint64> found;
+  const QStringList ids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString &id : ids) {
+    bool number = false;
+    const qint64 pid = id.toLongLong(&number);
+    if (!number)
+      continue;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(id));
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().replace('\0', ' ').contains(wanted))
+      found.append(pid);
+  }
+  return found;
 }
 
 QString TestsPath(const QString &relative)

@@ -7,6 +7,8 @@
 #include <optional>
 #include <QTemporaryDir>
 
+class QProcess;
+
 namespace zorvtest {
 
 // Folder private to this test process; the settings, data and cache
@@ -19,6 +21,33 @@ QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 // The id of a process that has ended: a child started and killed. 0 when
 // none could be started.
 qint64 EndedProcessId();
+
+// Sets an environment variable for the life of the object (unsets it for a
+// null value), then gives it back the value it had.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char *name, const QByteArray &value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment &) = delete;
+  ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+ private:
+  const char *name_;
+  bool wasSet_;
+  QByteArray before_;
+};
+
+// A child process in a process group of its own, so that it is ended
+// together with whatever it starts in turn (LibreOffice's launcher starts
+// soffice.bin, Chromium its helpers): KillProcessGroup kills that group
+// while the child still runs (its id then names no other group) and waits
+// for the child.
+void StartInOwnGroup(QProcess &process, const QString &program, const QStringList &arguments);
+void KillProcessGroup(QProcess &process);
+
+// The ids of the running processes whose command line holds the text: what
+// a helper started and should have ended.
+QList<qint64> ProcessesNaming(const QString &text);
 
 // A file or folder of the tests in the checkout, named from the tests'
 // folder ("reports/golden/x.csv"), whatever folder the test started in.

@@ -32,6 +32,14 @@
 
 namespace sitebrowser {
 
+// A local file's address as the browser gives it back: blanks, letters
+// beyond ASCII and the like percent-encoded.
+inline QString FileUrl(const QString &path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
+
+// An address the browser reported, in the same form, so that it compares
+// with FileUrl's and the test server's.
+inline QString SameUrlForm(const QString &url) { return QUrl(url).toString(QUrl::FullyEncoded); }
+
 inline QString ChromiumBinary()
 {
   for (const char *name : {"chromium", "chromium-browser"}) {
@@ -268,7 +276,8 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
   p.setProcessChannelMode(QProcess::SeparateChannels);
   QElapsedTimer clock;
   clock.start();
-  p.start(ChromiumBinary(), args);
+  // Its helpers (renderers, the GPU process) in its group, to be ended with it.
+  zorvtest::StartInOwnGroup(p, ChromiumBinary(), args);
   r.started = p.waitForStarted(20000);
   bool signalled = false;
   while (r.started && p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
@@ -283,10 +292,8 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
   }
   if (p.state() != QProcess::NotRunning) {
     p.terminate();
-    if (!p.waitForFinished(5000)) {
-      p.kill();
-      p.waitForFinished(5000);
-    }
+    if (!p.waitForFinished(5000))
+      zorvtest::KillProcessGroup(p);
   } else {
     r.finished = !done && p.exitStatus() == QProcess::NormalExit;
   }

@@ -178,7 +178,7 @@ class SiteInBrowser : public webtest::WebsiteModels {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(sitebrowser::HarnessPage(plan).toUtf8());
     f.close();
-    const QString url = own ? QUrl::fromLocalFile(siteFolder + "/" + kHarness).toString() : server->Url(kHarness);
+    const QString url = own ? sitebrowser::FileUrl(siteFolder + "/" + kHarness) : server->Url(kHarness);
     const BrowserRun run = sitebrowser::RunChromium(url, {}, agent, 0, 150000,
                                                     [server] { return !server->Result().isEmpty(); });
     QFile::remove(siteFolder + "/" + kHarness);
@@ -615,10 +615,13 @@ TEST_P(SiteInBrowser, EveryLinkWorksOrIsTextAndPagesAreNamed)
 // encodings: none is missing, and each link to a file of the site's Link
 // folder opens that very file's bytes, from the object page, the model
 // pages' strips (the links carry a parameter) and the report, whatever
-// "#", "?", "%", blanks or characters beyond ASCII its name holds. Paths
-// that hold an "@" are file links, not mailto.
+// "#", "?", "%", blanks or characters beyond ASCII its name holds, and
+// whatever the site's own folder is called. Paths that hold an "@" are file
+// links, not mailto.
 TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
 {
+  // Published in a folder whose name the browser gives percent-encoded.
+  out = zorvtest::MakeTempDir(U("site")) + U("/sítio 1");
   const QString linkFolder = zorvtest::MakeTempDir(U("links")) + "/Link";
   ASSERT_TRUE(webtest::WriteLinkedFiles(linkFolder));
   WebsiteSetLinkFolder(linkFolder);
@@ -662,7 +665,7 @@ TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
         server = std::make_unique<LoopbackServer>(out, U("/site/"));
         ASSERT_TRUE(server->Listening());
       }
-      const QString root = http ? server->Url(QString()) : QUrl::fromLocalFile(out + "/").toString();
+      const QString root = http ? server->Url(QString()) : sitebrowser::FileUrl(out + "/");
       const QJsonObject report =
           Harness(out, server.get(), QJsonObject{{"crawl", QJsonArray{"Index.html", "ZORV_Data/@Website_Links.html"}}});
 
@@ -688,7 +691,7 @@ TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
       for (const QJsonValue &v : all) {
         const QJsonObject l = v.toObject();
         const QString url = l["url"].toString().section('#', 0, 0), from = l["from"].toString();
-        if (!url.startsWith(root + "ZORV_Data/Link/"))
+        if (!sitebrowser::SameUrlForm(url).startsWith(root + "ZORV_Data/Link/"))
           continue;
         const webtest::LinkedFile *file = nullptr;
         if (l["kind"].toString() == U("a")) {
@@ -819,8 +822,8 @@ TEST_P(SiteInBrowser, TheLogoStandsOnALightPlateOnEveryTheme)
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(mosaic.toUtf8());
   f.close();
-  Shoot(QUrl::fromLocalFile(root + "/temas.html").toString(), U("website_logo_every_theme"));
-  Shoot(QUrl::fromLocalFile(root + "/tema1/Index.html").toString(), U("website_home_theme1"));
+  Shoot(sitebrowser::FileUrl(root + "/temas.html"), U("website_logo_every_theme"));
+  Shoot(sitebrowser::FileUrl(root + "/tema1/Index.html"), U("website_home_theme1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SiteInBrowser, testing::Values(webtest::Backend::Sqlite), defaultrepo::BackendName);
