@@ -184,6 +184,15 @@ QString SharedText(QStringView text, QString &last)
   return last;
 }
 
+// Whether the import keeps a place the file gives a pool or lane along one
+// axis: at least 3 long, and within the drawing area at the file's own scale.
+bool SoundAlong(long long from, long long size)
+{
+  return size >= 3 && from >= -kInterchangeAreaEnd && std::max(from, 0LL) + size <= kInterchangeAreaEnd;
+}
+
+bool SoundPlace(const xpdl_Object &o) { return SoundAlong(o.X, o.Width) && SoundAlong(o.Y, o.Height); }
+
 // Why a pool or lane given a negative size is named when it holds nothing
 // (it is no pool or lane of hardly any size); empty when none is negative.
 QString NegativeSize(const xpdl_Object &o)
@@ -321,7 +330,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   laneFrames_.clear();
   framed_.clear();
   laneHolds_.clear();
-  undersized_ = false;
+  sizedByImport_ = false;
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -532,9 +541,9 @@ void kClassXPDLImport::ReadPools(int section)
       pool.Visible = false;
     if (!pool.Visible)
       continue;
-    // Narrower or lower than 3, or of a negative size: the import sizes it
-    // around what it holds along that axis, or names it.
-    undersized_ = undersized_ || (!unplaced && (pool.Width < 3 || pool.Height < 3));
+    // Narrower or lower than 3, of a negative size or past the drawing
+    // area: the import sizes it around what it holds, or names it.
+    sizedByImport_ = sizedByImport_ || (!unplaced && !SoundPlace(pool));
     pool.Kind = kRecordKindPoolLane;
     pool.ObjectType = 20;
     pool.OccType = 146;
@@ -604,9 +613,9 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         pool.Visible = false;
         break;
       }
-      // Narrower or lower than 3 (its pool's width counts), or of a
-      // negative size: sized by the import around the nodes that name it.
-      undersized_ = undersized_ || lane.Width < 3 || lane.Height < 3;
+      // Likewise (its pool's width counts): sized by the import around the
+      // nodes that name it.
+      sizedByImport_ = sizedByImport_ || !SoundPlace(lane);
       Lanes.push_back(std::move(lane));
     }
 }
@@ -922,16 +931,15 @@ long long kClassXPDLImport::PlacedDrawingBottom(const std::function<bool(int)> &
     for (const FramedBand &lane : pool.lanes)
       mark(lane, framedLane);
   }
-  // A pool or lane of hardly any size, or reaching past the drawing area at
-  // the file's own scale, is sized by the import around what it holds: its
-  // own bounds take no part.
+  // A pool or lane of hardly any height, or reaching past the drawing area
+  // below, is sized by the import around what it holds along its height:
+  // its own bounds there take no part.
   long long bottom = std::numeric_limits<long long>::min();
   bool anySwimlane = false;
   const auto add = [&](const xpdl_Object &o, bool swimlane) {
     anySwimlane = anySwimlane || swimlane;
-    const long long end = (long long)o.Y + o.Height;
-    if (!swimlane || (o.Width >= 3 && o.Height >= 3 && end <= kInterchangeAreaEnd))
-      bottom = std::max(bottom, end);
+    if (!swimlane || SoundAlong(o.Y, o.Height))
+      bottom = std::max(bottom, (long long)o.Y + o.Height);
   };
   for (size_t p = 0; p < Pools.size(); ++p)
     if (!framedPool[p] && Pools[p].Visible)
@@ -1073,7 +1081,7 @@ void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
 
 void kClassXPDLImport::NoteWhatLanesHold()
 {
-  if (!undersized_)
+  if (!sizedByImport_)
     return;
   if (placements_.isEmpty())
     FindPlacements();

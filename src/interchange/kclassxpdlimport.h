@@ -69,7 +69,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   // place; the lowest long long when the file places no pool or lane.
   long long PlacedDrawingBottom(const std::function<bool(int)> &kept) const;
   // The nodes that name each lane, for the import to size a lane drawn
-  // narrower or lower than 3 (or of a negative size) around them.
+  // narrower or lower than 3, of a negative size or past the drawing area
+  // around them.
   void NoteWhatLanesHold();
   // Where a node was drawn: the lane its graphics name and its process.
   void NotePlacement(int element, const QString &id);
@@ -167,9 +168,10 @@ class kClassXPDLImport : public kInterchangeRecords {
     FramedBand self;  // the pool as its own band, holding no lane
   };
   std::vector<FramedPool> framed_;
-  // A pool or lane with a place was drawn narrower or lower than 3: the
-  // nodes that name each lane (by index into Lanes), kept for the import.
-  bool undersized_ = false;
+  // A pool or lane with a place was drawn narrower or lower than 3, or
+  // past the drawing area: the nodes that name each lane (by index into
+  // Lanes), kept for the import.
+  bool sizedByImport_ = false;
   std::vector<std::vector<int>> laneHolds_;
 };
 
