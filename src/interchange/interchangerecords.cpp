@@ -172,6 +172,13 @@ QString InterchangeNotANumber(int which, QStringView text)
   return words[std::clamp(which, 0, 3)] + QStringLiteral(" \"") + shown + QStringLiteral("\" no arquivo não é um número");
 }
 
+QString InterchangeUndersized(bool width, int size, int least)
+{
+  const QString word = width ? QStringLiteral("largura") : QStringLiteral("altura");
+  return size < 1 ? word + QStringLiteral(" negativa ou nula no arquivo")
+                  : word + QStringLiteral(" menor que %1 no arquivo").arg(least);
+}
+
 int InterchangeSaturated(long long v)
 {
   return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

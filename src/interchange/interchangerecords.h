@@ -169,6 +169,10 @@ class kInterchangeRecords {
     (void)index;
     return std::nullopt;
   }
+  // The least width or height the reader's format draws a pool or lane
+  // with: one below it along an axis has no size there, and the import
+  // sizes it around what it holds.
+  virtual int SwimlaneLeastSize() const { return 1; }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
@@ -257,6 +261,12 @@ bool InterchangeIsNumberText(QStringView text);
 // Why a node whose position or size is no number is left out: which of
 // them (0 x, 1 y, 2 width, 3 height) and the text the file gives, shortened.
 QString InterchangeNotANumber(int which, QStringView text);
+// Where the model window's drawing area ends, in model units.
+constexpr int kInterchangeAreaEnd = 31965;
+// Why a pool or lane has no size along its width (or height): below 1
+// "largura negativa ou nula no arquivo", else below least, the least its
+// format draws, "largura menor que 3 no arquivo".
+QString InterchangeUndersized(bool width, int size, int least);
 // A 64-bit sum held to what an int holds: a place beyond any model stays
 // beyond it.
 int InterchangeSaturated(long long v);

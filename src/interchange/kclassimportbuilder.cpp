@@ -745,6 +745,8 @@ constexpr long long kSwimlaneMarginAcross = 64;
 
 }  // namespace
 
+static_assert(kInterchangeAreaEnd == TfrmModel::kCanvasMarginHigh);
+
 void kClassImportBuilder::PlanSwimlanes()
 {
   poolPlans_.assign(std::size_t(records_.PoolCount()), SwimlanePlan{});
@@ -809,13 +811,16 @@ void kClassImportBuilder::PlanSwimlanes()
         continue;
       }
       // Along each axis the place is the file's when its size there is one
-      // and its band, the head counted, lies in the drawing area; a pool or
-      // lane of no size has none at all.
+      // (as large as the least its format draws) and its band, the head
+      // counted, lies in the drawing area; a pool or lane of no size has
+      // none at all.
       const bool vertical = occ == 147 || occ == 148;
       const bool noSize = (long long)plan.width + plan.height <= 5;
-      const bool placed[2] = {
-          !noSize && plan.width >= 1 && InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
-          !noSize && plan.height >= 1 && InsideAlong(plan.y, (long long)plan.height + (vertical ? hd / 2 : 0))};
+      const int least = records_.SwimlaneLeastSize();
+      const bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
+                                  InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
+                              !noSize && plan.height >= 1 && record.Height >= least &&
+                                  InsideAlong(plan.y, (long long)plan.height + (vertical ? hd / 2 : 0))};
       if (placed[0] && placed[1]) {
         plan.fate = SwimlanePlan::Drawn;
         made.push_back(region);
@@ -864,15 +869,20 @@ void kClassImportBuilder::PlanSwimlanes()
       // Nothing to size it by: named with why, or, of hardly any size (none
       // of it negative), left out without a word.
       const long long sizes[2] = {plan.width, plan.height};
+      const int least = records_.SwimlaneLeastSize();
       plan.fate = SwimlanePlan::Named;
       if (!record.Fault.isEmpty())
         plan.why = record.Fault;
       else if (sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0)
         plan.fate = SwimlanePlan::Skipped;
       else if (sizes[0] < 1)
-        plan.why = QStringLiteral("largura negativa ou nula no arquivo");
+        plan.why = InterchangeUndersized(true, 0, least);
       else if (sizes[1] < 1)
-        plan.why = QStringLiteral("altura negativa ou nula no arquivo");
+        plan.why = InterchangeUndersized(false, 0, least);
+      else if (record.Width < least)
+        plan.why = InterchangeUndersized(true, record.Width, least);
+      else if (record.Height < least)
+        plan.why = InterchangeUndersized(false, record.Height, least);
       else
         plan.why = OutsideTheDrawing();
       continue;

@@ -184,6 +184,26 @@ QString SharedText(QStringView text, QString &last)
   return last;
 }
 
+// Whether the import keeps a place the file gives a pool or lane along one
+// axis: at least 3 long, and within the drawing area at the file's own scale.
+bool SoundAlong(long long from, long long size)
+{
+  return size >= 3 && from >= -kInterchangeAreaEnd && std::max(from, 0LL) + size <= kInterchangeAreaEnd;
+}
+
+bool SoundPlace(const xpdl_Object &o) { return SoundAlong(o.X, o.Width) && SoundAlong(o.Y, o.Height); }
+
+// Why a pool or lane given a negative size is named when it holds nothing
+// (it is no pool or lane of hardly any size); empty when none is negative.
+QString NegativeSize(const xpdl_Object &o)
+{
+  if (o.Width < 0)
+    return InterchangeUndersized(true, o.Width, 1);
+  if (o.Height < 0)
+    return InterchangeUndersized(false, o.Height, 1);
+  return {};
+}
+
 }  // namespace
 
 bool XpdlNormalizeInteger(QString &text)
@@ -309,6 +329,8 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   poolFrames_.clear();
   laneFrames_.clear();
   framed_.clear();
+  laneHolds_.clear();
+  sizedByImport_ = false;
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -364,6 +386,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   ReadDataStoreReferences(references);
   step(90);
   PlaceUnplacedSwimlanes();
+  NoteWhatLanesHold();
   noted_.clear();
   ReadConnectors(transitions, kTransition, TransitionCount);
   step(93);
@@ -503,6 +526,7 @@ void kClassXPDLImport::ReadPools(int section)
       if (unplaced && pool.Fault.isEmpty()) {
         frame.width = std::max(0, pool.Width);
         frame.height = std::max(0, pool.Height);
+        frame.why = NegativeSize(pool);
       }
       frame.element = e;
       poolFrames_.insert(id.Value, frame);
@@ -515,8 +539,11 @@ void kClassXPDLImport::ReadPools(int section)
     // Our own writer marks the pools it writes so, in any namespace or none.
     if (XmlHasAttribute(tree_.Node(e), u"Mistery"))
       pool.Visible = false;
-    if (!pool.Visible || (!unplaced && (pool.Width < 3 || pool.Height < 3)))
+    if (!pool.Visible)
       continue;
+    // Narrower or lower than 3, of a negative size or past the drawing
+    // area: the import sizes it around what it holds, or names it.
+    sizedByImport_ = sizedByImport_ || (!unplaced && !SoundPlace(pool));
     pool.Kind = kRecordKindPoolLane;
     pool.ObjectType = 20;
     pool.OccType = 146;
@@ -562,6 +589,7 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         if (lane.Fault.isEmpty()) {
           frame.width = std::max(0, lane.Width);
           frame.height = std::max(0, lane.Height);
+          frame.why = NegativeSize(lane);
         }
         frame.element = e;
         laneFrames_.insert(int(Lanes.size()), frame);
@@ -585,8 +613,9 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         pool.Visible = false;
         break;
       }
-      if (lane.Width < 3 || lane.Height < 3)
-        continue;
+      // Likewise (its pool's width counts): sized by the import around the
+      // nodes that name it.
+      sizedByImport_ = sizedByImport_ || !SoundPlace(lane);
       Lanes.push_back(std::move(lane));
     }
 }
@@ -718,13 +747,20 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     const int along = frame.vertical ? frame.width : frame.height;
     dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty() && along <= 0;
   }
-  // One whose bounds are written but no number is named, never dropped unseen.
+  // One whose bounds are written but no number, or whose size is negative,
+  // is named, never dropped unseen.
   for (size_t l = 0; l < Lanes.size(); ++l)
-    if (dropLane[l] && !Lanes[l].Fault.isEmpty())
-      LeftOutNodes.push_back({Lanes[l].Id, Lanes[l].Name, QStringLiteral("raia"), Lanes[l].Fault});
+    if (dropLane[l]) {
+      const QString why = Lanes[l].Fault.isEmpty() ? laneFrames_.value(int(l)).why : Lanes[l].Fault;
+      if (!why.isEmpty())
+        LeftOutNodes.push_back({Lanes[l].Id, Lanes[l].Name, QStringLiteral("raia"), why});
+    }
   for (size_t p = 0; p < Pools.size(); ++p)
-    if (dropPool[p] && !Pools[p].Fault.isEmpty())
-      LeftOutNodes.push_back({Pools[p].Id, Pools[p].Name, QStringLiteral("pool"), Pools[p].Fault});
+    if (dropPool[p]) {
+      const QString why = Pools[p].Fault.isEmpty() ? poolFrames_.value(Pools[p].Id).why : Pools[p].Fault;
+      if (!why.isEmpty())
+        LeftOutNodes.push_back({Pools[p].Id, Pools[p].Name, QStringLiteral("pool"), why});
+    }
   // What stays, by its new index.
   std::vector<int> laneAt(Lanes.size(), -1), poolAt(Pools.size(), -1);
   {
@@ -879,8 +915,52 @@ void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
   FitFramedPools(leftOut);
 }
 
+long long kClassXPDLImport::PlacedDrawingBottom(const std::function<bool(int)> &kept) const
+{
+  std::vector<bool> framedPool(Pools.size(), false), framedLane(Lanes.size(), false), framedNode(Nodes.size(), false);
+  const auto mark = [&](const FramedBand &b, std::vector<bool> &records) {
+    if (size_t(b.index) < records.size())
+      records[size_t(b.index)] = true;
+    for (const int n : b.nodes)
+      if (size_t(n) < framedNode.size())
+        framedNode[size_t(n)] = true;
+  };
+  for (const FramedPool &pool : framed_) {
+    if (pool.pool >= 0)
+      mark(pool.self, framedPool);
+    for (const FramedBand &lane : pool.lanes)
+      mark(lane, framedLane);
+  }
+  // A pool or lane of hardly any height, or reaching past the drawing area
+  // below, is sized by the import around what it holds along its height:
+  // its own bounds there take no part.
+  long long bottom = std::numeric_limits<long long>::min();
+  bool anySwimlane = false;
+  const auto add = [&](const xpdl_Object &o, bool swimlane) {
+    anySwimlane = anySwimlane || swimlane;
+    if (!swimlane || SoundAlong(o.Y, o.Height))
+      bottom = std::max(bottom, (long long)o.Y + o.Height);
+  };
+  for (size_t p = 0; p < Pools.size(); ++p)
+    if (!framedPool[p] && Pools[p].Visible)
+      add(Pools[p], true);
+  for (size_t l = 0; l < Lanes.size(); ++l)
+    if (!framedLane[l] && !Lanes[l].NoNodeKept)
+      add(Lanes[l], true);
+  // Without a pool or lane placed, the nodes outside those without a place
+  // are drawn on the same sheet as they are, from its top.
+  if (!anySwimlane)
+    return std::numeric_limits<long long>::min();
+  for (size_t n = 0; n < Nodes.size(); ++n)
+    if (!framedNode[n] && kept(int(n)))
+      add(Nodes[n], false);
+  return bottom;
+}
+
 void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
 {
+  if (framed_.empty())
+    return;
   // A node the import leaves out, or one whose place is no number, takes no room.
   const auto kept = [&](int n) {
     return size_t(n) < Nodes.size() && Nodes[size_t(n)].Fault.isEmpty() &&
@@ -906,8 +986,10 @@ void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
     return r;
   };
   // A pool goes below all before it; a vertical one right of the vertical
-  // pool just before it, as its lanes' columns stand side by side.
-  long long bottom = 0, rowTop = 0, rowRight = 0;
+  // pool just before it, as its lanes' columns stand side by side. The
+  // first goes below what the file gives places of its own, so that it lies
+  // over none of them.
+  long long bottom = std::max(0LL, PlacedDrawingBottom(kept)), rowTop = 0, rowRight = 0;
   bool inRow = false;
   for (const FramedPool &pool : framed_) {
     // Its bands: the lanes holding a node kept or given a size, or the
@@ -995,6 +1077,34 @@ void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
     rowRight = left;
     bottom = std::max(bottom, top + down.length);
   }
+}
+
+void kClassXPDLImport::NoteWhatLanesHold()
+{
+  if (!sizedByImport_)
+    return;
+  if (placements_.isEmpty())
+    FindPlacements();
+  QHash<QString, int> laneAt;
+  for (int l = 0; l < int(Lanes.size()); ++l)
+    if (!Lanes[size_t(l)].Id.isEmpty() && !laneAt.contains(Lanes[size_t(l)].Id))
+      laneAt.insert(Lanes[size_t(l)].Id, l);
+  laneHolds_.assign(Lanes.size(), {});
+  for (int i = 0; i < int(Nodes.size()); ++i) {
+    const auto p = placements_.constFind(Nodes[size_t(i)].Id);
+    if (p == placements_.cend() || p->Lane.isEmpty())
+      continue;
+    if (const auto l = laneAt.constFind(p->Lane); l != laneAt.cend())
+      laneHolds_[size_t(*l)].push_back(i);
+  }
+}
+
+std::optional<std::vector<int>> kClassXPDLImport::SwimlaneNodes(bool pool, int index) const
+{
+  // A pool, or a lane no node names, holds what is drawn where it stands.
+  if (pool || index < 0 || size_t(index) >= laneHolds_.size() || laneHolds_[size_t(index)].empty())
+    return std::nullopt;
+  return laneHolds_[size_t(index)];
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "interchangerecords.h"
 #include "kxmltree.h"
@@ -33,6 +35,10 @@ class kClassXPDLImport : public kInterchangeRecords {
   const QString &ErrorMessage() const { return error_; }
 
   void FitSwimlanesToNodes(const std::vector<bool> &leftOut) override;
+  // A lane's nodes are those whose graphics name it (LaneId), when any does.
+  std::optional<std::vector<int>> SwimlaneNodes(bool pool, int index) const override;
+  // Pools and lanes narrower or lower than 3 are drawn by no tool.
+  int SwimlaneLeastSize() const override { return 3; }
 
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {
@@ -58,6 +64,14 @@ class kClassXPDLImport : public kInterchangeRecords {
   // activities occupy. Those with nothing in them and no size are dropped.
   void PlaceUnplacedSwimlanes();
   void FitFramedPools(const std::vector<bool> &leftOut);
+  // Where what the file gives places of its own ends below: the pools and
+  // lanes with places, and the nodes kept that stand in no pool without a
+  // place; the lowest long long when the file places no pool or lane.
+  long long PlacedDrawingBottom(const std::function<bool(int)> &kept) const;
+  // The nodes that name each lane, for the import to size a lane drawn
+  // narrower or lower than 3, of a negative size or past the drawing area
+  // around them.
+  void NoteWhatLanesHold();
   // Where a node was drawn: the lane its graphics name and its process.
   void NotePlacement(int element, const QString &id);
   void FindPlacements();
@@ -121,6 +135,7 @@ class kClassXPDLImport : public kInterchangeRecords {
     bool vertical = false;
     int width = 0, height = 0;
     int element = 0;
+    QString why;  // a size written negative: why it is named when it holds nothing
   };
   QHash<QString, PoolFrame> poolFrames_;
   // A lane without a place as read: the pool it stands in (its ParentPool,
@@ -130,6 +145,7 @@ class kClassXPDLImport : public kInterchangeRecords {
     QString pool;
     int width = 0, height = 0;
     int element = 0;
+    QString why;
   };
   QHash<int, LaneFrame> laneFrames_;
   // The pools without a place, in the file's order, one below the other:
@@ -152,6 +168,11 @@ class kClassXPDLImport : public kInterchangeRecords {
     FramedBand self;  // the pool as its own band, holding no lane
   };
   std::vector<FramedPool> framed_;
+  // A pool or lane with a place was drawn narrower or lower than 3, or
+  // past the drawing area: the nodes that name each lane (by index into
+  // Lanes), kept for the import.
+  bool sizedByImport_ = false;
+  std::vector<std::vector<int>> laneHolds_;
 };
 
 // The description processing of the XPDL reader on text the XML reader has

@@ -370,9 +370,14 @@ TEST(XpdlImport, LaneIsPlacedInItsPoolWhichIsThenHidden)
                                 Graphics(5, 5, 2, 300));
   kClassXPDLImport r;
   ASSERT_TRUE(r.ReadBytes(Package(body)));
-  ASSERT_EQ(r.PoolCount(), 2);  // P1 and P2: the others are hidden or too narrow
+  // P1, P2 and P6: the others are hidden; P6, 2 wide, is kept as drawn
+  // for the import to size it around what it holds, or to name it.
+  ASSERT_EQ(r.PoolCount(), 3);
   EXPECT_FALSE(r.PoolRecords()[0].Visible);
   EXPECT_TRUE(r.PoolRecords()[1].Visible);
+  EXPECT_EQ(r.PoolRecords()[2].Id, QStringLiteral("P6"));
+  EXPECT_EQ(r.PoolRecords()[2].Width, 2);
+  EXPECT_EQ(r.PoolRecords()[2].Height, 300);
   ASSERT_EQ(r.LaneCount(), 2);
   const xpdl_Object &lane = r.LaneRecords()[0];
   EXPECT_EQ(lane.X, 100);
@@ -385,7 +390,7 @@ TEST(XpdlImport, LaneIsPlacedInItsPoolWhichIsThenHidden)
   // The lane of the hidden pool keeps the file's coordinates.
   EXPECT_EQ(r.LaneRecords()[1].X, 7);
   EXPECT_EQ(r.LaneRecords()[1].Y, 8);
-  EXPECT_EQ(r.Counts()[kCountPoolsLanes], 3);
+  EXPECT_EQ(r.Counts()[kCountPoolsLanes], 4);
 }
 
 // Lanes and pools drawn without position or size (colours only, only a
@@ -457,6 +462,53 @@ TEST(XpdlImport, SwimlanesWithoutCoordinatesFollowOneAnotherAndHoldWhatNamesThem
     ASSERT_EQ(r.NodeCount(), 4);
     for (size_t n = 0; n < c.nodes.size(); ++n)
       EXPECT_EQ(QPoint(r.NodeRecords()[n].X, r.NodeRecords()[n].Y), c.nodes[n]) << r.NodeRecords()[n].Id.toStdString();
+  }
+}
+
+// In a file that places some pools and not others, those without a place
+// stand below what it places (its pools and lanes with places and the nodes
+// outside the pools without), though the file writes them first; a pool
+// placed with hardly any size, or reaching past the drawing area, is sized
+// by the import around what it holds, so only that takes part. A file that
+// places no pool or lane has them start at the top, as before.
+TEST(XpdlImport, PoolsWithoutAPlaceStandBelowWhatTheFilePlaces)
+{
+  const struct {
+    const char *name;
+    QString placed;  // the graphics and visibility of the pool "Com lugar"
+    int top;         // where the lane without a place starts
+  } cases[] = {
+      {"a pool with a place", QStringLiteral("BoundaryVisible=\"true\">") + Graphics(0, 0, 600, 200), 200},
+      {"a pool reaching past the drawing area",
+       QStringLiteral("BoundaryVisible=\"true\"><NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"600\" "
+                      "Height=\"INF\"><Coordinates XCoordinate=\"0\" YCoordinate=\"0\"/></NodeGraphicsInfo>"
+                      "</NodeGraphicsInfos>"),
+       110},
+      {"a pool 2 high", QStringLiteral("BoundaryVisible=\"true\">") + Graphics(0, 0, 600, 2), 110},
+      {"a hidden pool", QStringLiteral("BoundaryVisible=\"false\">") + Graphics(0, 0, 600, 200), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString body =
+        QStringLiteral("<Pools><Pool Id=\"P0\" Name=\"Sem lugar\" Process=\"w0\" BoundaryVisible=\"true\">"
+                       "<Lanes><Lane Id=\"L1\" Name=\"Vendas\"><NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" "
+                       "Height=\"150\"/></NodeGraphicsInfos></Lane></Lanes></Pool>"
+                       "<Pool Id=\"P1\" Name=\"Com lugar\" Process=\"w1\" %1</Pool></Pools>"
+                       "<WorkflowProcesses><WorkflowProcess Id=\"w0\"><Activities>%2</Activities></WorkflowProcess>"
+                       "<WorkflowProcess Id=\"w1\"><Activities>%3</Activities></WorkflowProcess>"
+                       "</WorkflowProcesses>")
+            .arg(c.placed,
+                 QStringLiteral("<Activity Id=\"b1\" Name=\"b1\">") +
+                     Graphics(40, 30, 90, 60, QStringLiteral(" LaneId=\"L1\"")) + QStringLiteral("</Activity>"),
+                 Activity(QStringLiteral("a1"), QString(), 100, 50));
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(Package(body))) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.LaneCount(), 1);
+    const xpdl_Object &lane = r.LaneRecords()[0];
+    EXPECT_EQ(QRect(lane.X, lane.Y, lane.Width, lane.Height), QRect(0, c.top, 160, 150));
+    ASSERT_EQ(r.NodeCount(), 2);
+    EXPECT_EQ(QPoint(r.NodeRecords()[0].X, r.NodeRecords()[0].Y), QPoint(40, c.top + 30));
+    EXPECT_EQ(QPoint(r.NodeRecords()[1].X, r.NodeRecords()[1].Y), QPoint(100, 50));
   }
 }
 

@@ -13,7 +13,9 @@
 // next pool, starts again at 0. The same drawing can be written with full
 // places, pools one below the other and each lane below the one before, as
 // its tool lays them out: the control. A vertical pool's lanes are columns
-// from its left, each node's X within its column (no placed form).
+// from its left, each node's X within its column (no placed form). A pool
+// marked placed is written with full places in every form, where the
+// control writes it, as tools that place some pools and not others do.
 
 namespace xpdlpools {
 
@@ -36,6 +38,7 @@ struct Pool {
   QString id, name;
   bool vertical = false;
   std::vector<Lane> lanes;
+  bool placed = false;  // written with full places whatever the form
 };
 
 // How the file gives its pools and lanes.
@@ -83,12 +86,13 @@ inline QString Place(int x, int y, int width, int height, const QString &extra =
                   QStringLiteral("<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/>").arg(x).arg(y));
 }
 
-inline QByteArray File(const std::vector<Pool> &pools, Form form)
+inline QByteArray File(const std::vector<Pool> &pools, Form fileForm)
 {
   const QString colours = Graphics(QStringLiteral("BorderColor=\"-16777216\" FillColor=\"-1\""));
   QString poolsText, stores, artifacts, processes;
   int top = 0;
   for (const Pool &p : pools) {
+    const Form form = p.placed ? Form::Placed : fileForm;
     const int width = PlacedWidth(p);
     int height = 0;
     for (const Lane &l : p.lanes)

@@ -1399,44 +1399,68 @@ QByteArray StoreAndBankBpmn(bool bankLanes, const QMap<QString, QString> &bounds
 
 // Of an XPDL file: the pool "Cliente" with the lane "Pedidos" (two tasks)
 // above the pool "Loja" with the lanes "Vendas" and "Estoque" (three tasks
-// each), "Loja" as wide as width says.
-QByteArray StoreAndCustomerXpdl(const QString &width)
+// each, or none in "Estoque" without stock), "Loja" and its lanes as wide
+// as width says; with the bank, the pool "Banco" without lanes below them
+// (two tasks, or none). bounds replaces the graphics' attributes of the
+// pools and lanes named by id.
+enum class Bank { None, WithTasks, Empty };
+QByteArray StoreAndCustomerXpdl(const QString &width, const QMap<QString, QString> &bounds = {},
+                                Bank bank = Bank::None, bool stock = true)
 {
-  const auto graphics = [](int x, int y, const QString &w, int h) -> QString {
-    return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\">"
-                          "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+  const auto graphics = [&](const char *id, int x, int y, const QString &w, int h) -> QString {
+    const QString own = bounds.value(QLatin1String(id));
+    return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" %1>"
+                          "<Coordinates XCoordinate=\"%2\" YCoordinate=\"%3\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+        .arg(own.isEmpty() ? QStringLiteral("Width=\"%1\" Height=\"%2\"").arg(w).arg(h) : own)
         .arg(x)
-        .arg(y)
-        .arg(w)
-        .arg(h);
+        .arg(y);
   };
-  const QString pools =
+  QString pools =
       QStringLiteral("<Pool Id=\"P2\" Name=\"Cliente\" Process=\"w\" BoundaryVisible=\"true\">%1<Lanes>"
                      "<Lane Id=\"L3\" Name=\"Pedidos\" ParentPool=\"P2\">%2</Lane></Lanes></Pool>\n"
                      "<Pool Id=\"P1\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\">%3<Lanes>"
                      "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%4</Lane>"
                      "<Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\">%5</Lane></Lanes></Pool>\n")
-          .arg(graphics(0, 0, QStringLiteral("900"), 150), graphics(30, 0, QStringLiteral("870"), 150),
-               graphics(0, 200, width, 300), graphics(30, 0, width, 150), graphics(30, 150, width, 150));
-  const QString activities =
+          .arg(graphics("P2", 0, 0, QStringLiteral("900"), 150), graphics("L3", 30, 0, QStringLiteral("870"), 150),
+               graphics("P1", 0, 200, width, 300), graphics("L1", 30, 0, width, 150),
+               graphics("L2", 30, 150, width, 150));
+  if (bank != Bank::None)
+    pools += QStringLiteral("<Pool Id=\"P3\" Name=\"Banco\" Process=\"w\" BoundaryVisible=\"true\">%1</Pool>\n")
+                 .arg(graphics("P3", 0, 550, QStringLiteral("900"), 150));
+  QString activities =
       XpdlTask(QStringLiteral("c1"), QStringLiteral("Pedir"), 150, 45, QStringLiteral("L3")) +
       XpdlTask(QStringLiteral("c2"), QStringLiteral("Pagar"), 450, 45, QStringLiteral("L3")) +
       XpdlTask(QStringLiteral("v1"), QStringLiteral("Receber"), 150, 245, QStringLiteral("L1")) +
       XpdlTask(QStringLiteral("v2"), QStringLiteral("Separar"), 350, 245, QStringLiteral("L1")) +
-      XpdlTask(QStringLiteral("v3"), QStringLiteral("Conferir"), 550, 245, QStringLiteral("L1")) +
-      XpdlTask(QStringLiteral("e1"), QStringLiteral("Embalar"), 150, 395, QStringLiteral("L2")) +
-      XpdlTask(QStringLiteral("e2"), QStringLiteral("Pesar"), 350, 395, QStringLiteral("L2")) +
-      XpdlTask(QStringLiteral("e3"), QStringLiteral("Enviar"), 550, 395, QStringLiteral("L2"));
+      XpdlTask(QStringLiteral("v3"), QStringLiteral("Conferir"), 550, 245, QStringLiteral("L1"));
+  if (stock)
+    activities += XpdlTask(QStringLiteral("e1"), QStringLiteral("Embalar"), 150, 395, QStringLiteral("L2")) +
+                  XpdlTask(QStringLiteral("e2"), QStringLiteral("Pesar"), 350, 395, QStringLiteral("L2")) +
+                  XpdlTask(QStringLiteral("e3"), QStringLiteral("Enviar"), 550, 395, QStringLiteral("L2"));
+  if (bank == Bank::WithTasks)
+    activities += XpdlTask(QStringLiteral("b1"), QStringLiteral("Cobrar"), 150, 595) +
+                  XpdlTask(QStringLiteral("b2"), QStringLiteral("Creditar"), 450, 595);
   return XpdlFile(pools, activities,
-                  XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("v3"), QStringLiteral("e1")));
+                  stock ? XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("v3"), QStringLiteral("e1"))
+                        : QString());
 }
 
-// A BPMN lane or participant, or an XPDL pool, that the file draws with
-// bounds that are no number, beyond the drawing area, or of a negative
-// size, is sized around what it holds: after the command's lane
-// arrangement each element's stored rectangle lies in the band of its own
-// lane, and its centre in no other lane's band, on both databases. The
-// same files with every bound sound are the control.
+// The window sizes a lane in whole steps of 16 units, taking the next step
+// past a quarter of one: a lane may reach less than a step into the next.
+// The lane arrangement makes each lane reach 12 units into the next, then
+// whole steps.
+constexpr int kStepSeam = 15;
+constexpr int kArrangedSeam = 12 + kStepSeam;
+
+// A BPMN lane or participant, or an XPDL pool or lane, that the file draws
+// with bounds that are no number, beyond the drawing area, of a negative
+// size, or narrower or lower than the XPDL reader draws one, is sized around
+// what it holds: after the command's lane arrangement each element's stored
+// rectangle lies in the band of its own lane and its centre in no other
+// lane's band, no two elements lie over each other that the same file with
+// every bound sound does not draw so, and the lanes follow one another
+// apart but for the arrangement's seam; on both databases. The files with
+// every bound sound come first, the control.
 TEST_P(MdiImportTest, ALaneDrawnWithoutUsableBoundsKeepsItsElementsFromEveryOtherLane)
 {
   OpenBpmnModel();
@@ -1456,9 +1480,13 @@ TEST_P(MdiImportTest, ALaneDrawnWithoutUsableBoundsKeepsItsElementsFromEveryOthe
     xpdl.insert(QString::fromUtf8(t), QStringLiteral("Vendas"));
   for (const char *t : {"Embalar", "Pesar", "Enviar"})
     xpdl.insert(QString::fromUtf8(t), QStringLiteral("Estoque"));
+  QMap<QString, QString> xpdlBank = xpdl;
+  for (const char *t : {"Cobrar", "Creditar"})
+    xpdlBank.insert(QString::fromUtf8(t), QStringLiteral("Banco"));
   const auto bounds = [](const char *id, const char *text) {
     return QMap<QString, QString>{{QLatin1String(id), QLatin1String(text)}};
   };
+  const QString sound = QStringLiteral("870");
   const struct {
     const char *name;
     QAction *action;
@@ -1485,26 +1513,37 @@ TEST_P(MdiImportTest, ALaneDrawnWithoutUsableBoundsKeepsItsElementsFromEveryOthe
        StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"130\" width=\"-1000\" height=\"130\"")), bankLane},
       {"a lane below the drawing area", M().actImportBPMN,
        StoreAndBankBpmn(true, bounds("L2", "x=\"130\" y=\"99999999\" width=\"670\" height=\"130\"")), bankLane},
-      {"xpdl as drawn", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("870")), xpdl},
+      {"xpdl as drawn", M().actImportXPDL, StoreAndCustomerXpdl(sound), xpdl},
       {"an xpdl pool of width INF", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("INF")), xpdl},
       {"an xpdl pool of width 1e400", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("1e400")), xpdl},
       {"an xpdl pool of width 9999999999", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("9999999999")), xpdl},
       {"an xpdl pool of width 99999999", M().actImportXPDL, StoreAndCustomerXpdl(QStringLiteral("99999999")), xpdl},
+      {"an xpdl lane of height -1e3", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("L2", "Width=\"870\" Height=\"-1e3\"")), xpdl},
+      {"an xpdl lane of height 0", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("L2", "Width=\"870\" Height=\"0\"")), xpdl},
+      {"an xpdl lane of height 2", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("L1", "Width=\"870\" Height=\"2\"")), xpdl},
+      {"an xpdl pool of width -1000", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P1", "Width=\"-1000\" Height=\"300\"")), xpdl},
+      {"an xpdl pool of height -1e3", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P1", "Width=\"870\" Height=\"-1e3\"")), xpdl},
+      {"an xpdl pool of 2 by 2", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P1", "Width=\"2\" Height=\"2\"")), xpdl},
+      {"xpdl with a pool without lanes as drawn", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, {}, Bank::WithTasks), xpdlBank},
+      {"an xpdl pool without lanes of width -1000", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P3", "Width=\"-1000\" Height=\"150\""), Bank::WithTasks), xpdlBank},
+      {"an xpdl pool without lanes of height 0", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P3", "Width=\"900\" Height=\"0\""), Bank::WithTasks), xpdlBank},
+      {"an xpdl pool without lanes of 0 by 0", M().actImportXPDL,
+       StoreAndCustomerXpdl(sound, bounds("P3", "Width=\"0\" Height=\"0\""), Bank::WithTasks), xpdlBank},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
-    zorvtest::MessageLog().clear();
-    Import(c.action, WriteFile(c.file, QStringLiteral("raias.") + (c.action == M().actImportXPDL ? "xpdl" : "bpmn")),
-           true);
-    EXPECT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
-    // Nothing left out, nothing to tell.
-    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
-    EXPECT_TRUE(zorvtest::MessageLog().isEmpty())
-        << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().back().text.toStdString());
-    const Stored stored = StoredLanesAndOthers();
-    EXPECT_EQ(stored.others.keys(), c.owners.keys());
-    for (const auto &[element, lane] : c.owners.asKeyValueRange()) {
+  // Each lane's elements in its band and in no other; the lanes one after
+  // another from the top, apart but for the arrangement's seam.
+  const auto expectEachInItsOwnLane = [](const Stored &stored, const QMap<QString, QString> &owners) {
+    EXPECT_EQ(stored.others.keys(), owners.keys());
+    for (const auto &[element, lane] : owners.asKeyValueRange()) {
       const QRect e = stored.others.value(element);
       if (!stored.lanes.contains(lane)) {
         ADD_FAILURE() << "the lane " << lane.toStdString() << " of " << element.toStdString() << " not stored";
@@ -1517,40 +1556,111 @@ TEST_P(MdiImportTest, ALaneDrawnWithoutUsableBoundsKeepsItsElementsFromEveryOthe
         EXPECT_TRUE(other == lane || !otherBand.contains(e.center()))
             << element.toStdString() << " " << Text(e) << " in " << other.toStdString() << " " << Text(otherBand);
     }
+    std::vector<std::pair<QString, QRect>> lanes(stored.lanes.keyValueBegin(), stored.lanes.keyValueEnd());
+    std::sort(lanes.begin(), lanes.end(), [](const auto &a, const auto &b) { return a.second.top() < b.second.top(); });
+    for (std::size_t k = 0; k + 1 < lanes.size(); ++k) {
+      const auto &[above, a] = lanes[k];
+      const auto &[below, b] = lanes[k + 1];
+      EXPECT_GT(b.top(), a.top()) << above.toStdString() << " " << Text(a) << " and " << below.toStdString()
+                                  << " " << Text(b);
+      EXPECT_LE(a.bottom() + 1 - b.top(), kArrangedSeam)
+          << above.toStdString() << " " << Text(a) << " over " << below.toStdString() << " " << Text(b);
+    }
+  };
+  // The pairs of elements over each other, in the control of each file.
+  const auto over = [](const Stored &stored) {
+    QStringList pairs;
+    for (auto a = stored.others.cbegin(); a != stored.others.cend(); ++a)
+      for (auto b = std::next(a); b != stored.others.cend(); ++b)
+        if (a->intersects(*b))
+          pairs << a.key() + QStringLiteral(" / ") + b.key();
+    return pairs;
+  };
+  QMap<QStringList, QStringList> drawnOver;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
+    zorvtest::MessageLog().clear();
+    Import(c.action, WriteFile(c.file, QStringLiteral("raias.") + (c.action == M().actImportXPDL ? "xpdl" : "bpmn")),
+           true);
+    EXPECT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    // Nothing left out, nothing to tell.
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty())
+        << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().back().text.toStdString());
+    const Stored stored = StoredLanesAndOthers();
+    expectEachInItsOwnLane(stored, c.owners);
+    const QStringList control = drawnOver.value(c.owners.keys(), over(stored));
+    drawnOver.insert(c.owners.keys(), control);
+    for (const QString &pair : over(stored))
+      EXPECT_TRUE(control.contains(pair)) << pair.toStdString() << " over each other";
   }
 }
 
-// A participant or lane with nothing to size it by is named, a participant
-// as the pool it is, with the true reason; the rest arrives as drawn.
-TEST_P(MdiImportTest, AParticipantLeftOutIsNamedAsAPool)
+// A pool or lane with nothing to size it by is named with the true reason,
+// a participant as the pool it is; the rest arrives as drawn.
+TEST_P(MdiImportTest, APoolOrLaneWithNothingToSizeItByIsNamedAsWhatItIs)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
+  const auto bank = [](const char *bounds) {
+    return StoreAndBankBpmn(false, {{QStringLiteral("pb"), QLatin1String(bounds)}}, false);
+  };
+  const auto xpdl = [](const char *id, const char *bounds, Bank bank, bool stock) {
+    return StoreAndCustomerXpdl(QStringLiteral("870"), {{QLatin1String(id), QLatin1String(bounds)}}, bank, stock);
+  };
+  const QStringList bpmnLanes{QStringLiteral("Entrega"), QStringLiteral("Estoque"), QStringLiteral("Vendas")};
+  const QStringList xpdlLanes{QStringLiteral("Estoque"), QStringLiteral("Pedidos"), QStringLiteral("Vendas")};
+  // A lane without a place holding a task, and one of a negative height holding nothing.
+  const xpdlpools::Lane sale{QStringLiteral("l1"), QStringLiteral("Vendas"), 200,
+                             {xpdlpools::Node{QStringLiteral("t1"), QStringLiteral("Vender"), xpdlpools::Kind::Task, 40,
+                                              40, QSize(90, 60)}}};
+  const xpdlpools::Lane empty{QStringLiteral("l2"), QStringLiteral("Estoque"), -1000, {}};
   const struct {
     const char *name;
-    const char *shape, *bounds, *named;
+    QAction *action;
+    QByteArray file;
+    const char *named;
+    QStringList lanes;
   } cases[] = {
-      {"of a width that is no number", "pb", "x=\"100\" y=\"420\" width=\"abc\" height=\"150\"",
-       "pool \"Banco\": largura \"abc\" no arquivo não é um número"},
-      {"wider than the drawing area", "pb", "x=\"100\" y=\"420\" width=\"9999999999\" height=\"150\"",
-       "pool \"Banco\": fora da área de desenho do modelo"},
-      {"of a negative height", "pb", "x=\"100\" y=\"420\" width=\"700\" height=\"-1e3\"",
-       "pool \"Banco\": altura negativa ou nula no arquivo"},
+      {"of a width that is no number", M().actImportBPMN, bank("x=\"100\" y=\"420\" width=\"abc\" height=\"150\""),
+       "pool \"Banco\": largura \"abc\" no arquivo não é um número", bpmnLanes},
+      {"wider than the drawing area", M().actImportBPMN,
+       bank("x=\"100\" y=\"420\" width=\"9999999999\" height=\"150\""),
+       "pool \"Banco\": fora da área de desenho do modelo", bpmnLanes},
+      {"of a negative height", M().actImportBPMN, bank("x=\"100\" y=\"420\" width=\"700\" height=\"-1e3\""),
+       "pool \"Banco\": altura negativa ou nula no arquivo", bpmnLanes},
+      {"an xpdl pool without lanes of width 0 holding nothing", M().actImportXPDL,
+       xpdl("P3", "Width=\"0\" Height=\"150\"", Bank::Empty, true),
+       "pool \"Banco\": largura negativa ou nula no arquivo", xpdlLanes},
+      {"an xpdl pool without lanes of height 2 holding nothing", M().actImportXPDL,
+       xpdl("P3", "Width=\"900\" Height=\"2\"", Bank::Empty, true), "pool \"Banco\": altura menor que 3 no arquivo",
+       xpdlLanes},
+      {"an xpdl lane of height -1e3 holding nothing", M().actImportXPDL,
+       xpdl("L2", "Width=\"870\" Height=\"-1e3\"", Bank::None, false),
+       "raia \"Estoque\": altura negativa ou nula no arquivo", {QStringLiteral("Pedidos"), QStringLiteral("Vendas")}},
+      {"an xpdl lane of height 2 holding nothing", M().actImportXPDL,
+       xpdl("L2", "Width=\"870\" Height=\"2\"", Bank::None, false),
+       "raia \"Estoque\": altura menor que 3 no arquivo", {QStringLiteral("Pedidos"), QStringLiteral("Vendas")}},
+      {"an xpdl lane without a place of height -1000 holding nothing", M().actImportXPDL,
+       xpdlpools::File({xpdlpools::Pool{QStringLiteral("p1"), QStringLiteral("Loja"), false, {sale, empty}}},
+                       xpdlpools::Form::Sizes),
+       "raia \"Estoque\": altura negativa ou nula no arquivo", {QStringLiteral("Vendas")}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
     zorvtest::MessageLog().clear();
-    Import(M().actImportBPMN,
-           WriteFile(StoreAndBankBpmn(false, {{QLatin1String(c.shape), QLatin1String(c.bounds)}}, false),
-                     QStringLiteral("banco.bpmn")),
+    Import(c.action, WriteFile(c.file, QStringLiteral("banco.") + (c.action == M().actImportXPDL ? "xpdl" : "bpmn")),
            true);
     EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
-    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-    EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
-              "Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não importado:\r\n" + std::string(c.named));
-    EXPECT_EQ(StoredLanesAndOthers().lanes.keys(),
-              (QStringList{QStringLiteral("Entrega"), QStringLiteral("Estoque"), QStringLiteral("Vendas")}));
+    QStringList told;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      told << m.text;
+    EXPECT_EQ(told, QStringList{QStringLiteral("Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não "
+                                               "importado:\r\n") +
+                                QString::fromUtf8(c.named)});
+    EXPECT_EQ(StoredLanesAndOthers().lanes.keys(), c.lanes);
   }
 }
 
@@ -1896,13 +2006,6 @@ struct StoredPlace {
   QRect place;
 };
 
-// The window sizes a lane in whole steps of 16 units, taking the next step
-// past a quarter of one: a lane may reach less than a step into the next.
-// The lane arrangement makes each lane reach 12 units into the next, then
-// whole steps.
-constexpr int kStepSeam = 15;
-constexpr int kArrangedSeam = 12 + kStepSeam;
-
 // Each element inside the band of the lane it names; no two elements over
 // each other unless the file draws them so; the lanes in the file's order,
 // one after another (horizontal ones below, the columns of a vertical pool
@@ -1982,6 +2085,11 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
   const auto pool = [](const char *id, const char *name, bool vertical, std::vector<xpdlpools::Lane> lanes) {
     return xpdlpools::Pool{QString::fromLatin1(id), QString::fromUtf8(name), vertical, std::move(lanes)};
   };
+  // One the file gives its place in every form.
+  const auto placed = [](xpdlpools::Pool p) {
+    p.placed = true;
+    return p;
+  };
   // Three lanes whose elements stand at the same places from their corners.
   const auto sameOffsets = [&](const char *lane1, const char *name1, int k) {
     const QString n = QString::number(k);
@@ -2032,6 +2140,34 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
               lane("l3", "Acabamento", 260,
                    {node("v5", "Passar", Kind::Task, 60, 120), node("v6", "Fim", Kind::Event, 100, 40)})})},
        {Form::Sizes, Form::NoGraphics},
+       false},
+      // Pools with places and pools without in one file: those without
+      // stand below the drawing of those with, in the file's order.
+      {"um pool com lugar, dois sem",
+       {placed(pool("p1", "Cliente", false,
+                    {lane("l1", "Pedir", 180,
+                          {node("c1", "Escolher", Kind::Task, 120, 50), node("c2", "Começo", Kind::Event, 40, 62)})})),
+        pool("p2", "Loja", false,
+             {lane("l2", "Atender", 180,
+                   {node("d1", "Separar", Kind::Task, 120, 50), node("d2", "Tem?", Kind::Gateway, 280, 58)}),
+              lane("l3", "Embalar", 160, {node("d3", "Embrulhar", Kind::Task, 120, 40)})}),
+        pool("p3", "Banco", false,
+             {lane("l4", "Cobrar", 180,
+                   {node("b1", "Debitar", Kind::Task, 120, 50), node("b2", "Aviso", Kind::Event, 40, 62)})})},
+       {Form::Sizes, Form::ColoursOnly, Form::NoGraphics},
+       true},
+      {"um pool com lugar entre dois sem",
+       {pool("p1", "Cliente", false,
+             {lane("l1", "Pedir", 180,
+                   {node("c1", "Escolher", Kind::Task, 120, 50), node("c2", "Começo", Kind::Event, 40, 62)})}),
+        placed(pool("p2", "Loja", false,
+                    {lane("l2", "Atender", 180,
+                          {node("d1", "Separar", Kind::Task, 120, 50), node("d2", "Tem?", Kind::Gateway, 280, 58)}),
+                     lane("l3", "Embalar", 160, {node("d3", "Embrulhar", Kind::Task, 120, 40)})})),
+        pool("p3", "Banco", false,
+             {lane("l4", "Cobrar", 180,
+                   {node("b1", "Debitar", Kind::Task, 120, 50), node("b2", "Aviso", Kind::Event, 40, 62)})})},
+       {Form::Sizes, Form::ColoursOnly, Form::NoGraphics},
        false},
   };
   const auto storedPlaces = [&] {
@@ -2086,8 +2222,15 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
       EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
       EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().back().text.toStdString();
       const QMap<QString, StoredPlace> arranged = storedPlaces();
-      ExpectAsTheFileDrawsIt(c.pools, stored, kStepSeam, "as the import stores it");
-      ExpectAsTheFileDrawsIt(c.pools, arranged, kArrangedSeam, "as the lane arrangement leaves it");
+      // The pools with places where the file puts them, then the others
+      // below them in the file's order.
+      std::vector<xpdlpools::Pool> shown;
+      for (const bool withPlace : {true, false})
+        for (const xpdlpools::Pool &p : c.pools)
+          if ((p.placed || form == Form::Placed) == withPlace)
+            shown.push_back(p);
+      ExpectAsTheFileDrawsIt(shown, stored, kStepSeam, "as the import stores it");
+      ExpectAsTheFileDrawsIt(shown, arranged, kArrangedSeam, "as the lane arrangement leaves it");
       if (form == Form::Placed) {
         controlStored = stored;
         controlArranged = arranged;
