@@ -8,7 +8,8 @@ ZORV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ZORV_ROOT/scripts_common.sh"
 
 zorv_install_packages "${ZORV_TEST_PACKAGES[@]}"
-zorv_build "$ZORV_ROOT/build" -DZORV_BUILD_TESTS=ON
+# The benchmarks are built where they are run (README), not for the tests.
+zorv_build "$ZORV_ROOT/build" -DZORV_BUILD_TESTS=ON -DZORV_BUILD_BENCH=OFF
 
 source "$ZORV_ROOT/tests/mariadb_server.sh"
 # Set before the start, so that a server left by a failed start is stopped too.

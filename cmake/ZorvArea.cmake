@@ -29,6 +29,34 @@ endif()
 
 set(ZORV_AREAS "" CACHE INTERNAL "")
 
+# Fewer, larger units: each area's library and test executable compile their
+# sources in batches, one unit per batch, so the fixed cost of a unit (the
+# precompiled header, the headers after it, the code generation they bring)
+# is paid once per batch instead of once per file. A file's own names are
+# still its own: file-local names differ across the files of an area.
+# ZORV_UNITY_BUILD=OFF builds file by file (an edit then rebuilds one file).
+option(ZORV_UNITY_BUILD "Compile each area's sources in batches" ON)
+set(ZORV_UNITY_BATCH 8 CACHE STRING "Source files per unit of an area's library")
+set(ZORV_TEST_UNITY_BATCH 8 CACHE STRING "Source files per unit of an area's test executable")
+
+# Files that stay units of their own. The XPDL and BPMN readers name the
+# elements they read with unscoped enumerators of the same names (kLane,
+# kStartEvent ...), and so do the helpers of the BPMN reader's tests and of
+# the other interchange tests (Shape, Bpmn, ExpectEmpty).
+set(ZORV_OWN_UNITS
+  src/interchange/kclassxpdlimport.cpp
+  tests/interchange/test_kclassbpmnimport.cpp)
+
+# zorv_unity(target batch): the target's sources compiled in batches.
+function(zorv_unity target batch)
+  if(ZORV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    foreach(f ${ZORV_OWN_UNITS})
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
 # ctest's time-out of each test executable, in seconds. It is for a hang
 # only: a slow, loaded or two-core machine must never reach it. Runs of
 # every executable of this build: ctest -j8 on an 8-core machine at a load
@@ -80,6 +108,7 @@ function(zorv_area name)
   endforeach()
   target_link_libraries(${lib} PUBLIC zorv_qt ${linkdeps} ${ZORV_EXTRA_LIBS_${name}})
   target_precompile_headers(${lib} REUSE_FROM zorv_pch)
+  zorv_unity(${lib} ${ZORV_UNITY_BATCH})
   set(ZORV_AREAS ${ZORV_AREAS} ${name} CACHE INTERNAL "")
 
   if(ZORV_BUILD_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/tests/${name})
@@ -91,6 +120,7 @@ function(zorv_area name)
       add_executable(${exe} ${tsrcs})
       target_link_libraries(${exe} PRIVATE ${lib} zorv_testsupport zorv_test_flags)
       target_precompile_headers(${exe} REUSE_FROM zorv_test_pch)
+      zorv_unity(${exe} ${ZORV_TEST_UNITY_BATCH})
       add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
       set(timeout ${ZORV_TEST_TIMEOUT_NEW_AREA})
       if(DEFINED ZORV_TEST_TIMEOUT_${name})

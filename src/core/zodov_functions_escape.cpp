@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kFieldEnd = QChar(0x00A4);  // "¤", the byte that ends a dump field
 constexpr int kExportFieldMax = 30000;
 
@@ -21,7 +20,7 @@ void reducePasses(QString &text, QChar ch, std::initializer_list<int> lengths)
     text.replace(QString(n, ch), QString(ch));
 }
 
-QString trimmed(const QString &text)
+QString trimmedCopy(const QString &text)
 {
   qsizetype b = 0, e = text.size();
   while (b < e && text.at(b).unicode() <= 32)
@@ -120,7 +119,7 @@ QString StrEncodeLineMarkers(const QString &text)
 QString StrDecodeLineMarkers(const QString &text)
 {
   QString out = text;
-  out.replace(QStringLiteral("<<CL>>"), kCrLf);
+  out.replace(QStringLiteral("<<CL>>"), LineBreak);
   out.replace(QStringLiteral("<<CR>>"), QStringLiteral("\r"));
   out.replace(QStringLiteral("<<LF>>"), QStringLiteral("\n"));
   out.remove(QLatin1Char('"'));
@@ -201,7 +200,7 @@ QString StrQuoteExportField(const QString &text, bool keepLineBreaks)
     appendPlainExportField(out, text, b, e);
     return out;
   }
-  QString out = trimmed(text);
+  QString out = trimmedCopy(text);
   if (out.size() > kExportFieldMax) {
     qsizetype cut = kExportFieldMax;
     if (out.at(cut - 1).isHighSurrogate() && out.at(cut).isLowSurrogate())
@@ -300,22 +299,22 @@ QString CaptionJoinWithColon(const QString &typeName, const QString &name,
   else if (description.isEmpty())
     out = name;
   else
-    out = StrNormalizeBlanks(name) + QLatin1Char(':') + kCrLf + description;
+    out = StrNormalizeBlanks(name) + QLatin1Char(':') + LineBreak + description;
 
-  const QString two = kCrLf + kCrLf;
-  const QString three = two + kCrLf;
+  const QString two = LineBreak + LineBreak;
+  const QString three = two + LineBreak;
   out.replace(QStringLiteral("   "), QStringLiteral(" "));
   out.replace(QStringLiteral("  "), QStringLiteral(" "));
-  out.replace(QLatin1Char(' ') + two, kCrLf);
-  out.replace(three, kCrLf);
-  out.replace(three, kCrLf);
-  out.replace(two, kCrLf);
+  out.replace(QLatin1Char(' ') + two, LineBreak);
+  out.replace(three, LineBreak);
+  out.replace(three, LineBreak);
+  out.replace(two, LineBreak);
   return out;
 }
 
 QString CaptionJoinWithLineBreak(const QString &name, const QString &description)
 {
-  QString out = StrNormalizeBlanks(name) + kCrLf + description;
+  QString out = StrNormalizeBlanks(name) + LineBreak + description;
   out.replace(QStringLiteral("   "), QStringLiteral(" "));
   out.replace(QStringLiteral("  "), QStringLiteral(" "));
   return out;
@@ -350,12 +349,12 @@ QString StrWordWrap(const QString &text, int width)
         line = word.toString();
       } else {
         output += word;
-        output += kCrLf;
+        output += LineBreak;
       }
     } else if (word.isEmpty()) {
       if (line.size() >= width) {
         output += line;
-        output += kCrLf;
+        output += LineBreak;
         line.clear();
       }
     } else if (line.size() + 1 + word.size() <= width) {
@@ -363,7 +362,7 @@ QString StrWordWrap(const QString &text, int width)
       line += word;
     } else {
       output += line;
-      output += kCrLf;
+      output += LineBreak;
       line = word.toString();
     }
   }
@@ -374,7 +373,7 @@ QString StrWordWrap(const QString &text, int width)
     output += line;
   } else {
     output += line;
-    output += line.size() + 1 + word.size() <= width ? QStringView(u" ") : QStringView(kCrLf);
+    output += line.size() + 1 + word.size() <= width ? QStringView(u" ") : QStringView(LineBreak);
     output += word;
   }
   return output;
@@ -382,7 +381,7 @@ QString StrWordWrap(const QString &text, int width)
 
 QString StrEnsureFinalPeriod(const QString &text)
 {
-  QString out = trimmed(text);
+  QString out = trimmedCopy(text);
   if (!out.isEmpty() && !QStringLiteral(".,?!:;").contains(out.back()))
     out.append(QLatin1Char('.'));
   return out;
@@ -390,7 +389,7 @@ QString StrEnsureFinalPeriod(const QString &text)
 
 QString StrGetParenSuffixLine(const QString &text)
 {
-  const QString t = trimmed(text);
+  const QString t = trimmedCopy(text);
   if (!t.contains(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')')))
     return QString();
   qsizetype from = t.size();
@@ -399,7 +398,7 @@ QString StrGetParenSuffixLine(const QString &text)
     if (from > 0 && t.at(from).isLowSurrogate() && t.at(from - 1).isHighSurrogate())
       --from;  // a pair counts as one character
   }
-  return kCrLf + t.mid(from);
+  return LineBreak + t.mid(from);
 }
 
 QString StrFormatThousands(qint64 value)

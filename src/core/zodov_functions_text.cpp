@@ -4,10 +4,9 @@
 #include <initializer_list>
 
 #include "textcodec1252.h"
+#include "zodov_constants.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The bounds of the text without leading and trailing characters <= 32.
 void trimBounds(const QString &text, qsizetype &begin, qsizetype &end)
@@ -166,7 +165,7 @@ QString StrTakeUntil(QString &text, const QString &separator)
 
 QString StrTakeLine(QString &text)
 {
-  return StrTakeUntil(text, kCrLf);
+  return StrTakeUntil(text, LineBreak);
 }
 
 QString StrTakeWord(QString &text, bool consume)

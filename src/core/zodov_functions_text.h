@@ -11,6 +11,13 @@
 // time and keeps the result only when it is a code page 1252 character, so
 // that "ß" stays "ß" and "µ" stays "µ"; "ASCII upper case" touches a-z only.
 
+// Files of one build unit share the literal helper below instead of each
+// defining its own ("using zorvtext::U;" in their unnamed namespace).
+namespace zorvtext {
+// A text from the UTF-8 bytes of a literal.
+inline QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+}  // namespace zorvtext
+
 // --- Cutting a text that is being consumed ---------------------------------
 
 // The part before the first separator; the text keeps the part after it.

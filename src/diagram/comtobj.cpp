@@ -20,8 +20,6 @@ namespace {
 
 using diagramdraw::F;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 
 const kObjectTypeStyleSource &Types(const kObjectTypeStyleSource *m) { return diagramdraw::TypesOrUnloaded(m); }
 
@@ -575,7 +573,7 @@ void comTObj::FcSetHint(const QString &text)
   if (t.size() > 500)
     t = t.left(500) + QStringLiteral("\n.....");
   t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  t.replace(kCrLf, QStringLiteral("\n"));
+  t.replace(LineBreak, QStringLiteral("\n"));
   for (int i = 0; i < 5; ++i)
     t.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
   t = WrapText(t, QStringLiteral("\n"), QStringLiteral(" -."), 60);

@@ -18,12 +18,11 @@
 #include "zodov_functions_escape.h"
 #include "zodov_functions_geometry.h"
 #include "zodov_functions_text.h"
+#include "zodov_constants.h"
 
 namespace {
 
 using diagramdraw::F;
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 long keptLinesDrawn = 0;
 
@@ -104,7 +103,7 @@ void comTObj::FCaptionPrepare(bool wrap)
   };
   qsizetype from = 0;
   while (lineCount_ < kCaptionLineCapacity - 1) {
-    const qsizetype at = text.indexOf(kCrLf, from);
+    const qsizetype at = text.indexOf(LineBreak, from);
     if (at < 0) {
       add(StrTrim(text.mid(from)));
       return;
@@ -114,7 +113,7 @@ void comTObj::FCaptionPrepare(bool wrap)
   }
   // The loop stops at 199 lines; the next line, unwrapped, is the 200th.
   while (lineCount_ < kCaptionLineCapacity && from < text.size()) {
-    qsizetype at = text.indexOf(kCrLf, from);
+    qsizetype at = text.indexOf(LineBreak, from);
     if (at < 0)
       at = text.size();
     const QString line = StrTrim(text.mid(from, at - from));
@@ -489,14 +488,14 @@ void comTObj::cNameAutoBreak()
   QStringList parts;
   for (int i = 0; i < lineCount_; ++i)
     parts << lines_[i].text;
-  cName = parts.join(kCrLf);
+  cName = parts.join(LineBreak);
 }
 
 QString comTObj::cGetCaptionPrintedRows() const
 {
   QString out;
   for (int i = 0; i < lineCount_; ++i)
-    out += lines_[i].text + kCrLf;
+    out += lines_[i].text + LineBreak;
   return out;
 }
 

@@ -184,7 +184,7 @@ struct FrameRow {
   std::vector<std::vector<int>> strokes;
 };
 
-bool In(int t, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), t) != list.end(); }
+bool OneOf(int t, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), t) != list.end(); }
 bool Between(int t, int a, int b) { return t >= a && t <= b; }
 
 bool FrameRowOf(int t, FrameRow &row)
@@ -195,7 +195,7 @@ bool FrameRowOf(int t, FrameRow &row)
     row.strokes = std::move(s);
     return true;
   };
-  if (In(t, {5, 10, 12, 13, 14, 15, 25, 26, 27, 35, 46, 52, 55, 56, 60, 61, 62, 63, 70, 72, 101, 102, 110, 111, 227,
+  if (OneOf(t, {5, 10, 12, 13, 14, 15, 25, 26, 27, 35, 46, 52, 55, 56, 60, 61, 62, 63, 70, 72, 101, 102, 110, 111, 227,
              231, 232, 233, 237, 238}))
     return set(Fig::Polygon);
   if (t == 7 || t == 58 || t == 71) return set(Fig::Polygon, {{7, 8}});
@@ -217,12 +217,12 @@ bool FrameRowOf(int t, FrameRow &row)
     row.ghostWhenSelected = true;
     return set(Fig::Rect);
   }
-  if (In(t, {20, 21, 24, 220})) return set(Fig::Rect, {{2, 3}});
-  if (In(t, {23, 31, 112, 143})) return set(Fig::Rect, {{2, 3, 4}});
+  if (OneOf(t, {20, 21, 24, 220})) return set(Fig::Rect, {{2, 3}});
+  if (OneOf(t, {23, 31, 112, 143})) return set(Fig::Rect, {{2, 3, 4}});
   if (t == 30 || t == 59) return set(Fig::Rect, {{2, 3}, {4, 5}});
   if (t == 34) return set(Fig::Rect, {{2, 3, 4, 5}, {6, 7, 8, 9}});
   if (t == 36) return set(Fig::Rect, {{2, 3}, {4, 5}, {6, 7}, {8, 9}});
-  if (In(t, {51, 53, 141})) return set(Fig::Rect, {{2, 3, 4, 5}});
+  if (OneOf(t, {51, 53, 141})) return set(Fig::Rect, {{2, 3, 4, 5}});
   if (t == 57)
     return set(Fig::Rect, {{2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 15}, {16, 17}});
   if (t == 64) return set(Fig::Rect, {{2, 3, 4}, {5, 6, 7}});
@@ -230,9 +230,9 @@ bool FrameRowOf(int t, FrameRow &row)
   if (t == 33) return set(Fig::Screen);
   if (t == 80) return set(Fig::Text);
   if (t == 81) return set(Fig::Title);
-  if (In(t, {11, 234, 235, 236})) return set(Fig::Round02H);
+  if (OneOf(t, {11, 234, 235, 236})) return set(Fig::Round02H);
   if (t == 16 || t == 32) return set(Fig::Round02H, {{2, 3}});
-  if (In(t, {17, 120, 124})) return set(Fig::Round02H, {{2, 3}, {4, 5}});
+  if (OneOf(t, {17, 120, 124})) return set(Fig::Round02H, {{2, 3}, {4, 5}});
   if (t == 29 || t == 47) return set(Fig::Round08H);
   if (t == 100) return set(Fig::Round075H);
   if (Between(t, 82, 85)) return set(Fig::Round02S);
@@ -241,7 +241,7 @@ bool FrameRowOf(int t, FrameRow &row)
     return set(Fig::Round02S);
   }
   if (t == 65) return set(Fig::Audit);
-  if (In(t, {48, 121, 203})) return set(Fig::Ellipse);
+  if (OneOf(t, {48, 121, 203})) return set(Fig::Ellipse);
   if (t == 109) {
     row.ghostWhenSelected = true;
     return set(Fig::Ellipse);

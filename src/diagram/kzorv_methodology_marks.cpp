@@ -17,8 +17,8 @@ using LD = long double;
 // A fraction of a length (fraction rule) as an exact extended product.
 LD Fr(double fraction, int length) { return static_cast<LD>(fraction) * static_cast<LD>(length); }
 int Tr(LD value) { return NotationClampCoord(static_cast<std::int64_t>(truncl(value))); }
-int F(double fraction, int length) { return Tr(Fr(fraction, length)); }
-int Half(int v) { return v / 2; }
+int MarkF(double fraction, int length) { return Tr(Fr(fraction, length)); }
+int HalfTrunc(int v) { return v / 2; }
 
 using diagramdraw::PenBrushKeeper;
 
@@ -35,14 +35,14 @@ void Line(ZCanvas *c, int x1, int y1, int x2, int y2)
   c->LineTo(x2, y2);
 }
 
-struct Box {
+struct MarkBox {
   int L, T, R, B, W, H, cx, cy, Rs, Bs;
-  Box(int l, int t, int r, int b) : L(l), T(t), R(r), B(b), W(r - l), H(b - t)
+  MarkBox(int l, int t, int r, int b) : L(l), T(t), R(r), B(b), W(r - l), H(b - t)
   {
-    cx = L + Half(W);
-    cy = T + Half(H);
-    Rs = L + 2 * Half(W);
-    Bs = T + 2 * Half(H);
+    cx = L + HalfTrunc(W);
+    cy = T + HalfTrunc(H);
+    Rs = L + 2 * HalfTrunc(W);
+    Bs = T + 2 * HalfTrunc(H);
   }
 };
 
@@ -64,8 +64,8 @@ void Inset(int &l, int &t, int &r, int &b, double a, double bf)
 {
   const int w = r - l;
   const int h = b - t;
-  const int dx = F(a, w);
-  const int dy = F(bf, h);
+  const int dx = MarkF(a, w);
+  const int dy = MarkF(bf, h);
   l += dx;
   r -= dx;
   t += dy;
@@ -83,10 +83,10 @@ void NotationDrawLoopMark(ZCanvas *canvas, int left, int top, int right, int bot
     const int pw = canvas->Pen.Width;
     const int xc = Tr(static_cast<LD>(left + static_cast<std::int64_t>(right)) * static_cast<LD>(0.5));
     const int h = bottom - top;
-    const int s = std::max(2, F(0.09, h));
+    const int s = std::max(2, MarkF(0.09, h));
     const int yc = bottom - s - pw - 1;
     canvas->Arc(xc - s, yc - s, xc + s, yc + s, xc + s, yc + s, xc - s, yc + s);
-    const int u = F(0.5, s);
+    const int u = MarkF(0.5, s);
     if (u <= 2)
       return;
     QPoint p;
@@ -96,10 +96,10 @@ void NotationDrawLoopMark(ZCanvas *canvas, int left, int top, int right, int bot
       d = s;
     } else if (u <= 7) {
       p = QPoint(Tr(Fr(-0.5, s) + xc), Tr(Fr(0.7, s) + yc));
-      d = F(0.8, s);
+      d = MarkF(0.8, s);
     } else {
       p = QPoint(Tr(Fr(-0.58, s) + xc), Tr(Fr(0.76, s) + yc));
-      d = F(0.65, s);
+      d = MarkF(0.65, s);
     }
     if (canvas->Pen.Width > 1)
       canvas->Pen.Width = canvas->Pen.Width / 2;
@@ -125,7 +125,7 @@ void NotationDrawMultiVertMark(ZCanvas *canvas, int left, int top, int right, in
     const int xc = MarkCentreX(left, right);
     const int m = Tr(Fr(0.18, bottom - top) - static_cast<LD>(0.5) * pw - 1);
     const int q = m < 4 ? 1 : m / 4;
-    const int e = std::max(2, Half(m));
+    const int e = std::max(2, HalfTrunc(m));
     const int yc = Tr(static_cast<LD>(bottom) - e - static_cast<LD>(1.5) * pw);
     const int x0 = xc + 2 * q;
     const int x1 = Tr(x0 - static_cast<LD>(1.5) * q);
@@ -142,9 +142,9 @@ void NotationDrawMultiHorzMark(ZCanvas *canvas, int left, int top, int right, in
     PenBrushKeeper keep(canvas);
     const int pw = canvas->Pen.Width;
     const int xc = MarkCentreX(left, right);
-    const int m = Tr(Fr(0.18, bottom - top) - Half(pw) - 1);
+    const int m = Tr(Fr(0.18, bottom - top) - HalfTrunc(pw) - 1);
     const int q = m < 4 ? 1 : m / 4;
-    const int e = std::max(2, Half(m));
+    const int e = std::max(2, HalfTrunc(m));
     const int y0 = bottom - pw - 1;
     const int y1 = Tr(y0 - static_cast<LD>(1.5) * q);
     const int y2 = Tr(y1 - static_cast<LD>(1.5) * q);
@@ -160,7 +160,7 @@ void NotationDrawCompensationMark(ZCanvas *canvas, int left, int top, int right,
     PenBrushKeeper keep(canvas);
     const int pw = canvas->Pen.Width;
     const int xc = MarkCentreX(left, right);
-    const int s = std::max(2, F(0.09, bottom - top));
+    const int s = std::max(2, MarkF(0.09, bottom - top));
     const int yc = Tr(static_cast<LD>(bottom) - s - 1 - static_cast<LD>(1.5) * pw);
     SetFilled(canvas);
     canvas->Polygon({QPoint(xc, yc), QPoint(xc + s, yc - s), QPoint(xc + s, yc + s)});
@@ -173,7 +173,7 @@ void NotationDrawAdHocMark(ZCanvas *canvas, int left, int top, int right, int bo
   Guarded(canvas, [&] {
     PenBrushKeeper keep(canvas);
     const int xc = MarkCentreX(left, right);
-    const int c = std::max(1, F(0.05, bottom - top));
+    const int c = std::max(1, MarkF(0.05, bottom - top));
     const int y = bottom - 2 * c - 1;
     SetFilled(canvas);
     canvas->Polygon({QPoint(xc - 2 * c, y), QPoint(xc - c, y - c), QPoint(xc + c, y), QPoint(xc + 2 * c, y - c),
@@ -210,7 +210,7 @@ void NotationDrawActivityMark(ZCanvas *canvas, int left, int top, int right, int
 bool NotationDrawEnvelopeMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
   return Guarded(canvas, [&] {
-    const Box b(left, top, right, bottom);
+    const MarkBox b(left, top, right, bottom);
     const QPoint apex(Tr(Fr(0.5, b.W) + b.L), Tr(Fr(0.45, b.H) + b.T));
     if (filled) {
       const int oldBrush = canvas->Brush.Color;
@@ -220,7 +220,7 @@ bool NotationDrawEnvelopeMark(ZCanvas *canvas, int left, int top, int right, int
       canvas->Pen.Width = 1;
       canvas->Polyline({QPoint(b.L, b.T), apex, QPoint(b.R, b.T)});
     } else {
-      const int p = Half(canvas->Pen.Width);
+      const int p = HalfTrunc(canvas->Pen.Width);
       canvas->Rectangle(b.L, b.T, b.R, b.B);
       canvas->Polyline({QPoint(b.L + p, b.T + p), apex, QPoint(b.R - p, b.T + p)});
     }
@@ -242,32 +242,32 @@ bool DrawSymbol(ZCanvas *canvas, bool filled, const QList<QPoint> &points)
 
 bool NotationDrawSignalMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
-  const Box b(left, top, right, bottom);
+  const MarkBox b(left, top, right, bottom);
   return DrawSymbol(canvas, filled, {QPoint(b.cx, b.T), QPoint(b.L, b.Bs), QPoint(b.Rs, b.Bs)});
 }
 
 bool NotationDrawEscalationMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
-  const Box b(left, top, right, bottom);
+  const MarkBox b(left, top, right, bottom);
   return DrawSymbol(canvas, filled,
                     {QPoint(b.cx, b.T), QPoint(b.L, b.Bs), QPoint(b.cx, b.cy), QPoint(b.Rs, b.Bs)});
 }
 
 bool NotationDrawPentagonMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
-  const Box b(left, top, right, bottom);
+  const MarkBox b(left, top, right, bottom);
   const int m = Tr(Fr(1.0 / 2.15, b.H) + b.T);
-  const int e = F(0.45, b.H);
+  const int e = MarkF(0.45, b.H);
   const int side = Tr(Fr(-0.08, b.H) + m);
   return DrawSymbol(canvas, filled,
-                    {QPoint(b.cx, m - e), QPoint(b.cx - F(0.45, b.W), side), QPoint(b.cx - F(0.3, b.W), m + e),
-                     QPoint(b.cx + F(0.3, b.W), m + e), QPoint(b.cx + F(0.45, b.W), side)});
+                    {QPoint(b.cx, m - e), QPoint(b.cx - MarkF(0.45, b.W), side), QPoint(b.cx - MarkF(0.3, b.W), m + e),
+                     QPoint(b.cx + MarkF(0.3, b.W), m + e), QPoint(b.cx + MarkF(0.45, b.W), side)});
 }
 
 bool NotationDrawPlusMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled, float arm)
 {
-  const Box b(left, top, right, bottom);
-  const int f = std::max(1, F(arm, b.W));
+  const MarkBox b(left, top, right, bottom);
+  const int f = std::max(1, MarkF(arm, b.W));
   const int cx = b.cx, cy = b.cy;
   return DrawSymbol(canvas, filled,
                     {QPoint(cx + f, b.T), QPoint(cx - f, b.T), QPoint(cx - f, cy - f), QPoint(b.L, cy - f),
@@ -278,9 +278,9 @@ bool NotationDrawPlusMark(ZCanvas *canvas, int left, int top, int right, int bot
 bool NotationDrawCrossMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled, float arm,
                            float core)
 {
-  const Box b(left, top, right, bottom);
-  const int u = F(core, b.W), v = F(core, b.H);
-  const int p = F(arm, b.W), q = F(arm, b.H);
+  const MarkBox b(left, top, right, bottom);
+  const int u = MarkF(core, b.W), v = MarkF(core, b.H);
+  const int p = MarkF(arm, b.W), q = MarkF(arm, b.H);
   const QPoint n(b.cx, b.cy - v), w(b.cx - u, b.cy), s(b.cx, b.cy + v), e(b.cx + u, b.cy);
   return DrawSymbol(canvas, filled,
                     {n, n + QPoint(-p, -q), w + QPoint(-p, -q), w, w + QPoint(-p, q), s + QPoint(-p, q), s,
@@ -289,8 +289,8 @@ bool NotationDrawCrossMark(ZCanvas *canvas, int left, int top, int right, int bo
 
 bool NotationDrawErrorMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
-  const Box b(left, top, right, bottom);
-  const int e = F(0.45, b.W), f = F(0.45, b.H), d = F(0.2, b.W);
+  const MarkBox b(left, top, right, bottom);
+  const int e = MarkF(0.45, b.W), f = MarkF(0.45, b.H), d = MarkF(0.2, b.W);
   return DrawSymbol(canvas, filled,
                     {QPoint(b.cx - e, b.cy + f), QPoint(b.cx - d, b.cy - f), QPoint(b.cx + d, b.cy),
                      QPoint(b.cx + e, b.cy - f), QPoint(b.cx + d, b.cy + f), QPoint(b.cx - d, b.cy)});
@@ -298,9 +298,9 @@ bool NotationDrawErrorMark(ZCanvas *canvas, int left, int top, int right, int bo
 
 bool NotationDrawLinkMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
-  const Box b(left, top, right, bottom);
-  const int s = Half(F(0.5, b.H));
-  const int x6 = b.L + F(0.6, b.W);
+  const MarkBox b(left, top, right, bottom);
+  const int s = HalfTrunc(MarkF(0.5, b.H));
+  const int x6 = b.L + MarkF(0.6, b.W);
   return DrawSymbol(canvas, filled,
                     {QPoint(b.L, b.cy - s), QPoint(b.L, b.cy + s), QPoint(x6, b.cy + s), QPoint(x6, b.Bs),
                      QPoint(b.Rs, b.cy), QPoint(x6, b.T), QPoint(x6, b.cy - s)});
@@ -309,9 +309,9 @@ bool NotationDrawLinkMark(ZCanvas *canvas, int left, int top, int right, int bot
 bool NotationDrawEventCompensationMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled)
 {
   return Guarded(canvas, [&] {
-    const Box b(left, top, right, bottom);
+    const MarkBox b(left, top, right, bottom);
     const int a = Tr(Fr(1.0 / 2.2, b.W) + b.L);
-    const int s = F(0.22, b.W), t = F(0.22, b.H);
+    const int s = MarkF(0.22, b.W), t = MarkF(0.22, b.H);
     if (filled)
       SetFilled(canvas);
     canvas->Polygon({QPoint(a, b.cy), QPoint(a + s, b.cy - t), QPoint(a + s, b.cy + t)});
@@ -321,8 +321,8 @@ bool NotationDrawEventCompensationMark(ZCanvas *canvas, int left, int top, int r
 
 bool NotationDrawAndMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled, float thickness)
 {
-  const Box b(left, top, right, bottom);
-  const int fx = F(thickness, b.W), fy = F(thickness, b.H);
+  const MarkBox b(left, top, right, bottom);
+  const int fx = MarkF(thickness, b.W), fy = MarkF(thickness, b.H);
   return DrawSymbol(canvas, filled,
                     {QPoint(b.Rs, b.Bs), QPoint(b.cx, b.T), QPoint(b.L, b.Bs), QPoint(b.L + fx, b.Bs),
                      QPoint(b.cx, Tr(Fr(2.3, fy) + b.T)), QPoint(b.Rs - fx, b.Bs)});
@@ -330,8 +330,8 @@ bool NotationDrawAndMark(ZCanvas *canvas, int left, int top, int right, int bott
 
 bool NotationDrawOrMark(ZCanvas *canvas, int left, int top, int right, int bottom, bool filled, float thickness)
 {
-  const Box b(left, top, right, bottom);
-  const int fx = F(thickness, b.W), fy = F(thickness, b.H);
+  const MarkBox b(left, top, right, bottom);
+  const int fx = MarkF(thickness, b.W), fy = MarkF(thickness, b.H);
   return DrawSymbol(canvas, filled,
                     {QPoint(b.Rs, b.T), QPoint(b.cx, b.Bs), QPoint(b.L, b.T), QPoint(b.L + fx, b.T),
                      QPoint(b.cx, Tr(Fr(-2.3, fy) + b.Bs)), QPoint(b.Rs - fx, b.T)});
@@ -385,7 +385,7 @@ void NotationDrawEventMark(ZCanvas *canvas, int left, int top, int right, int bo
         return false;
       return std::find(types.begin(), types.end(), occType) != types.end();
     };
-    const Box bx(left, top, right, bottom);
+    const MarkBox bx(left, top, right, bottom);
     int l = left, t = top, r = right, b = bottom;
     const int W = bx.W, H = bx.H, cx = bx.cx, cy = bx.cy;
     switch (occType) {
@@ -394,7 +394,7 @@ void NotationDrawEventMark(ZCanvas *canvas, int left, int top, int right, int bo
         NotationDrawEnvelopeMark(canvas, l, t, r, b, filledFor({171, 181}));
         break;
       case 162: case 172: case 182: {
-        const int f = F(0.23, W);
+        const int f = MarkF(0.23, W);
         canvas->Ellipse(left + f, top + f, right - f, bottom - f);
         Line(canvas, cx, cy, cx, Tr(Fr(-0.17, H) + cy));
         Line(canvas, cx, cy, Tr(Fr(0.21, W) + cx), cy);
@@ -415,14 +415,14 @@ void NotationDrawEventMark(ZCanvas *canvas, int left, int top, int right, int bo
         break;
       case 166: case 176: case 186: {
         const int x = cx + 1, y = cy + 1;
-        const int a = F(0.19, W), c = F(0.24, H), s = F(0.13, W), g = F(0.12, H);
+        const int a = MarkF(0.19, W), c = MarkF(0.24, H), s = MarkF(0.13, W), g = MarkF(0.12, H);
         canvas->Rectangle(x - a, y - c, x + a, y + c);
         for (int ry : {y - g, y, y + g})
           canvas->Rectangle(x - s, ry, x + s, ry + 1);
         break;
       }
       case 167: case 177: case 187: case 216:
-        NotationDrawLinkMark(canvas, left + F(0.28, W), top + F(0.23, H), right - F(0.23, W), bottom - F(0.23, H),
+        NotationDrawLinkMark(canvas, left + MarkF(0.28, W), top + MarkF(0.23, H), right - MarkF(0.23, W), bottom - MarkF(0.23, H),
                              filledFor({177, 187}));
         break;
       case 168: case 178: case 179: case 188:
@@ -431,21 +431,21 @@ void NotationDrawEventMark(ZCanvas *canvas, int left, int top, int right, int bo
         break;
       case 189: {
         SetFilled(canvas);
-        const int dx = F(0.3, W), dy = F(0.3, H);
+        const int dx = MarkF(0.3, W), dy = MarkF(0.3, H);
         canvas->Ellipse(cx - dx, cy - dy, cx + dx + 1, cy + dy + 1);
         break;
       }
       case 205: case 208: case 211: case 215:
-        NotationDrawSignalMark(canvas, left + F(0.25, W), top + F(0.22, H), right - F(0.25, W),
-                               bottom - F(0.35, H), filledFor({208, 211}));
+        NotationDrawSignalMark(canvas, left + MarkF(0.25, W), top + MarkF(0.22, H), right - MarkF(0.25, W),
+                               bottom - MarkF(0.35, H), filledFor({208, 211}));
         break;
       case 206: case 209: case 212:
         Inset(l, t, r, b, 0.23, 0.23);
         NotationDrawPlusMark(canvas, l, t, r, b, filledFor({212}), 0.13f);
         break;
       case 207: case 210: case 213:
-        NotationDrawEscalationMark(canvas, left + F(0.25, W), top + F(0.22, H), right - F(0.25, W),
-                                   bottom - F(0.35, H), filledFor({210, 213}));
+        NotationDrawEscalationMark(canvas, left + MarkF(0.25, W), top + MarkF(0.22, H), right - MarkF(0.25, W),
+                                   bottom - MarkF(0.35, H), filledFor({210, 213}));
         break;
       default: break;
     }

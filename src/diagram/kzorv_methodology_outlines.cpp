@@ -52,7 +52,7 @@ Coord ArrowDepth(const Sizes &s)
   return s.fh(0.5);
 }
 
-int Half(int v) { return NotationDivRoundAway(v, 2); }
+int HalfRoundAway(int v) { return NotationDivRoundAway(v, 2); }
 
 bool BuildShape(std::uint8_t type, int width, int height, Built &b)
 {
@@ -365,8 +365,8 @@ bool BuildShape(std::uint8_t type, int width, int height, Built &b)
     case 156: {
       // Odd sizes round the half up, so the right and bottom vertices lie on
       // the last column and row of the box.
-      const Coord a = Half(width);
-      const Coord bb = Half(height);
+      const Coord a = HalfRoundAway(width);
+      const Coord bb = HalfRoundAway(height);
       Set(b, 4, {{a, 0}, {2 * a - 1, bb}, {a, 2 * bb - 1}, {0, bb}, {a, 0}});
       return true;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool InRange(std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; }
+bool CodeInRange(std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; }
 
 bool IsPoolType(std::uint8_t t)
 {
@@ -19,12 +19,12 @@ bool IsLaneType(std::uint8_t t)
 // Titles, subtitles and the free shapes share the shape layer.
 bool IsTitleOrFreeShape(std::uint8_t t)
 {
-  return InRange(t, 82, 89) || InRange(t, 93, 99) || t == 109;
+  return CodeInRange(t, 82, 89) || CodeInRange(t, 93, 99) || t == 109;
 }
 
 bool HasNoImage(std::uint8_t t)
 {
-  return t == 0 || InRange(t, 80, 85) || NotationIsPoolOrLaneType(t);
+  return t == 0 || CodeInRange(t, 80, 85) || NotationIsPoolOrLaneType(t);
 }
 
 }  // namespace
@@ -36,17 +36,17 @@ bool NotationTypeCanHaveImage(std::uint8_t objType, std::uint8_t occType)
 
 bool NotationTypeCanHaveIcon(std::uint8_t objType, std::uint8_t occType)
 {
-  return InRange(objType, 191, 197) || InRange(occType, 191, 197);
+  return CodeInRange(objType, 191, 197) || CodeInRange(occType, 191, 197);
 }
 
 bool NotationIsGatewayType(std::uint8_t type)
 {
-  return type == 15 || InRange(type, 90, 92) || InRange(type, 150, 156);
+  return type == 15 || CodeInRange(type, 90, 92) || CodeInRange(type, 150, 156);
 }
 
 bool NotationIsEventType(std::uint8_t type)
 {
-  return InRange(type, 160, 168) || InRange(type, 170, 189) || InRange(type, 205, 216);
+  return CodeInRange(type, 160, 168) || CodeInRange(type, 170, 189) || CodeInRange(type, 205, 216);
 }
 
 bool NotationIsEventOrGatewayType(std::uint8_t type)
@@ -56,12 +56,12 @@ bool NotationIsEventOrGatewayType(std::uint8_t type)
 
 bool NotationIsTitleOrShapeType(std::uint8_t type)
 {
-  return InRange(type, 81, 89) || InRange(type, 93, 99) || type == 109;
+  return CodeInRange(type, 81, 89) || CodeInRange(type, 93, 99) || type == 109;
 }
 
 bool NotationIsFreeShapeType(std::uint8_t type)
 {
-  return InRange(type, 86, 89) || InRange(type, 93, 99) || type == 109;
+  return CodeInRange(type, 86, 89) || CodeInRange(type, 93, 99) || type == 109;
 }
 
 bool NotationIsResizableType(std::uint8_t occType)
@@ -71,12 +71,12 @@ bool NotationIsResizableType(std::uint8_t occType)
 
 bool NotationIsPoolOrLaneType(std::uint8_t type)
 {
-  return InRange(type, 145, 148) || type == 200 || type == 201 || InRange(type, 239, 246);
+  return CodeInRange(type, 145, 148) || type == 200 || type == 201 || CodeInRange(type, 239, 246);
 }
 
 bool NotationIsFlowModelType(std::uint8_t modelType)
 {
-  return modelType == 20 || modelType == 150 || InRange(modelType, 233, 236);
+  return modelType == 20 || modelType == 150 || CodeInRange(modelType, 233, 236);
 }
 
 int NotationZOrderLayer(std::uint8_t occType)

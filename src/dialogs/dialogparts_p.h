@@ -1,6 +1,8 @@
 #pragma once
 #include <QAction>
+#include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -109,6 +111,29 @@ inline QString MemoText(const QPlainTextEdit *memo)
   QString text = memo->toPlainText();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return text;
+}
+
+// The dialogs' own face at a pixel size.
+inline QFont SegoeUi(int pixels, bool bold)
+{
+  QFont f(QStringLiteral("Segoe UI"));
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  return f;
+}
+
+// The hourglass for the length of a step, also on an early return.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+inline QString SaveFailureText()
+{
+  return QString::fromUtf8(" SALVAMENTO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n salvar as alterações ");
 }
 
 }  // namespace dlgparts

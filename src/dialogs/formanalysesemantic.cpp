@@ -20,13 +20,14 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
+#include "dialogparts_p.h"
 
 namespace {
 
 constexpr int kFormTop = 6;
 constexpr int kMenuHeight = 45;
 constexpr int kMessageHeight = 28;
-constexpr int kRowHeight = 41;
+constexpr int kSemanticRowHeight = 41;
 constexpr int kMinimumBlockHeight = 256;
 
 
@@ -35,14 +36,6 @@ void SetTextColor(QWidget *w, const QColor &color)
   QPalette pal = w->palette();
   pal.setColor(QPalette::WindowText, color);
   w->setPalette(pal);
-}
-
-QFont SegoeUi(int pixels, bool bold)
-{
-  QFont f(QStringLiteral("Segoe UI"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
 }
 
 QFrame *MakeFrame(QWidget *parent, const char *name, const QRect &geometry, const QColor &color)
@@ -65,7 +58,7 @@ QLabel *MakeRowPanel(QWidget *parent, const QString &name, const QRect &geometry
   l->setLineWidth(1);
   l->setAlignment(alignment | Qt::AlignVCenter);
   l->setTextFormat(Qt::PlainText);
-  l->setFont(SegoeUi(fontPixels, true));
+  l->setFont(dlgparts::SegoeUi(fontPixels, true));
   l->setAutoFillBackground(true);
   return l;
 }
@@ -98,7 +91,7 @@ TfrmAnalyseSemantic::TfrmAnalyseSemantic(kSemanticHost *host, QWidget *parent)
   lblFormTitle->setObjectName(QStringLiteral("lblFormTitle"));
   lblFormTitle->setGeometry(7, 13, 442, 17);
   lblFormTitle->setTextFormat(Qt::PlainText);
-  lblFormTitle->setFont(SegoeUi(13, true));
+  lblFormTitle->setFont(dlgparts::SegoeUi(13, true));
 
   actAnalyse = new QAction(this);
   actAnalyse->setObjectName(QStringLiteral("actAnalyse"));
@@ -127,11 +120,11 @@ TfrmAnalyseSemantic::TfrmAnalyseSemantic(kSemanticHost *host, QWidget *parent)
   for (int i = 0; i < kSemanticRuleCount; ++i) {
     const QString n = QString::number(i + 1);
     kSemanticRule &r = rules_[size_t(i)];
-    r.NumberPanel = MakeRowPanel(pnlBlock_1, QStringLiteral("pnlNumber_") + n, QRect(8, 9, 50, kRowHeight), 21,
+    r.NumberPanel = MakeRowPanel(pnlBlock_1, QStringLiteral("pnlNumber_") + n, QRect(8, 9, 50, kSemanticRowHeight), 21,
                                  Qt::AlignHCenter);
     r.DescriptionPanel = MakeRowPanel(pnlBlock_1, QStringLiteral("pnlDescription_") + n,
-                                      QRect(56, 9, 268, kRowHeight), 12, Qt::AlignLeft);
-    r.ResultPanel = MakeRowPanel(pnlBlock_1, QStringLiteral("pnlResult_") + n, QRect(322, 9, 123, kRowHeight), 12,
+                                      QRect(56, 9, 268, kSemanticRowHeight), 12, Qt::AlignLeft);
+    r.ResultPanel = MakeRowPanel(pnlBlock_1, QStringLiteral("pnlResult_") + n, QRect(322, 9, 123, kSemanticRowHeight), 12,
                                  Qt::AlignHCenter);
     r.InfoButton = new QToolButton(pnlBlock_1);
     r.InfoButton->setObjectName(QStringLiteral("btnInfo_") + n);

@@ -36,11 +36,6 @@ namespace {
 
 const char *const kValueColumns[3] = {"FreeValue01", "FreeValue02", "FreeValue03"};
 
-QString SaveFailureText()
-{
-  return QString::fromUtf8(" SALVAMENTO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n salvar as alterações ");
-}
-
 // The program locale's decimal separator, which the value fields show.
 QChar DecimalSeparator()
 {
@@ -452,7 +447,7 @@ void TfrmEditConnector::actSaveExecute()
   // Without a connection nothing could be written: the user keeps the
   // typed changes and may try again.
   if (connection_ && !connection_->CheckConnection(true)) {
-    MsgShowWarning(SaveFailureText());
+    MsgShowWarning(dlgparts::SaveFailureText());
     return;
   }
   std::array<Currency, 3> values{};
@@ -526,7 +521,7 @@ void TfrmEditConnector::actSaveExecute()
   c.SetcSelected(false);
   QApplication::restoreOverrideCursor();
   if (saved == SqlPropertiesSave::RowGone || saved == SqlPropertiesSave::Failed)
-    MsgShowInfo(SaveFailureText());
+    MsgShowInfo(dlgparts::SaveFailureText());
   done(QDialog::Accepted);
 }
 

@@ -30,6 +30,7 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
+#include "dialogparts_p.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ void SetBackground(QWidget *w, const QColor &color)
   w->setAutoFillBackground(true);
 }
 
-QFont SegoeUi(int pixels, bool bold)
-{
-  QFont f(QStringLiteral("Segoe UI"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
-
-QFrame *MakeFrame(QWidget *parent, const QString &name, const QRect &geometry, const QColor &color)
+QFrame *MakeFindFrame(QWidget *parent, const QString &name, const QRect &geometry, const QColor &color)
 {
   auto *f = new QFrame(parent);
   f->setObjectName(name);
@@ -109,12 +102,12 @@ TfrmEditFind::TfrmEditFind(kAdoQuery *query, const kClassMethodology *methodolog
   setObjectName(QStringLiteral("frmEditFind"));
   setFixedSize(1007, 642);
   SetBackground(this, QColor(117, 130, 142));
-  const QFont title = SegoeUi(13, true);
-  const QFont bold = SegoeUi(12, true);
-  const QFont plain = SegoeUi(12, false);
+  const QFont title = dlgparts::SegoeUi(13, true);
+  const QFont bold = dlgparts::SegoeUi(12, true);
+  const QFont plain = dlgparts::SegoeUi(12, false);
 
-  pnlForm = MakeFrame(this, QStringLiteral("pnlForm"), QRect(6, 6, 995, 630), QColor(202, 215, 227));
-  pnlMenu = MakeFrame(pnlForm, QStringLiteral("pnlMenu"), QRect(0, 0, 995, 45), QColor(147, 160, 172));
+  pnlForm = MakeFindFrame(this, QStringLiteral("pnlForm"), QRect(6, 6, 995, 630), QColor(202, 215, 227));
+  pnlMenu = MakeFindFrame(pnlForm, QStringLiteral("pnlMenu"), QRect(0, 0, 995, 45), QColor(147, 160, 172));
   lblFormTitle = MakeLabel(pnlMenu, QStringLiteral("lblFormTitle"), QRect(7, 13, 700, 17), title);
 
   actFind = new QAction(this);
@@ -153,9 +146,9 @@ TfrmEditFind::TfrmEditFind(kAdoQuery *query, const kClassMethodology *methodolog
   for (int i = 0; i < 4; ++i) {
     const QString n = QString::number(i + 1);
     const QRect r = blockRects[i];
-    blocks_[size_t(i)] = MakeFrame(pnlForm, QStringLiteral("pnlBlock_") + n, r, QColor(182, 195, 207));
+    blocks_[size_t(i)] = MakeFindFrame(pnlForm, QStringLiteral("pnlBlock_") + n, r, QColor(182, 195, 207));
     numbers_[size_t(i)] = MakeLabel(blocks_[size_t(i)], QStringLiteral("pnlNumber_") + n, QRect(5, 5, 36, 36),
-                                    SegoeUi(21, true), Qt::AlignCenter);
+                                    dlgparts::SegoeUi(21, true), Qt::AlignCenter);
     numbers_[size_t(i)]->setText(n);
     numbers_[size_t(i)]->setAutoFillBackground(true);
     SetBackground(numbers_[size_t(i)], QColor(87, 100, 112));
@@ -164,7 +157,7 @@ TfrmEditFind::TfrmEditFind(kAdoQuery *query, const kClassMethodology *methodolog
     numbers_[size_t(i)]->setPalette(white);
     *titles[i] = MakeLabel(blocks_[size_t(i)], QStringLiteral("pnlTitle_") + n, QRect(45, 5, r.width() - 50, 36), bold);
     SetBackground(*titles[i], QColor(222, 228, 235));
-    contents_[size_t(i)] = MakeFrame(blocks_[size_t(i)], QStringLiteral("pnlContents_") + n,
+    contents_[size_t(i)] = MakeFindFrame(blocks_[size_t(i)], QStringLiteral("pnlContents_") + n,
                                      QRect(5, 45, r.width() - 10, r.height() - 50), QColor(232, 236, 240));
   }
 
@@ -262,9 +255,9 @@ TfrmEditFind::TfrmEditFind(kAdoQuery *query, const kClassMethodology *methodolog
   grdResults->setFont(plain);
   connect(grdResults->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmEditFind::ClickHeader);
   connect(grdResults, &QTableView::doubleClicked, this, &TfrmEditFind::grdResultsDblClick);
-  pnlSorterAsc = MakeLabel(contents_[3], QStringLiteral("pnlSorterAsc"), QRect(0, 0, 30, 17), SegoeUi(10, true),
+  pnlSorterAsc = MakeLabel(contents_[3], QStringLiteral("pnlSorterAsc"), QRect(0, 0, 30, 17), dlgparts::SegoeUi(10, true),
                            Qt::AlignCenter);
-  pnlSorterDesc = MakeLabel(contents_[3], QStringLiteral("pnlSorterDesc"), QRect(0, 0, 30, 17), SegoeUi(10, true),
+  pnlSorterDesc = MakeLabel(contents_[3], QStringLiteral("pnlSorterDesc"), QRect(0, 0, 30, 17), dlgparts::SegoeUi(10, true),
                             Qt::AlignCenter);
   for (QLabel *mark : {pnlSorterAsc, pnlSorterDesc}) {
     SetBackground(mark, QColor(222, 228, 235));

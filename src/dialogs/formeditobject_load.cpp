@@ -19,15 +19,9 @@
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_text.h"
+#include "dialogparts_p.h"
 
 namespace {
-
-// The hourglass for the length of a step, also on an early return.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The total of amount texts ("." or "," as separator; what does not read
 // as a number counts 0 here: the save refuses it).
@@ -81,7 +75,7 @@ bool TfrmEditObject::PrepareForObject(comTObj *object, bool editable, kEditObjec
   try {
     if (!host_->CheckConnection(true))
       return false;
-    WaitCursor wait;
+    dlgparts::WaitCursor wait;
     FillFontNames();
     SetBorderLineCaptions();
     object_ = object;
@@ -227,7 +221,7 @@ void TfrmEditObject::FormActivate()
 {
   if (!object_ || !host_)
     return;
-  WaitCursor wait;
+  dlgparts::WaitCursor wait;
   if (!pnlNamePosition->isHidden()) {
     switch (namePositionAtOpen_) {
       case 0: rdbLeft->setChecked(true); break;

@@ -32,7 +32,7 @@ bool IsResourceFamily(std::uint8_t t)
   return t == 12 || t == 40 || t == 41 || In(t, 50, 55) || In(t, 60, 63) || In(t, 70, 72) || t == 110 || t == 111;
 }
 
-void SetTextColor(QLineEdit *edit, bool red)
+void SetEditRed(QLineEdit *edit, bool red)
 {
   QPalette pal = edit->palette();
   pal.setColor(QPalette::Text, red ? QColor(Qt::red) : QColor(Qt::black));
@@ -158,7 +158,7 @@ void TfrmEditObject::LoadCustomPropertyLabels(std::uint8_t objectType)
       QLabel *label = kind == 0 ? lblFreeText[i] : lblFreeValue[i];
       QLineEdit *edit = kind == 0 ? customTextMemos_[i] : customValueEdits_[i];
       QComboBox *combo = kind == 0 ? customTextCombos_[i] : customValueCombos_[i];
-      SetTextColor(edit, false);
+      SetEditRed(edit, false);
       const QString caption = row.value(columns[i] + QStringLiteral("Label"));
       if (caption.isEmpty()) {
         label->hide();
@@ -192,7 +192,7 @@ void TfrmEditObject::LoadCustomPropertyLabels(std::uint8_t objectType)
 
 void TfrmEditObject::ShowCustomTextValue(const QString &value, QLineEdit *memo, QComboBox *combo)
 {
-  SetTextColor(memo, false);
+  SetEditRed(memo, false);
   memo->setMaxLength(std::max(245, int(value.size())));
   if (!memo->isHidden()) {
     memo->setText(value);
@@ -212,12 +212,12 @@ void TfrmEditObject::ShowCustomTextValue(const QString &value, QLineEdit *memo, 
   combo->hide();
   memo->show();
   memo->setText(value);
-  SetTextColor(memo, true);
+  SetEditRed(memo, true);
 }
 
 void TfrmEditObject::ShowCustomNumberValue(const QString &value, QLineEdit *edit, QComboBox *combo)
 {
-  SetTextColor(edit, false);
+  SetEditRed(edit, false);
   edit->setMaxLength(std::max(9, int(value.size())));
   if (!edit->isHidden()) {
     edit->setText(value);
@@ -243,7 +243,7 @@ void TfrmEditObject::ShowCustomNumberValue(const QString &value, QLineEdit *edit
   combo->hide();
   edit->show();
   edit->setText(value);
-  SetTextColor(edit, true);
+  SetEditRed(edit, true);
 }
 
 void TfrmEditObject::btnLink1Click() { ChooseLinkFile(edtLinkString[0]); }

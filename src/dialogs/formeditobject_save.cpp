@@ -26,14 +26,9 @@
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
+#include "dialogparts_p.h"
 
 namespace {
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // An amount as typed: "." or "," as decimal separator.
 std::optional<Currency> ReadAmount(const QString &text)
@@ -61,7 +56,7 @@ std::optional<qint64> ReadWhole(const QString &text)
 bool IsHintModelType(std::uint8_t m) { return m == 10 || m == 20 || m == 150 || (m >= 231 && m <= 236); }
 
 // The hint of an object made from its description.
-QString MakeObjectHint(const kClassMethodology &methodology, const QString &description, std::uint8_t occType)
+QString ObjectHintText(const kClassMethodology &methodology, const QString &description, std::uint8_t occType)
 {
   QString hint;
   if (occType == 80 || occType == 81)
@@ -455,7 +450,7 @@ void TfrmEditObject::actSaveExecute()
     CloseDialog();
     return;
   }
-  WaitCursor wait;
+  dlgparts::WaitCursor wait;
   QString finalName = snapshotName;
   if (name != snapshotName) {
     finalName = StrRemoveQuotes(name);
@@ -543,7 +538,7 @@ void TfrmEditObject::actSaveExecute()
       object_->cIdentifier = value.toString();
     else if (column == QLatin1String("Description")) {
       object_->cDescription = value.toString();
-      object_->FcSetHint(MakeObjectHint(*methodology_, object_->cDescription, object_->cObjOccType));
+      object_->FcSetHint(ObjectHintText(*methodology_, object_->cDescription, object_->cObjOccType));
     } else if (column == QLatin1String("Link1"))
       object_->cLink1 = value.toString();
     else if (column == QLatin1String("Link2"))

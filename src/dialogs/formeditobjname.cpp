@@ -38,11 +38,6 @@ bool InRanges(int t, std::initializer_list<std::pair<int, int>> ranges)
   return false;
 }
 
-QString SaveFailureText()
-{
-  return QString::fromUtf8(" SALVAMENTO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n salvar as alterações ");
-}
-
 }  // namespace
 
 TfrmEditObjName::TfrmEditObjName(kAdoQuery &query, const kClassMethodology &methodology, kObjectNameHost &host,
@@ -243,7 +238,7 @@ void TfrmEditObjName::actSaveExecute()
   // the row holds and the user may try again.
   if (!host_.CheckConnection(true)) {
     RestoreObject();
-    MsgShowInfo(SaveFailureText());
+    MsgShowInfo(dlgparts::SaveFailureText());
     saving_ = false;
     return;
   }
@@ -276,7 +271,7 @@ void TfrmEditObjName::actSaveExecute()
       host_.LoadObjectDefinition(loadedId_, *object_);
       object_->cName = loadedName_;
       QApplication::restoreOverrideCursor();
-      MsgShowInfo(SaveFailureText());
+      MsgShowInfo(dlgparts::SaveFailureText());
       QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     return Finish();
@@ -322,7 +317,7 @@ void TfrmEditObjName::actSaveExecute()
   } else {
     RestoreObject();
     QApplication::restoreOverrideCursor();
-    MsgShowInfo(SaveFailureText());
+    MsgShowInfo(dlgparts::SaveFailureText());
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   Finish();

@@ -12,6 +12,7 @@
 #include "kzorvobjoccformat.h"
 #include "messageseam.h"
 #include "programlocale.h"
+#include "zodov_constants.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ constexpr std::int32_t kRed = 0x0000FF;
 constexpr std::int32_t kGreen = 0x008000;
 constexpr std::int32_t kBlue = 0xFF0000;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // A figure as a currency amount: four decimals.
 Currency AsAmount(double value) { return Currency::FromRaw(std::llround(value * double(Currency::Scale))); }
@@ -33,7 +32,7 @@ bool kClassSmartModel::IsValuedObjectType(std::uint8_t t) { return t == 10 || t 
 
 bool kClassSmartModel::IsPathObjectType(std::uint8_t t)
 {
-  return t == 10 || t == 11 || t == 13 || t == 14 || t == 15 || InRange(t, 90, 92);
+  return t == 10 || t == 11 || t == 13 || t == 14 || t == 15 || Between(t, 90, 92);
 }
 
 std::int32_t kClassSmartModel::DeviationColor(double deviation, double difference)
@@ -104,9 +103,9 @@ int kClassSmartModel::AnalyseObjectValues(kAdoQuery &query, kModelWindowAccess *
   const QString title = kind == QLatin1String("COST")   ? MessageText(8)
                         : kind == QLatin1String("TIME") ? MessageText(9)
                                                         : MessageText(7) + kind;
-  const QString report = title + kCrLf + kCrLf + MessageText(10) + FormatAmount(Currency::FromRaw(total)) + kCrLf +
-                         kCrLf + MessageText(11) + FormatAmount(AsAmount(mean)) + kCrLf + kCrLf + MessageText(12) +
-                         FormatAmount(AsAmount(deviation)) + kCrLf;
+  const QString report = title + LineBreak + LineBreak + MessageText(10) + FormatAmount(Currency::FromRaw(total)) + LineBreak +
+                         LineBreak + MessageText(11) + FormatAmount(AsAmount(mean)) + LineBreak + LineBreak + MessageText(12) +
+                         FormatAmount(AsAmount(deviation)) + LineBreak;
   // Drawn, then the report, then drawn again on the repainted window.
   window->SetAnalysisOverlay(overlay);
   window->Repaint();
@@ -227,11 +226,11 @@ int kClassSmartModel::SimulateProcessPaths(kAdoQuery &query, kModelWindowAccess 
     if (count > 1)
       text += QStringLiteral(" :  ") + MessageText(16) + QStringLiteral("  ") + QString::number(k + 1) +
               QStringLiteral(" / ") + QString::number(count);
-    text += kCrLf + kCrLf;
+    text += LineBreak + LineBreak;
     if (costs)
-      text += MessageText(17) + FormatAmount(PathCostTotal) + kCrLf;
+      text += MessageText(17) + FormatAmount(PathCostTotal) + LineBreak;
     if (times)
-      text += MessageText(18) + FormatAmount(PathTimeTotal) + kCrLf;
+      text += MessageText(18) + FormatAmount(PathTimeTotal) + LineBreak;
     window->SetAnalysisOverlay(overlay);
     window->Repaint();
     ShowPlainMessage(text);

@@ -13,12 +13,12 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-bool IsVerticalLaneType(std::uint8_t t) { return t == 147 || t == 148 || InRange(t, 243, 246); }
-bool IsHorizontalLaneType(std::uint8_t t) { return t == 145 || t == 146 || InRange(t, 239, 242); }
+bool IsVerticalLaneType(std::uint8_t t) { return t == 147 || t == 148 || Within(t, 243, 246); }
+bool IsHorizontalLaneType(std::uint8_t t) { return t == 145 || t == 146 || Within(t, 239, 242); }
 // Titles and drawn shapes stay out of the lanes' content.
-bool IsPassedOver(std::uint8_t t) { return InRange(t, 81, 89) || InRange(t, 93, 99) || t == 109; }
+bool IsPassedOver(std::uint8_t t) { return Within(t, 81, 89) || Within(t, 93, 99) || t == 109; }
 
 // Where the model window's drawing area ends, in model units.
 constexpr int kAreaEnd = TfrmModel::kCanvasMarginHigh;
@@ -325,13 +325,13 @@ bool kClassSmartModel::RestackByZOrder(kModelWindowAccess &window)
 
 // ---- Import adjustments ----
 
-bool kClassSmartModel::IsBpmnGatewayType(std::uint8_t t) { return InRange(t, 150, 156); }
-bool kClassSmartModel::IsBpmnStartEventType(std::uint8_t t) { return InRange(t, 160, 168) || InRange(t, 205, 207); }
+bool kClassSmartModel::IsBpmnGatewayType(std::uint8_t t) { return Within(t, 150, 156); }
+bool kClassSmartModel::IsBpmnStartEventType(std::uint8_t t) { return Within(t, 160, 168) || Within(t, 205, 207); }
 bool kClassSmartModel::IsBpmnIntermediateEventType(std::uint8_t t)
 {
-  return InRange(t, 170, 179) || InRange(t, 208, 210) || InRange(t, 214, 216);
+  return Within(t, 170, 179) || Within(t, 208, 210) || Within(t, 214, 216);
 }
-bool kClassSmartModel::IsBpmnEndEventType(std::uint8_t t) { return InRange(t, 180, 189) || InRange(t, 211, 213); }
+bool kClassSmartModel::IsBpmnEndEventType(std::uint8_t t) { return Within(t, 180, 189) || Within(t, 211, 213); }
 
 bool kClassSmartModel::PlaceBpmnNamePositions(kModelWindowAccess &window)
 {
@@ -367,13 +367,13 @@ bool kClassSmartModel::PlaceBpmnNamePositions(kModelWindowAccess &window)
 
 bool kClassSmartModel::GetDockSide(eDock dock, enuAlignType &side)
 {
-  if (InRange(dock, eDockTopLeft, eDockTopRight))
+  if (Within(dock, eDockTopLeft, eDockTopRight))
     side = eTop;
-  else if (InRange(dock, eDockBottomLeft, eDockBottomRight))
+  else if (Within(dock, eDockBottomLeft, eDockBottomRight))
     side = eBottom;
-  else if (InRange(dock, eDockLeftTop, eDockLeftBottom))
+  else if (Within(dock, eDockLeftTop, eDockLeftBottom))
     side = eLeft;
-  else if (InRange(dock, eDockRightTop, eDockRightBottom))
+  else if (Within(dock, eDockRightTop, eDockRightBottom))
     side = eRight;
   else
     return false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool InSpan(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Flipped objects stay inside this band of the canvas.
 constexpr int kFlipLow = 35;
@@ -25,14 +25,14 @@ int CentreY(const comTObj &o) { return o.Top + o.Height / 2; }
 // One spacing step at the object's zoom: zoom x (level x 16) / 100.
 int Spacing(const comTObj &o, int level) { return o.FGetcScale() * (level * 16) / 100; }
 
-bool IsRoleType(std::uint8_t t) { return InRange(t, 20, 22); }
-bool IsResourceType(std::uint8_t t) { return InRange(t, 30, 34) || t == 36 || t == 40 || InRange(t, 50, 52); }
-bool IsLogicalOperator(std::uint8_t t) { return InRange(t, 90, 92); }
+bool IsRoleType(std::uint8_t t) { return InSpan(t, 20, 22); }
+bool IsResourceType(std::uint8_t t) { return InSpan(t, 30, 34) || t == 36 || t == 40 || InSpan(t, 50, 52); }
+bool IsLogicalOperator(std::uint8_t t) { return InSpan(t, 90, 92); }
 
 bool FollowsDownward(std::uint8_t t) { return t == 11 || t == 13 || t == 14 || t == 92; }
 bool FollowsRightward(std::uint8_t t)
 {
-  return t == 5 || t == 11 || t == 13 || t == 14 || t == 16 || t == 17 || InRange(t, 90, 92);
+  return t == 5 || t == 11 || t == 13 || t == 14 || t == 16 || t == 17 || InSpan(t, 90, 92);
 }
 
 // Object centres by grid cell, so that a free-place test looks at the

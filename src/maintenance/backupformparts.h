@@ -24,6 +24,9 @@ QLabel *Capitals(const QString &text, QWidget *parent);
 // A read-only line that shows a folder, a file or a project name.
 QLineEdit *ShowLine(const QString &name, QWidget *parent);
 
+// The settings section where both backup dialogs keep their last folder.
+inline const QString kLastFolderSection = QStringLiteral("Project.Backup");
+
 // An action of the dialog, its hint its caption (the caller connects it).
 QAction *Action(QWidget *owner, const char *name, const QString &caption);
 // A text button that runs the action and follows its state.

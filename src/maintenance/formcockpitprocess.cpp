@@ -19,6 +19,7 @@
 #include "kzorv_functions.h"
 #include "methodologyedits.h"
 #include "zodov_functions_messages.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ const ObjectPanel kObjectPanels[] = {
       {"ckbInfoMedia", "Meio de comunicação", 55}}},
 };
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 // A panel: a title bar over its boxes.
 QFrame *NewPanel(QWidget *parent, const char *name, const char *title, QVBoxLayout *&column)

@@ -17,7 +17,7 @@ const QString kMarkedGroups = QStringLiteral("SELECT GroupID FROM dbGroup WHERE 
 const QString kMarkedModels = QStringLiteral("SELECT ModelID FROM dbModel WHERE CreationGUID = ?");
 const QString kMarkedOccs = QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE CreationGUID = ?");
 const QString kMarkedObjects = QStringLiteral("SELECT ObjectID FROM dbObject WHERE CreationGUID = ?");
-const QString kProjectGroups = QStringLiteral("SELECT GroupID FROM dbGroup WHERE DatabaseID = ?");
+const QString kGroupsOfProject = QStringLiteral("SELECT GroupID FROM dbGroup WHERE DatabaseID = ?");
 
 }  // namespace
 
@@ -149,7 +149,7 @@ int TfrmDelete::MarkModelRows(bool projectForm)
   QVariantList values{MarkerGuid};
   values << in.Values << ScopeProjectId();
   return UpdateRows(QStringLiteral("UPDATE dbModel SET CreationGUID = ?, ModelIDParent = NULL WHERE (") + in.Text +
-                        QStringLiteral(") AND GroupID IN (") + kProjectGroups + QStringLiteral(")"),
+                        QStringLiteral(") AND GroupID IN (") + kGroupsOfProject + QStringLiteral(")"),
                     values);
 }
 
@@ -174,7 +174,7 @@ int TfrmDelete::MarkObjectRows(bool projectForm)
   // project.
   QString sql = QStringLiteral(
                     "UPDATE dbObject SET CreationGUID = ? WHERE GroupID IN (") +
-                kProjectGroups +
+                kGroupsOfProject +
                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM dbObjectOcc o WHERE o.ObjectID = dbObject.ObjectID "
                                "AND (o.CreationGUID IS NULL OR o.CreationGUID <> ?))");
   QVariantList values{MarkerGuid, ScopeProjectId(), MarkerGuid};
@@ -191,7 +191,7 @@ int TfrmDelete::MarkObjectRows(bool projectForm)
 
 int TfrmDelete::MarkConnectorRows(bool projectForm)
 {
-  QString sql = QStringLiteral("UPDATE dbConnector SET CreationGUID = ? WHERE GroupID IN (") + kProjectGroups +
+  QString sql = QStringLiteral("UPDATE dbConnector SET CreationGUID = ? WHERE GroupID IN (") + kGroupsOfProject +
                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM dbConnectorOcc o WHERE o.ConnectorID = "
                                "dbConnector.ConnectorID AND o.QuantPoints <> ?)");
   QVariantList values{MarkerGuid, ScopeProjectId(), MarkerNumber};

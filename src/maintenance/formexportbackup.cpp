@@ -31,10 +31,10 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-const QString kSection = QStringLiteral("Project.Backup");
 const char *const kChecking = "Verificando a integridade do projeto antes de iniciar backup...";
 const char *const kCreating = "Criando backup do projeto selecionado... Por favor aguarde";
 const char *const kCreated = "Backup de projeto criado com sucesso";
@@ -47,7 +47,7 @@ const char *const kNotConsolidated =
     "O backup não foi criado: a verificação de integridade do projeto falhou e nenhum arquivo foi gravado.";
 constexpr int kRightBackup = 28;
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ TfrmExportBackup::TfrmExportBackup(kMaintenanceHost &host, QWidget *parent) : QD
   layout->addWidget(staMessage);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  SetTargetPath(QDir(IniReadLastPath(kSection, QStringLiteral("Backup/"))).filePath(QStringLiteral("Backup.zrv")));
+  SetTargetPath(QDir(IniReadLastPath(backupform::kLastFolderSection, QStringLiteral("Backup/"))).filePath(QStringLiteral("Backup.zrv")));
 }
 
 QString TfrmExportBackup::TargetPath() const { return QDir(folder_).filePath(fileName_); }
@@ -243,7 +243,7 @@ bool TfrmExportBackup::BackupSelected()
   barExecution->hide();
   if (!ok)
     return false;
-  IniWriteLastPath(kSection, folder_);
+  IniWriteLastPath(backupform::kLastFolderSection, folder_);
   ShowStatus(U(kCreated) + QStringLiteral(": ") + selectedName_);
   return true;
 }

@@ -27,10 +27,10 @@
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
 #include "zodov_functions_files.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-const QString kSection = QStringLiteral("Project.Backup");
 const char *const kNotDefined = "Não definido";
 const char *const kProjectName = "Nome do projeto";
 const char *const kRestoring = "Restaurando backup de projeto... Por favor aguarde";
@@ -42,7 +42,7 @@ const char *const kReading = "Lendo conteúdo do arquivo de backup... Por favor 
 const QColor kGrey(128, 128, 128);
 const QColor kAgrees(46, 92, 138);
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 void Colour(QLabel *label, const QColor &color)
 {
@@ -166,7 +166,7 @@ void TfrmImportBackup::ResetForShow()
 {
   if (reader_.FileOpen())
     reader_.CloseBackup();
-  folder_ = IniReadLastPath(kSection, QStringLiteral("Backup/"));
+  folder_ = IniReadLastPath(backupform::kLastFolderSection, QStringLiteral("Backup/"));
   ResetSource(false);
   EnableActions(true);
   ShowStatus(U(kChooseFile));
@@ -284,7 +284,7 @@ void TfrmImportBackup::actExecuteExecute()
     host_.ReloadRights();
   host_.AddProjectNode(reader_.TargetName, reader_.TargetDatabaseID);
   MarkRestoredCounts();
-  IniWriteLastPath(kSection, folder_);
+  IniWriteLastPath(backupform::kLastFolderSection, folder_);
   ShowStatus(U(kRestored) + QStringLiteral(": ") + reader_.TargetName);
   QString warning = reader_.CountsWarning();
   if (!reader_.DroppedColumns().isEmpty())

@@ -24,6 +24,7 @@
 #include "restoredefaultmethodology.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_messages.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ const char *const kTextAskRestore =
     "A metodologia do sistema será substituída pela metodologia padrão: as regras de modelagem voltam ao padrão e "
     "os objetos de todos os modelos do repositório recebem as cores do tema ZORV Neo.\r\n\r\nDeseja continuar?";
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 QGroupBox *NewGroup(QWidget *parent, const char *name, const char *title)
 {

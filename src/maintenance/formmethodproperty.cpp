@@ -37,7 +37,7 @@ std::optional<Currency> ReadNumber(const QString &text)
   return Currency::Parse(t, sep);
 }
 
-QToolButton *Button(QWidget *parent, QAction *action)
+QToolButton *ActionButton(QWidget *parent, QAction *action)
 {
   auto *b = new QToolButton(parent);
   b->setDefaultAction(action);
@@ -99,19 +99,19 @@ TfrmMethodProperty::TfrmMethodProperty(QWidget *parent) : QDialog(parent)
   grid->addWidget(lstList, 3, 0);
   auto *side = new QVBoxLayout;
   for (QAction *a : {up, down, sort, invert, del})
-    side->addWidget(Button(this, a));
+    side->addWidget(ActionButton(this, a));
   side->addStretch();
   grid->addLayout(side, 3, 1);
   grid->addWidget(lblAdd, 4, 0);
   auto *addRow = new QHBoxLayout;
   addRow->addWidget(edtAdd);
-  addRow->addWidget(Button(this, add));
+  addRow->addWidget(ActionButton(this, add));
   grid->addLayout(addRow, 5, 0, 1, 2);
   auto *bottom = new QHBoxLayout;
-  bottom->addWidget(Button(this, help));
+  bottom->addWidget(ActionButton(this, help));
   bottom->addStretch();
-  bottom->addWidget(Button(this, actSave_));
-  bottom->addWidget(Button(this, actClose_));
+  bottom->addWidget(ActionButton(this, actSave_));
+  bottom->addWidget(ActionButton(this, actClose_));
   grid->addLayout(bottom, 6, 0, 1, 2);
   SetTexts();
   resize(420, 420);

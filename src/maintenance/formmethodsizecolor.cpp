@@ -24,7 +24,7 @@ const std::array<const char *, 8> kMethodFlagLabels = {
 
 namespace {
 
-const char *const kLogic = "LÓGICA INTERNA DO SISTEMA\r\n\r\n";
+const char *const kLogicHeading = "LÓGICA INTERNA DO SISTEMA\r\n\r\n";
 constexpr int kNameChars = 75;
 
 std::optional<int> AskColor(int preset, QWidget *parent)
@@ -185,7 +185,7 @@ void TfrmMethodSizeColor::showEvent(QShowEvent *event)
 
 bool TfrmMethodSizeColor::Refuse(QWidget *field, const QString &text)
 {
-  ShowPlainMessage(QString::fromUtf8(kLogic) + text);
+  ShowPlainMessage(QString::fromUtf8(kLogicHeading) + text);
   field->setFocus();
   return false;
 }

@@ -7,7 +7,7 @@ namespace {
 
 const QString kProjectModels = QStringLiteral(
     "(SELECT ModelID FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?))");
-const QString kProjectGroups = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+const QString kProjectGroupsSubquery = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
 
 // The first column of at most limit rows; false when the SELECT failed.
 bool FirstColumn(kAdoQuery &query, const QString &sql, const QVariantList &values, int limit, QStringList &out)
@@ -58,7 +58,7 @@ int kClassProject::ConsolidatePass()
                        kProjectModels +
                        QStringLiteral(" AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
                                       "(dbObject.GroupID IS NULL OR dbObject.GroupID NOT IN ") +
-                       kProjectGroups + QStringLiteral(") ORDER BY ObjectOccID"),
+                       kProjectGroupsSubquery + QStringLiteral(") ORDER BY ObjectOccID"),
                    ids, kObjectOccsPerPass, objectOccs))
     return -1;
   for (const QString &id : objectOccs)
@@ -70,7 +70,7 @@ int kClassProject::ConsolidatePass()
                        kProjectModels +
                        QStringLiteral(" AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND "
                                       "(dbConnector.GroupID IS NULL OR dbConnector.GroupID NOT IN ") +
-                       kProjectGroups + QStringLiteral(") ORDER BY ConnectorOccID"),
+                       kProjectGroupsSubquery + QStringLiteral(") ORDER BY ConnectorOccID"),
                    ids, kConnectorOccsPerPass, connectorOccs))
     return -1;
   for (const QString &id : connectorOccs)

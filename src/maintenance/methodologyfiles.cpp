@@ -131,7 +131,7 @@ struct Column {
   int size;
 };
 
-struct Section {
+struct FileSection {
   int kind = 0;
   std::vector<Column> columns;
   int keyAt = -1;  // index into columns
@@ -140,16 +140,16 @@ struct Section {
   QList<QStringList> raw;
 };
 
-bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''); }
+bool IsQuotedText(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''); }
 
 // A file value in its column's role; the reason in *why when it cannot be.
-bool ConvertValue(const QString &raw, const Column &c, QVariant &out, QString *why)
+bool ConvertColumnValue(const QString &raw, const Column &c, QVariant &out, QString *why)
 {
   if (raw.isEmpty() || raw == u"''") {
     out = QVariant();
     return true;
   }
-  const QString v = IsQuoted(raw) ? raw.mid(1, raw.size() - 2) : raw;
+  const QString v = IsQuotedText(raw) ? raw.mid(1, raw.size() - 2) : raw;
   switch (c.role) {
     case kColumnRole::Varchar:
     case kColumnRole::LongText: {
@@ -215,7 +215,7 @@ class MethodologyParser {
     return ok;
   }
 
-  std::vector<Section> Sections;
+  std::vector<FileSection> Sections;
   bool OldColors = false;
 
  private:
@@ -290,7 +290,7 @@ class MethodologyParser {
     if (exact.IsEmpty())
       return true;
     const QString damaged = QStringLiteral("O arquivo de metodologia está danificado: a seção de textos exatos ");
-    for (Section &s : Sections) {
+    for (FileSection &s : Sections) {
       for (qsizetype r = 0; r < s.rows.size(); ++r) {
         const QList<kExactTexts::Entry> *entries = exact.Find(s.kind, s.raw[r].value(0));
         if (!entries)
@@ -368,7 +368,7 @@ class MethodologyParser {
     reader_.ParseColumnNames(line);
     const SectionInfo &info = kSectionInfo[kind - 1];
     const QString table = QLatin1String(info.table);
-    Section s;
+    FileSection s;
     s.kind = kind;
     const QStringList &names = reader_.ColumnNames();
     QSet<QString> seen;
@@ -403,7 +403,7 @@ class MethodologyParser {
 
   bool AddRow(const QString &line)
   {
-    Section &s = Sections.back();
+    FileSection &s = Sections.back();
     reader_.ParseRowValues(line);
     const QString table = QLatin1String(kSectionInfo[s.kind - 1].table);
     const int lineNo = int(s.rows.size()) + 1;
@@ -413,7 +413,7 @@ class MethodologyParser {
     for (const Column &c : s.columns) {
       QVariant v;
       QString why;
-      if (!ConvertValue(reader_.Value(c.fileIndex), c, v, &why))
+      if (!ConvertColumnValue(reader_.Value(c.fileIndex), c, v, &why))
         return Fail(QStringLiteral("Linha %1 de %2, coluna %3: %4.").arg(lineNo).arg(table, c.name, why));
       row << v;
     }
@@ -460,7 +460,7 @@ class SectionStatement {
   QString prepared_;  // the text q_ holds prepared
 };
 
-bool ApplySections(kAdoQuery &query, const std::vector<Section> &sections, bool oldColors,
+bool ApplySections(kAdoQuery &query, const std::vector<FileSection> &sections, bool oldColors,
                    kMethodologyRestoreResult &result)
 {
   const auto fail = [&](const QString &text, const QString &error) {
@@ -473,7 +473,7 @@ bool ApplySections(kAdoQuery &query, const std::vector<Section> &sections, bool 
     result.Error = QStringLiteral("Não foi possível iniciar a transação: ") + tx.LastError();
     return false;
   }
-  for (const Section &s : sections) {
+  for (const FileSection &s : sections) {
     const QString table = QLatin1String(kSectionInfo[s.kind - 1].table);
     if (s.keyAt < 0 && SqlDeleteAllRows(query, table) < 0)
       return fail(QStringLiteral("Falha ao esvaziar ") + table, query.LastError());

@@ -4,16 +4,15 @@
 #include <QStandardPaths>
 
 #include "kclassmsword.h"
+#include "zodov_constants.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A list handed to Word in one call: one paragraph per entry, numbered by
 // the list itself (the entries carry no typed number).
 void WriteList(kClassMSWord &word, const QStringList &entries, int level)
 {
-  word.WriteNumberedItem(entries.join(kCrLf), level, false);
+  word.WriteNumberedItem(entries.join(LineBreak), level, false);
 }
 
 QStringList NameEntries(const QStringList &names)
@@ -96,32 +95,32 @@ bool WriteKvarnManual(kClassMSWord &word, const kKvarnManualData &d, const kKvar
     return false;
   word.WriteHeading1Arial(QStringLiteral("1. OBJETIVO"));
   word.WriteBodyTextLevel1(QStringLiteral("(Manual) Este documento descreve o processo ") + d.MacroprocessName +
-                           QLatin1Char('.') + kCrLf);
+                           QLatin1Char('.') + LineBreak);
   word.WriteHeading1Arial(QStringLiteral("2. MACROPROCESSO ") + d.MacroprocessName);
-  word.WriteBodyTextLevel1(d.ParentDescription + kCrLf);
+  word.WriteBodyTextLevel1(d.ParentDescription + LineBreak);
 
   if (!next())
     return false;
   word.WriteHeading1Arial(QStringLiteral("3. PROCESSO ") + d.ProcessName);
   word.WriteHeading2Arial(QStringLiteral("3.1. Objetivo"));
-  word.WriteBodyTextLevel2(d.ProcessDescription + kCrLf);
+  word.WriteBodyTextLevel2(d.ProcessDescription + LineBreak);
   word.WriteHeading2Arial(QStringLiteral("3.2. Departamentos"));
   if (d.DepartmentNames.isEmpty()) {
-    word.WriteBodyTextLevel2(QStringLiteral("Nenhum departamento para este processo.") + kCrLf);
+    word.WriteBodyTextLevel2(QStringLiteral("Nenhum departamento para este processo.") + LineBreak);
     word.SetHangingIndent(0.45f);
   } else {
     WriteList(word, NameEntries(d.DepartmentNames), 2);
   }
   word.WriteHeading2Arial(QStringLiteral("3.3. Sistemas"));
   if (d.SystemNames.isEmpty()) {
-    word.WriteBodyTextLevel2(QStringLiteral("Nenhum sistema para este processo.") + kCrLf);
+    word.WriteBodyTextLevel2(QStringLiteral("Nenhum sistema para este processo.") + LineBreak);
     word.SetHangingIndent(0.45f);
   } else {
     WriteList(word, NameEntries(d.SystemNames), 2);
   }
   word.WriteHeading2Arial(QStringLiteral("3.4. Descrição do processo"));
   if (d.Flow.empty()) {
-    word.WriteBodyTextLevel2(QStringLiteral("Nenhum objeto de fluxo para este processo.") + kCrLf);
+    word.WriteBodyTextLevel2(QStringLiteral("Nenhum objeto de fluxo para este processo.") + LineBreak);
     word.SetHangingIndent(0.45f);
   } else {
     QStringList entries;
@@ -141,7 +140,7 @@ bool WriteKvarnManual(kClassMSWord &word, const kKvarnManualData &d, const kKvar
     return false;
   word.WriteHeading1Arial(QStringLiteral("5. DOCUMENTOS DE REFERÊNCIA"));
   if (d.ReferenceDocumentNames.isEmpty())
-    word.WriteBodyTextLevel1(QStringLiteral("Nenhum documento de referência para este processo.") + kCrLf);
+    word.WriteBodyTextLevel1(QStringLiteral("Nenhum documento de referência para este processo.") + LineBreak);
   else
     WriteList(word, NameEntries(d.ReferenceDocumentNames), 1);
 

@@ -5,10 +5,10 @@
 #include "clock.h"
 #include "kclassmsword.h"
 #include "programlocale.h"
+#include "zodov_constants.h"
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Especificação de processo");
 const QString kMacroCaption = QStringLiteral("Macroprocesso");
 const QString kScenarioCaption = QStringLiteral("Cenário E2E (Nível 1)");
@@ -64,13 +64,13 @@ void ItemTitle(kProcessSpecWriter &w, const QString &text)
 void WriteCover(kProcessSpecWriter &w, const QString &title, const kMarivelData &d)
 {
   const QString font = w.Layout().Style(0).font;
-  const QString twoBreaks = kCrLf + kCrLf;
+  const QString twoBreaks = LineBreak + LineBreak;
   w.WriteFormattedText(title, font, 24, 0, true, true, 0, 48, 6, 1);
-  w.WriteFormattedText(twoBreaks + kMacroCaption + QLatin1Char(':') + kCrLf + d.VacLevel2Model.Name, font, 19, 15,
+  w.WriteFormattedText(twoBreaks + kMacroCaption + QLatin1Char(':') + LineBreak + d.VacLevel2Model.Name, font, 19, 15,
                        true, false, 0, 6, 6, 3);
-  w.WriteFormattedText(twoBreaks + kScenarioCaption + QLatin1Char(':') + kCrLf + d.VacLevel3Model.Name, font, 19, 15,
+  w.WriteFormattedText(twoBreaks + kScenarioCaption + QLatin1Char(':') + LineBreak + d.VacLevel3Model.Name, font, 19, 15,
                        true, false, 0, 6, 6, 3);
-  w.WriteFormattedText(twoBreaks + kProcessCaption + QLatin1Char(':') + kCrLf + d.BpmnModel.Name + twoBreaks, font,
+  w.WriteFormattedText(twoBreaks + kProcessCaption + QLatin1Char(':') + LineBreak + d.BpmnModel.Name + twoBreaks, font,
                        19, 0, true, false, 0, 6, 6, 3);
 }
 

@@ -8,7 +8,7 @@ const QString L = QStringLiteral("Left");
 const QString C = QStringLiteral("Center");
 const QChar kLineBreak(11);
 
-QString Number(int topic, qsizetype n)
+QString TopicNumber(int topic, qsizetype n)
 {
   return QString::number(topic) + u'.' + QString::number(n);
 }
@@ -23,7 +23,7 @@ QStringList NumberedRows(int topic, qsizetype first, const QList<QStringList> &c
   QStringList cells;
   cells.reserve(count * (columns.size() + 1));
   for (qsizetype i = 0; i < count; ++i) {
-    cells << Number(topic, first + i + 1);
+    cells << TopicNumber(topic, first + i + 1);
     for (const QStringList &c : columns)
       cells << c.value(i);
   }

@@ -4,10 +4,10 @@
 #include "messageseam.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_text.h"
+#include "zodov_constants.h"
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QStringList kLabelValueWidths = {QStringLiteral("30"), QStringLiteral("70")};
 
 }  // namespace
@@ -56,7 +56,7 @@ bool kTrevanGapBuilder::WriteCover()
 {
   ShowStatus(kTrevanTextCoverAndIndex, Plan.ChapterProgress[0]);
   const QString font = Layout.Style(0).font;
-  const QString lead = kCrLf + kCrLf;
+  const QString lead = LineBreak + LineBreak;
   WriteFormattedText(StrToUpper(DocumentTitle), font, 24, 0, true, true, 0, 48, 6, 1);
   WriteFormattedText(lead + data_.Name, font, 19, 15, true, false, 0, 6, 6, 1);
   WriteFormattedText(lead + data_.Properties[0].Value, font, 19, 15, true, false, 0, 6, 6, 1);
@@ -97,7 +97,7 @@ bool kTrevanGapBuilder::WriteSections()
     const kTrevanGapProperty &p = data_.Properties[size_t(n + 1)];
     WriteHeading2(QString::number(ChapterNumber) + QLatin1Char('.') + QString::number(n) + QLatin1Char(' ') +
                   p.Label);
-    WriteBodyText(StrEnsureFinalPeriod(p.Value) + (n < 3 ? kCrLf : QString()), 2, false, false);
+    WriteBodyText(StrEnsureFinalPeriod(p.Value) + (n < 3 ? LineBreak : QString()), 2, false, false);
   }
 
   if (!WriteNextChapter(true))

@@ -17,25 +17,25 @@ namespace {
 
 const QString kActivityTypes =
     QStringLiteral("11, 16, 17, 130, 131, 132, 133, 134, 135, 190, 191, 192, 193, 194, 195, 196, 197");
-constexpr int kSystemType = 30;
+constexpr int kPddSystemType = 30;
 constexpr int kTransactionType = 32;
 constexpr int kRoleType = 21;
 constexpr int kExecutes = 19;
 // The type a row of an executing role carries among the objects' rows.
 constexpr int kRoleRow = -1;
 constexpr int kGapType = 70;
-constexpr int kAllocationModelType = 21;
+constexpr int kPddAllocationModelType = 21;
 constexpr int kSystemDimension = 30;
 const QString kProcessTypes = QStringLiteral(" IN (5,10,7,14)");
 
-kSpecColumn Col(int width, const char *headerAlignment, const char *header, const char *cellAlignment)
+kSpecColumn PddCol(int width, const char *headerAlignment, const char *header, const char *cellAlignment)
 {
   return {width, QString::fromLatin1(headerAlignment), QString::fromUtf8(header), QString::fromLatin1(cellAlignment)};
 }
 
 std::vector<kSpecColumn> Numbered(const char *name, const char *type)
 {
-  return {Col(10, "Center", "ID", "Center"), Col(60, "Left", name, "Left"), Col(30, "Center", type, "Center")};
+  return {PddCol(10, "Center", "ID", "Center"), PddCol(60, "Left", name, "Left"), PddCol(30, "Center", type, "Center")};
 }
 
 // The names joined by ", ", each once, as users read them.
@@ -205,16 +205,16 @@ QString TrevanItemNumber(int number, int total)
 const std::vector<kSpecColumn> &TrevanIndicatorColumns()
 {
   static const std::vector<kSpecColumn> c = {
-      Col(40, "Left", "Nome do Indicador", "Left"), Col(25, "Center", "Descrição", "Center"),
-      Col(16, "Center", "Nível", "Center"), Col(19, "Center", "Frequência", "Center")};
+      PddCol(40, "Left", "Nome do Indicador", "Left"), PddCol(25, "Center", "Descrição", "Center"),
+      PddCol(16, "Center", "Nível", "Center"), PddCol(19, "Center", "Frequência", "Center")};
   return c;
 }
 const std::vector<kSpecColumn> &TrevanActivityColumns()
 {
   static const std::vector<kSpecColumn> c = {
-      Col(10, "Center", "ID", "Center"), Col(38, "Left", "Nome da Atividade", "Left"),
-      Col(16, "Center", "Sistema", "Center"), Col(16, "Center", "Transação", "Center"),
-      Col(20, "Center", "Cargo Executor", "Center")};
+      PddCol(10, "Center", "ID", "Center"), PddCol(38, "Left", "Nome da Atividade", "Left"),
+      PddCol(16, "Center", "Sistema", "Center"), PddCol(16, "Center", "Transação", "Center"),
+      PddCol(20, "Center", "Cargo Executor", "Center")};
   return c;
 }
 const std::vector<kSpecColumn> &TrevanMasterDataColumns()
@@ -229,14 +229,14 @@ const std::vector<kSpecColumn> &TrevanGapColumns()
 }
 const std::vector<kSpecColumn> &TrevanIntegrationColumns()
 {
-  static const std::vector<kSpecColumn> c = {Col(10, "Center", "ID", "Center"),
-                                             Col(90, "Left", "Nome do Processo", "Left")};
+  static const std::vector<kSpecColumn> c = {PddCol(10, "Center", "ID", "Center"),
+                                             PddCol(90, "Left", "Nome do Processo", "Left")};
   return c;
 }
 const std::vector<kSpecColumn> &TrevanRationalColumns()
 {
-  static const std::vector<kSpecColumn> c = {Col(10, "Center", "ID", "Center"),
-                                             Col(90, "Left", "Nome do Racional", "Left")};
+  static const std::vector<kSpecColumn> c = {PddCol(10, "Center", "ID", "Center"),
+                                             PddCol(90, "Left", "Nome do Racional", "Left")};
   return c;
 }
 const std::vector<kSpecColumn> &TrevanImpactColumns()
@@ -247,8 +247,8 @@ const std::vector<kSpecColumn> &TrevanImpactColumns()
 
 const std::vector<kSpecColumn> &TrevanSignOffColumns()
 {
-  static const std::vector<kSpecColumn> c = {Col(50, "Center", "Nome", "Left"), Col(20, "Center", "Data", "Left"),
-                                             Col(30, "Center", "Assinatura", "Left")};
+  static const std::vector<kSpecColumn> c = {PddCol(50, "Center", "Nome", "Left"), PddCol(20, "Center", "Data", "Left"),
+                                             PddCol(30, "Center", "Assinatura", "Left")};
   return c;
 }
 
@@ -379,7 +379,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
                                              const QString &first, bool withRoles)
 {
   out = AllocationObjects();
-  QList<int> types{kSystemType, kTransactionType, kGapType};
+  QList<int> types{kPddSystemType, kTransactionType, kGapType};
   if (!types.contains(p_.GapObjectType))
     types << p_.GapObjectType;
   // MariaDB joins the types of the systems' dimension to the rows, sparing
@@ -445,7 +445,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
         names.roles.Add(name);
         continue;
       }
-      if (type == kSystemType)
+      if (type == kPddSystemType)
         names.systems.Add(name);
       else if (type == kTransactionType)
         names.transactions.Add(name);
@@ -776,7 +776,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     Gap &g = rows[size_t(at)];
     if (r.elsewhere == 0 && r.modelType >= 0 && !g.known) {
       g.known = true;
-      if (r.modelType == kAllocationModelType)
+      if (r.modelType == kPddAllocationModelType)
         g.names = r.names;
     }
   }
@@ -819,7 +819,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
                             QStringLiteral(" WHERE occAux.ObjectID IN (") +
                             placeholders +
                             QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1")
-                                .arg(kAllocationModelType),
+                                .arg(kPddAllocationModelType),
                         values))
         return false;
       while (l.Next()) {

@@ -4,16 +4,11 @@
 #include "modelpicturehost.h"
 #include "trevanpddwriter.h"
 #include "zodov_functions_text.h"
+#include "zodov_constants.h"
 
 const QString kTrevanPddBuilder::MacroprocessCaption = QStringLiteral("Macroprocesso");
 const QString kTrevanPddBuilder::ScenarioCaption = QStringLiteral("Cenário B2E e B2C");
 const QString kTrevanPddBuilder::ProcessCaption = QStringLiteral("Processo");
-
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
 
 kTrevanPddBuilder::kTrevanPddBuilder(int mode) : kTrevanDocumentBuilder(mode) {}
 
@@ -87,16 +82,16 @@ bool kTrevanPddBuilder::WriteCover()
 {
   const bool pdd = DocumentMode == TrevanModePdd;
   const QString font = Layout.Style(0).font;
-  const QString lead = kCrLf + kCrLf;
+  const QString lead = LineBreak + LineBreak;
   const QString level2 = pdd ? VacLevel2Model.Name : QStringLiteral("Texto de simulação nível 2");
   const QString level3 = pdd ? VacLevel3Model.Name : QStringLiteral("Texto de simulação nível 3");
   const QString process = pdd ? BpmnModel.Name : QStringLiteral("Texto de simulação nível 4");
   WriteFormattedText(StrToUpper(DocumentTitle), font, 24, 0, true, true, 0, 48, 6, 1);
-  WriteFormattedText(lead + StrToUpper(MacroprocessCaption) + QLatin1Char(':') + kCrLf + level2, font, 19, 15, true,
+  WriteFormattedText(lead + StrToUpper(MacroprocessCaption) + QLatin1Char(':') + LineBreak + level2, font, 19, 15, true,
                      false, 0, 6, 6, 3);
-  WriteFormattedText(lead + StrToUpper(ScenarioCaption) + QLatin1Char(':') + kCrLf + level3, font, 19, 15, true,
+  WriteFormattedText(lead + StrToUpper(ScenarioCaption) + QLatin1Char(':') + LineBreak + level3, font, 19, 15, true,
                      false, 0, 6, 6, 3);
-  WriteFormattedText(lead + StrToUpper(ProcessCaption) + QLatin1Char(':') + kCrLf + process + lead, font, 19, 0,
+  WriteFormattedText(lead + StrToUpper(ProcessCaption) + QLatin1Char(':') + LineBreak + process + lead, font, 19, 0,
                      true, false, 0, 6, 6, 3);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "kclassmsword.h"
 #include "modelpicturehost.h"
 #include "zodov_functions_text.h"
+#include "zodov_constants.h"
 
 const QString kTrevanTextWritingItem = QStringLiteral("Escrevendo item");
 const QString kTrevanTextPreparing = QStringLiteral("Preparando documento e formato da página");
@@ -13,12 +14,6 @@ const QString kTrevanTextCoverAndIndex = QStringLiteral("Criando Capa e Índice"
 const QString kTrevanEmptyText = QStringLiteral("-");
 const QString kTrevanHeaderLogo = QStringLiteral("Word_Header_Logo.jpg");
 const QString kTrevanCompanySelection = QStringLiteral("-");
-
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
 
 const std::array<kTrevanCompany, kTrevanCompanyRowCount> &TrevanCompanyTable()
 {
@@ -193,9 +188,9 @@ bool kTrevanDocumentBuilder::WritePageHeader()
 
 bool kTrevanDocumentBuilder::WritePageFooter()
 {
-  const QString left = QStringLiteral("Documento") + kCrLf + QStringLiteral("gerado em") + kCrLf +
+  const QString left = QStringLiteral("Documento") + LineBreak + QStringLiteral("gerado em") + LineBreak +
                        QLocale::c().toString(ClockNow().date(), QStringLiteral("dd/MM/yyyy"));
-  const QString centre = CompanyName + kCrLf + CompanyAddress + kCrLf + CompanySite;
+  const QString centre = CompanyName + LineBreak + CompanyAddress + LineBreak + CompanySite;
   return Word().SetFooterTable2(true, left, centre, Layout.Style(0).font, 8) != 0;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool In(std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; }
+bool Within(std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; }
 
 struct HelpTopic {
   int number;
@@ -48,42 +48,42 @@ bool IsUsableBaseAddress(const QString &text)
 
 }  // namespace
 
-bool IsProcessType(std::uint8_t t) { return t == 5 || t == 7 || t == 10 || In(t, 231, 233); }
+bool IsProcessType(std::uint8_t t) { return t == 5 || t == 7 || t == 10 || Within(t, 231, 233); }
 
 bool IsProcessOrInterfaceType(std::uint8_t t) { return t == 5 || t == 7 || t == 10 || t == 14; }
 
 int IsActivityType(std::uint8_t t, int countNonBpmn)
 {
-  if (In(t, 130, 135) || In(t, 190, 197))
+  if (Within(t, 130, 135) || Within(t, 190, 197))
     return 1;
-  if (t == 11 || t == 16 || t == 17 || In(t, 234, 236))
+  if (t == 11 || t == 16 || t == 17 || Within(t, 234, 236))
     return countNonBpmn != 0 ? 1 : 0;
   return 0;
 }
 
-bool IsLogicalRuleType(std::uint8_t t) { return t == 15 || In(t, 90, 92) || In(t, 150, 156); }
+bool IsLogicalRuleType(std::uint8_t t) { return t == 15 || Within(t, 90, 92) || Within(t, 150, 156); }
 
 bool IsEventType(std::uint8_t t)
 {
-  return t == 13 || In(t, 160, 168) || In(t, 170, 189) || In(t, 205, 216) || t == 237;
+  return t == 13 || Within(t, 160, 168) || Within(t, 170, 189) || Within(t, 205, 216) || t == 237;
 }
 
 bool IsIntermediateEventType(std::uint8_t t)
 {
-  return In(t, 170, 179) || In(t, 208, 210) || In(t, 214, 216);
+  return Within(t, 170, 179) || Within(t, 208, 210) || Within(t, 214, 216);
 }
 
 bool IsObjectTypeWithOutsideCaption(std::uint8_t t)
 {
-  return In(t, 81, 99) || t == 109 || In(t, 150, 156) || In(t, 160, 168) || In(t, 170, 189) ||
-         In(t, 205, 216);
+  return Within(t, 81, 99) || t == 109 || Within(t, 150, 156) || Within(t, 160, 168) || Within(t, 170, 189) ||
+         Within(t, 205, 216);
 }
 
 int ObjectTypeFamily(std::uint8_t t)
 {
   if (IsProcessType(t))
     return 1;
-  if (t == 11 || t == 16 || t == 17 || In(t, 130, 135) || In(t, 190, 197) || In(t, 234, 236))
+  if (t == 11 || t == 16 || t == 17 || Within(t, 130, 135) || Within(t, 190, 197) || Within(t, 234, 236))
     return 2;
   if (t == 13 || t == 237)
     return 3;
@@ -91,18 +91,18 @@ int ObjectTypeFamily(std::uint8_t t)
     return 4;
   if (IsLogicalRuleType(t))
     return 5;
-  if (In(t, 160, 168) || In(t, 205, 207))
+  if (Within(t, 160, 168) || Within(t, 205, 207))
     return 6;
   if (IsIntermediateEventType(t))
     return 7;
-  if (In(t, 180, 189) || In(t, 211, 213))
+  if (Within(t, 180, 189) || Within(t, 211, 213))
     return 8;
   return 0;
 }
 
 bool GetTaskIconIndex(std::uint8_t t, int &index)
 {
-  if (In(t, 191, 197)) {
+  if (Within(t, 191, 197)) {
     index = t - 191;
     return true;
   }
@@ -112,17 +112,17 @@ bool GetTaskIconIndex(std::uint8_t t, int &index)
 
 std::uint8_t GetBaseObjectType(std::uint8_t t)
 {
-  if (In(t, 130, 135))
+  if (Within(t, 130, 135))
     return 130;
-  if (In(t, 150, 156))
+  if (Within(t, 150, 156))
     return 150;
-  if (In(t, 160, 168) || In(t, 205, 207))
+  if (Within(t, 160, 168) || Within(t, 205, 207))
     return 160;
-  if (In(t, 170, 179) || In(t, 208, 210) || In(t, 214, 216))
+  if (Within(t, 170, 179) || Within(t, 208, 210) || Within(t, 214, 216))
     return 170;
-  if (In(t, 180, 189) || In(t, 211, 213))
+  if (Within(t, 180, 189) || Within(t, 211, 213))
     return 180;
-  if (In(t, 190, 197))
+  if (Within(t, 190, 197))
     return 190;
   return t;
 }

@@ -19,15 +19,15 @@ bool IsSwimlaneOrTitle(const comTObj &o)
          kClassMethodology::IsLaneType(o.cObjOccType);
 }
 
-kClassMethodology &Rules(TfrmModel &w) { return const_cast<kClassMethodology &>(w.Host().Methodology()); }
+kClassMethodology &MethodologyOf(TfrmModel &w) { return const_cast<kClassMethodology &>(w.Host().Methodology()); }
 
 // The default type for a -> b, else for b -> a (reversed).
 int FindConnectorTypeBetween(TfrmModel &w, const comTObj &a, const comTObj &b, bool &reversed)
 {
   reversed = false;
-  int t = Rules(w).GetDefaultConnectorType(w.ModelType, a.cObjectType, b.cObjectType);
+  int t = MethodologyOf(w).GetDefaultConnectorType(w.ModelType, a.cObjectType, b.cObjectType);
   if (t == 0 && a.cObjectType != b.cObjectType) {
-    t = Rules(w).GetDefaultConnectorType(w.ModelType, b.cObjectType, a.cObjectType);
+    t = MethodologyOf(w).GetDefaultConnectorType(w.ModelType, b.cObjectType, a.cObjectType);
     reversed = t != 0;
   }
   return t;

@@ -19,10 +19,10 @@
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
+#include "zodov_constants.h"
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kTab = QLatin1Char('\t');
 
 // A text inside one paragraph: its line breaks become Word's own breaks
@@ -46,7 +46,7 @@ QString OneCell(const QString &text)
 
 QString Row(const QStringList &cells)
 {
-  return cells.join(kTab) + kCrLf;
+  return cells.join(kTab) + LineBreak;
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ bool TfrmExportWord::CreateDocument()
       word.WriteVerdanaHeading(QStringLiteral("INTRODUÇÃO"));
       for (const char *sub : {"Objetivos desta análise", "Definição do escopo", "Áreas de negócios", "Metodologia"}) {
         word.WriteVerdanaSubheading(QString::fromUtf8(sub));
-        word.WriteVerdanaBodyText(QStringLiteral("<<dados específicos do projeto>>") + kCrLf);
+        word.WriteVerdanaBodyText(QStringLiteral("<<dados específicos do projeto>>") + LineBreak);
       }
       word.WritePageBreak();
       SetSectionProgress(barIntroduction, 100, -1);
@@ -276,7 +276,7 @@ bool TfrmExportWord::CreateDocument()
         const QString t = QString::fromLatin1(groups[g].tag);
         word.WriteVerdanaBodyText(QStringLiteral("Pessoa A%1: (Departamento X%1)").arg(t));
         word.WriteVerdanaBodyText(QStringLiteral("Pessoa B%1: (Departamento Y%1)").arg(t));
-        word.WriteVerdanaBodyText(QStringLiteral("Pessoa C%1: (Departamento Z%1)").arg(t) + (g < 2 ? kCrLf : QString()));
+        word.WriteVerdanaBodyText(QStringLiteral("Pessoa C%1: (Departamento Z%1)").arg(t) + (g < 2 ? LineBreak : QString()));
       }
       SetSectionProgress(barAppendix, 100, -1);
     }

@@ -17,13 +17,13 @@
 
 namespace {
 
-kWordStartProbe &StartProbe()
+kWordStartProbe &CurrentWordProbe()
 {
   static kWordStartProbe probe;
   return probe;
 }
 
-const QString kTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD \r\n \r\n ");
+const QString kWordTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD \r\n \r\n ");
 
 // 0x00BBGGRR as the model's 0xRRGGBB.
 int Rgb(int color)
@@ -110,14 +110,14 @@ void LinkParagraphs(const std::vector<std::shared_ptr<kWordParagraph>> &paragrap
 
 }  // namespace
 
-ScopedWordStartProbe::ScopedWordStartProbe(const kWordStartProbe &probe) : previous_(StartProbe())
+ScopedWordStartProbe::ScopedWordStartProbe(const kWordStartProbe &probe) : previous_(CurrentWordProbe())
 {
-  StartProbe() = probe;
+  CurrentWordProbe() = probe;
 }
 
 ScopedWordStartProbe::~ScopedWordStartProbe()
 {
-  StartProbe() = previous_;
+  CurrentWordProbe() = previous_;
 }
 
 int kWordApplication::OpenCount() const
@@ -137,7 +137,7 @@ kClassMSWord::~kClassMSWord() = default;
 
 void kClassMSWord::Member(const char *name) const
 {
-  const QStringList &failing = StartProbe().failingMembers;
+  const QStringList &failing = CurrentWordProbe().failingMembers;
   if (!failing.isEmpty() && failing.contains(QLatin1String(name)))
     throw kAutomationError(name);
 }
@@ -174,14 +174,14 @@ void kClassMSWord::ResetDocumentState()
 bool kClassMSWord::StartApplication(bool maximized)
 {
   try {
-    if (!StartProbe().starts)
+    if (!CurrentWordProbe().starts)
       throw kAutomationError("Word.Application");
     app_ = std::make_shared<kWordApplication>();
     AppObject = app_;
     QString version;
     try {
       Member("Version");
-      version = StartProbe().version;
+      version = CurrentWordProbe().version;
       if (version.isEmpty())
         throw kAutomationError("Version");
     } catch (const kAutomationError &) {
@@ -196,7 +196,7 @@ bool kClassMSWord::StartApplication(bool maximized)
     AppObject->windowState = maximized ? 1 : 2;
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Sistema não pôde \r\n \r\n abrir aplicativo Word \r\n \r\n "
+    ShowPlainMessage(kWordTitle + QStringLiteral("Sistema não pôde \r\n \r\n abrir aplicativo Word \r\n \r\n "
                                              "Favor verificar se Word está instalado "));
     return false;
   }
@@ -261,7 +261,7 @@ bool kClassMSWord::NewDocument()
     shown_.reset();
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n criar novo documento "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n criar novo documento "));
     return false;
   }
 }
@@ -282,7 +282,7 @@ bool kClassMSWord::OpenDocument(const QString &file)
     shown_ = doc;
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n abrir o documento \r\n \r\n ") + file);
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n abrir o documento \r\n \r\n ") + file);
     return false;
   }
 }
@@ -329,7 +329,7 @@ bool kClassMSWord::CloseDocument()
     d.open = false;
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n fechar o documento \r\n \r\n "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n fechar o documento \r\n \r\n "));
     return false;
   }
 }
@@ -355,7 +355,7 @@ bool kClassMSWord::QuitApplication()
     }
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Sistema não pôde \r\n \r\n fechar aplicativo Word "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Sistema não pôde \r\n \r\n fechar aplicativo Word "));
     return false;
   }
 }
@@ -895,7 +895,7 @@ bool kClassMSWord::SetPageA4Orientation(int orientation)
     BottomMargin = qint32(std::lround(pg.bottomMargin));
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n definir formato da página "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n definir formato da página "));
     return false;
   }
 }
@@ -1052,7 +1052,7 @@ bool kClassMSWord::InsertModelPicture(bool headerAbove, bool mayRotate, int topO
     SetParagraphAlignment(1);
     QFile::remove(PictureFileName);
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n colar Modelo \r\n \r\n erro ao colar "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n colar Modelo \r\n \r\n erro ao colar "));
     return false;
   }
   FitPictureOnPage(headerAbove, mayRotate, topOffset > 0 ? topOffset : 104);
@@ -1078,7 +1078,7 @@ bool kClassMSWord::AppendModelPicture()
     QFile::remove(PictureFileName);
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n colar Modelo \r\n \r\n erro ao colar "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n colar Modelo \r\n \r\n erro ao colar "));
     return false;
   }
 }
@@ -1216,7 +1216,7 @@ int kClassMSWord::PageSetup(float left, float right, float top, float bottom, fl
     BottomMargin = qint32(std::lround(pg.bottomMargin));
     return 1;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Word não pôde \r\n \r\n definir formato da página "));
+    ShowPlainMessage(kWordTitle + QStringLiteral("Word não pôde \r\n \r\n definir formato da página "));
     return 0;
   }
 }

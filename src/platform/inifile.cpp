@@ -7,14 +7,14 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsIniBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QString TrimBlanks(const QString &s)
 {
   qsizetype b = 0, e = s.size();
-  while (b < e && IsBlank(s[b]))
+  while (b < e && IsIniBlank(s[b]))
     ++b;
-  while (e > b && IsBlank(s[e - 1]))
+  while (e > b && IsIniBlank(s[e - 1]))
     --e;
   return s.mid(b, e - b);
 }
@@ -36,7 +36,7 @@ QString EncodeValue(const QString &value)
   if (value.isEmpty())
     return value;
   const QChar first = value.front(), last = value.back();
-  if (IsBlank(first) || IsBlank(last) || first == u'"' || last == u'"')
+  if (IsIniBlank(first) || IsIniBlank(last) || first == u'"' || last == u'"')
     return u'"' + value + u'"';
   return value;
 }

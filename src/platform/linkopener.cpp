@@ -4,7 +4,7 @@
 #include <QStandardPaths>
 
 namespace {
-LinkOpener &Holder()
+LinkOpener &OpenerHolder()
 {
   static LinkOpener opener;
   return opener;
@@ -42,18 +42,18 @@ bool StartDesktopOpener(const QUrl &url, LinkOpenFailed failedLater)
 }
 }  // namespace
 
-void SetLinkOpener(LinkOpener opener) { Holder() = std::move(opener); }
+void SetLinkOpener(LinkOpener opener) { OpenerHolder() = std::move(opener); }
 
 bool OpenLinkThroughDesktop(const QUrl &url, LinkOpenFailed failedLater)
 {
-  if (const LinkOpener &o = Holder())
+  if (const LinkOpener &o = OpenerHolder())
     return o(url);
   return StartDesktopOpener(url, std::move(failedLater));
 }
 
-ScopedLinkOpener::ScopedLinkOpener(LinkOpener opener) : previous_(Holder())
+ScopedLinkOpener::ScopedLinkOpener(LinkOpener opener) : previous_(OpenerHolder())
 {
-  Holder() = std::move(opener);
+  OpenerHolder() = std::move(opener);
 }
 
-ScopedLinkOpener::~ScopedLinkOpener() { Holder() = std::move(previous_); }
+ScopedLinkOpener::~ScopedLinkOpener() { OpenerHolder() = std::move(previous_); }

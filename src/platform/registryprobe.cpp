@@ -7,13 +7,13 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsProbeBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view s)
+std::string_view TrimProbeBlanks(std::string_view s)
 {
-  while (!s.empty() && IsBlank(s.front()))
+  while (!s.empty() && IsProbeBlank(s.front()))
     s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back()))
+  while (!s.empty() && IsProbeBlank(s.back()))
     s.remove_suffix(1);
   return s;
 }
@@ -33,13 +33,13 @@ bool SameStart(std::string_view text, std::string_view start)
 // The section a line opens, or nothing (as the ini class reads lines).
 bool SectionOf(std::string_view line, std::string_view *section)
 {
-  const std::string_view text = TrimBlanks(line);
+  const std::string_view text = TrimProbeBlanks(line);
   if (text.empty() || text.front() != '[')
     return false;
   const std::size_t close = text.rfind(']');
   if (close == std::string_view::npos || close == 0)
     return false;
-  *section = TrimBlanks(text.substr(1, close - 1));
+  *section = TrimProbeBlanks(text.substr(1, close - 1));
   return true;
 }
 
@@ -73,7 +73,7 @@ bool RegistryProbeKeyExists(std::string_view keyPath) noexcept
     keyPath.remove_prefix(1);
   while (!keyPath.empty() && keyPath.back() == '\\')
     keyPath.remove_suffix(1);
-  if (TrimBlanks(keyPath).empty() || keyPath.find_first_of(std::string_view("\r\n\0]", 4)) != std::string_view::npos)
+  if (TrimProbeBlanks(keyPath).empty() || keyPath.find_first_of(std::string_view("\r\n\0]", 4)) != std::string_view::npos)
     return false;
 
   std::string path;

@@ -3,23 +3,23 @@
 #include <QCursor>
 
 namespace {
-CursorMover &Holder()
+CursorMover &MoverHolder()
 {
   static CursorMover mover;
   return mover;
 }
 }  // namespace
 
-void SetCursorMover(CursorMover mover) { Holder() = std::move(mover); }
+void SetCursorMover(CursorMover mover) { MoverHolder() = std::move(mover); }
 
 void MoveScreenCursor(const QPoint &screen)
 {
-  if (const CursorMover &m = Holder())
+  if (const CursorMover &m = MoverHolder())
     m(screen);
   else
     QCursor::setPos(screen);
 }
 
-ScopedCursorMover::ScopedCursorMover(CursorMover mover) : previous_(Holder()) { Holder() = std::move(mover); }
+ScopedCursorMover::ScopedCursorMover(CursorMover mover) : previous_(MoverHolder()) { MoverHolder() = std::move(mover); }
 
-ScopedCursorMover::~ScopedCursorMover() { Holder() = std::move(previous_); }
+ScopedCursorMover::~ScopedCursorMover() { MoverHolder() = std::move(previous_); }

@@ -14,13 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "vsdxpackagenames_p.h"
 
 namespace {
-
-const QString kVisioNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
-const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
-const QString kTypeBase = QStringLiteral("application/vnd.ms-visio.");
 
 // A formula of the form "Width*k" or "Height*k" (all that our masters
 // carry for their geometry): 1 or 2 with k, 0 for any other.
@@ -309,9 +305,9 @@ void StartRoot(kShapeBytes &b, const char *root, std::size_t n)
   b.Lit("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><");
   b.Lit(root, n);
   b.Lit(" xmlns=\"");
-  b.Escaped(kVisioNs, true, false);
+  b.Escaped(vsdxpkg::kVisioNs, true, false);
   b.Lit("\" xmlns:r=\"");
-  b.Escaped(kRelNs, true, false);
+  b.Escaped(vsdxpkg::kRelNs, true, false);
   b.Lit("\" xml:space=\"preserve\"");
 }
 
@@ -331,8 +327,8 @@ void StartRoot(QXmlStreamWriter &w, const QString &root)
 {
   w.writeStartDocument(QStringLiteral("1.0"), true);
   w.writeStartElement(root);
-  w.writeDefaultNamespace(kVisioNs);
-  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeDefaultNamespace(vsdxpkg::kVisioNs);
+  w.writeNamespace(vsdxpkg::kRelNs, QStringLiteral("r"));
   w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
 }
 
@@ -354,7 +350,7 @@ void WritePageEntry(QXmlStreamWriter &w, const kVsdxPage &p, const QString &rid)
   w.writeAttribute(QStringLiteral("Name"), XmlSafeText(p.nameU));
   WritePageSheet(w, p.pageSheet);
   w.writeEmptyElement(QStringLiteral("Rel"));
-  w.writeAttribute(kRelNs, QStringLiteral("id"), rid);
+  w.writeAttribute(vsdxpkg::kRelNs, QStringLiteral("id"), rid);
   w.writeEndElement();
 }
 
@@ -372,7 +368,7 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
   sheet.SetNumber(QStringLiteral("PageHeight"), m.shape.cells.Number(QStringLiteral("Height"), 1));
   WritePageSheet(w, sheet);
   w.writeEmptyElement(QStringLiteral("Rel"));
-  w.writeAttribute(kRelNs, QStringLiteral("id"), rid);
+  w.writeAttribute(vsdxpkg::kRelNs, QStringLiteral("id"), rid);
   w.writeEndElement();
 }
 
@@ -527,8 +523,8 @@ QByteArray WindowsXml(int pageId)
   QXmlStreamWriter w(&out);
   w.writeStartDocument(QStringLiteral("1.0"), true);
   w.writeStartElement(QStringLiteral("Windows"));
-  w.writeDefaultNamespace(kVisioNs);
-  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeDefaultNamespace(vsdxpkg::kVisioNs);
+  w.writeNamespace(vsdxpkg::kRelNs, QStringLiteral("r"));
   w.writeAttribute(QStringLiteral("ClientWidth"), QStringLiteral("1280"));
   w.writeAttribute(QStringLiteral("ClientHeight"), QStringLiteral("800"));
   w.writeEmptyElement(QStringLiteral("Window"));
@@ -610,7 +606,7 @@ QList<int> MastersUsed(const kVsdxPage &p)
   return ids;
 }
 
-kVsdxStyleSheet Style(int id, const QString &name, int parent)
+kVsdxStyleSheet SheetStyle(int id, const QString &name, int parent)
 {
   kVsdxStyleSheet s;
   s.id = id;
@@ -635,8 +631,8 @@ QByteArray VsdxPageEntryXml(const kVsdxPage &page, const QString &rid)
 {
   QByteArray out;
   QXmlStreamWriter w(&out);
-  w.writeDefaultNamespace(kVisioNs);
-  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeDefaultNamespace(vsdxpkg::kVisioNs);
+  w.writeNamespace(vsdxpkg::kRelNs, QStringLiteral("r"));
   WritePageEntry(w, page, rid);
   return out;
 }
@@ -645,8 +641,8 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 {
   QByteArray out;
   QXmlStreamWriter w(&out);
-  w.writeDefaultNamespace(kVisioNs);
-  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeDefaultNamespace(vsdxpkg::kVisioNs);
+  w.writeNamespace(vsdxpkg::kRelNs, QStringLiteral("r"));
   WriteMasterEntry(w, master, rid);
   return out;
 }
@@ -831,7 +827,7 @@ std::shared_ptr<kVsdxDocument> kVsdxDocument::NewDrawing()
                QStringLiteral("#4d4d4d"), QStringLiteral("#333333"), QStringLiteral("#1a1a1a")};
   d->faceNames = {QStringLiteral("Arial")};
 
-  kVsdxStyleSheet none = Style(0, QStringLiteral("No Style"), -1);
+  kVsdxStyleSheet none = SheetStyle(0, QStringLiteral("No Style"), -1);
   kVsdxCells &c = none.cells;
   c.Set(QStringLiteral("LineWeight"), QStringLiteral("0.01041666666666667"), {}, QStringLiteral("PT"));
   c.Set(QStringLiteral("LineColor"), QStringLiteral("#000000"));
@@ -848,12 +844,12 @@ std::shared_ptr<kVsdxDocument> kVsdxDocument::NewDrawing()
   c.Set(QStringLiteral("TopMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
   c.Set(QStringLiteral("BottomMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
   d->styleSheets.append(none);
-  kVsdxStyleSheet normal = Style(1, QStringLiteral("Normal"), 0);
+  kVsdxStyleSheet normal = SheetStyle(1, QStringLiteral("Normal"), 0);
   d->styleSheets.append(normal);
-  kVsdxStyleSheet connector = Style(2, QStringLiteral("Connector"), 1);
+  kVsdxStyleSheet connector = SheetStyle(2, QStringLiteral("Connector"), 1);
   connector.cells.Set(QStringLiteral("FillPattern"), QStringLiteral("0"));
   d->styleSheets.append(connector);
-  kVsdxStyleSheet guide = Style(3, QStringLiteral("Guide"), 0);
+  kVsdxStyleSheet guide = SheetStyle(3, QStringLiteral("Guide"), 0);
   guide.cells.Set(QStringLiteral("LineColor"), QStringLiteral("#7f7fff"));
   guide.cells.Set(QStringLiteral("LinePattern"), QStringLiteral("23"));
   guide.cells.Set(QStringLiteral("FillPattern"), QStringLiteral("0"));
@@ -920,8 +916,8 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
   if (HasBase())
     return BuildOnBase(pw, why);
   pw.properties = properties;
-  pw.AddPart(QStringLiteral("visio/document.xml"), kTypeBase + QStringLiteral("drawing.main+xml"), DocumentXml(*this));
-  pw.AddRelation({}, {QStringLiteral("rId1"), kVisioRel + QStringLiteral("document"),
+  pw.AddPart(QStringLiteral("visio/document.xml"), vsdxpkg::kTypeBase + QStringLiteral("drawing.main+xml"), DocumentXml(*this));
+  pw.AddRelation({}, {QStringLiteral("rId1"), vsdxpkg::kVisioRel + QStringLiteral("document"),
                       QStringLiteral("visio/document.xml"), false});
 
   // Pages and their contents.
@@ -932,22 +928,22 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
     for (size_t i = 0; i < pages.size(); ++i)
       WritePageEntry(w, *pages[i], QStringLiteral("rId%1").arg(i + 1));
     w.writeEndDocument();
-    pw.AddPart(QStringLiteral("visio/pages/pages.xml"), kTypeBase + QStringLiteral("pages+xml"), out);
+    pw.AddPart(QStringLiteral("visio/pages/pages.xml"), vsdxpkg::kTypeBase + QStringLiteral("pages+xml"), out);
   }
-  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId1"), kVisioRel + QStringLiteral("pages"),
+  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId1"), vsdxpkg::kVisioRel + QStringLiteral("pages"),
                                                         QStringLiteral("pages/pages.xml"), false});
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
-    pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
+    pw.AddProducedPart(QStringLiteral("visio/pages/") + part, vsdxpkg::kTypeBase + QStringLiteral("page+xml"),
                        VsdxPageProducer(pages[i]));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
-                   {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
+                   {QStringLiteral("rId%1").arg(i + 1), vsdxpkg::kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;
     for (int id : MastersUsed(*pages[i])) {
       for (size_t m = 0; m < masters.size(); ++m)
         if (masters[m]->id == id)
           pw.AddRelation(QStringLiteral("visio/pages/") + part,
-                         {QStringLiteral("rId%1").arg(r++), kVisioRel + QStringLiteral("master"),
+                         {QStringLiteral("rId%1").arg(r++), vsdxpkg::kVisioRel + QStringLiteral("master"),
                           QStringLiteral("../masters/master%1.xml").arg(m + 1), false});
     }
   }
@@ -959,21 +955,21 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
     for (size_t i = 0; i < masters.size(); ++i)
       WriteMasterEntry(w, *masters[i], QStringLiteral("rId%1").arg(i + 1));
     w.writeEndDocument();
-    pw.AddPart(QStringLiteral("visio/masters/masters.xml"), kTypeBase + QStringLiteral("masters+xml"), out);
+    pw.AddPart(QStringLiteral("visio/masters/masters.xml"), vsdxpkg::kTypeBase + QStringLiteral("masters+xml"), out);
     pw.AddRelation(QStringLiteral("visio/document.xml"),
-                   {QStringLiteral("rId2"), kVisioRel + QStringLiteral("masters"), QStringLiteral("masters/masters.xml"),
+                   {QStringLiteral("rId2"), vsdxpkg::kVisioRel + QStringLiteral("masters"), QStringLiteral("masters/masters.xml"),
                     false});
     for (size_t i = 0; i < masters.size(); ++i) {
       const QString part = QStringLiteral("master%1.xml").arg(i + 1);
-      pw.AddPart(QStringLiteral("visio/masters/") + part, kTypeBase + QStringLiteral("master+xml"),
+      pw.AddPart(QStringLiteral("visio/masters/") + part, vsdxpkg::kTypeBase + QStringLiteral("master+xml"),
                  MasterContentsXml(*masters[i]));
       pw.AddRelation(QStringLiteral("visio/masters/masters.xml"),
-                     {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("master"), part, false});
+                     {QStringLiteral("rId%1").arg(i + 1), vsdxpkg::kVisioRel + QStringLiteral("master"), part, false});
     }
   }
-  pw.AddPart(QStringLiteral("visio/windows.xml"), kTypeBase + QStringLiteral("windows+xml"),
+  pw.AddPart(QStringLiteral("visio/windows.xml"), vsdxpkg::kTypeBase + QStringLiteral("windows+xml"),
              WindowsXml(pages.empty() ? 0 : pages.front()->id));
-  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId3"), kVisioRel + QStringLiteral("windows"),
+  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId3"), vsdxpkg::kVisioRel + QStringLiteral("windows"),
                                                         QStringLiteral("windows.xml"), false});
   why.clear();
   return true;

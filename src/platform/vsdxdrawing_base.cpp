@@ -6,22 +6,15 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include "vsdxpackagenames_p.h"
 
 namespace {
 
-constexpr qint64 kMaxEntries = 4000;
-constexpr qint64 kMaxPartBytes = 32 * 1024 * 1024;
-constexpr qint64 kMaxTotalBytes = 256 * 1024 * 1024;
 // How deep a part's elements may nest. The drawing's pages are kept as
 // they are, groups nested as deep as the program that drew them allowed
 // (two levels per group, under the page's root and shape list); 256 holds
 // more than a hundred nested groups and still costs the XML reader nothing.
 constexpr int kMaxXmlDepth = 256;
-
-const QString kVisioNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
-const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
-const QString kTypeBase = QStringLiteral("application/vnd.ms-visio.");
 
 struct RawRelation {
   QString id, type, target;
@@ -35,7 +28,7 @@ bool RawRelations(const kPackageReader &r, const QString &source, QList<RawRelat
   if (!r.Has(part))
     return true;
   QByteArray data;
-  if (!r.XmlPart(part, kMaxPartBytes, kPackageListXmlDepth, data, why))
+  if (!r.XmlPart(part, vsdxpkg::kMaxPartBytes, kPackageListXmlDepth, data, why))
     return false;
   QXmlStreamReader x(data);
   while (PackageXmlNext(x))
@@ -141,7 +134,7 @@ QList<MasterEntry> MasterEntries(const QByteArray &data)
         e.nameU = x.attributes().value(QLatin1String("NameU")).toString();
         out.append(e);
       } else if (depth == 3 && x.name() == QLatin1String("Rel") && !out.isEmpty()) {
-        out.last().rid = x.attributes().value(kRelNs, QLatin1String("id")).toString();
+        out.last().rid = x.attributes().value(vsdxpkg::kRelNs, QLatin1String("id")).toString();
       }
     } else if (x.isEndElement()) {
       --depth;
@@ -235,10 +228,10 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
 {
   base_ = Base();
   kPackageReader r;
-  if (!r.Open(path, kMaxEntries, why))
+  if (!r.Open(path, vsdxpkg::kMaxEntries, why))
     return false;
   QByteArray typesXml;
-  if (!r.XmlPart(QStringLiteral("[Content_Types].xml"), kMaxPartBytes, kPackageListXmlDepth, typesXml, why))
+  if (!r.XmlPart(QStringLiteral("[Content_Types].xml"), vsdxpkg::kMaxPartBytes, kPackageListXmlDepth, typesXml, why))
     return false;
   QHash<QString, QString> defaults, overrides;
   {
@@ -266,22 +259,22 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   // The package's relationships lead to the document, it to the pages and
   // masters; every target stays inside the package.
   QHash<QString, kPackageRelation> rels;
-  if (!r.ReadRelations(QString(), kMaxPartBytes, true, rels, why))
+  if (!r.ReadRelations(QString(), vsdxpkg::kMaxPartBytes, true, rels, why))
     return false;
   for (const kPackageRelation &rel : rels)
-    if (rel.type == kVisioRel + QStringLiteral("document"))
+    if (rel.type == vsdxpkg::kVisioRel + QStringLiteral("document"))
       base_.documentPart = rel.target;
   if (base_.documentPart.isEmpty() || !r.Has(base_.documentPart)) {
     why = QStringLiteral("O pacote não contém um desenho do Visio.");
     return false;
   }
   QHash<QString, kPackageRelation> docRels;
-  if (!r.ReadRelations(base_.documentPart, kMaxPartBytes, true, docRels, why))
+  if (!r.ReadRelations(base_.documentPart, vsdxpkg::kMaxPartBytes, true, docRels, why))
     return false;
   for (const kPackageRelation &rel : docRels) {
-    if (rel.type == kVisioRel + QStringLiteral("pages"))
+    if (rel.type == vsdxpkg::kVisioRel + QStringLiteral("pages"))
       base_.pagesPart = rel.target;
-    else if (rel.type == kVisioRel + QStringLiteral("masters"))
+    else if (rel.type == vsdxpkg::kVisioRel + QStringLiteral("masters"))
       base_.mastersPart = rel.target;
     if (!rel.external && !r.Has(rel.target) && !IsMacro(rel.target, QString())) {
       why = QStringLiteral("Uma relação aponta para uma parte que falta: ") + rel.target;
@@ -298,10 +291,10 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   // A part this reads as XML (xml) goes through the markup scan whatever
   // its name; pictures and other parts only kept hold no markup to bound.
   const auto readPart = [&](const QString &name, QByteArray &data, qint64 &total, bool xml) {
-    if (!(xml ? r.XmlPart(name, kMaxPartBytes, kMaxXmlDepth, data, why) : r.Part(name, kMaxPartBytes, data, why)))
+    if (!(xml ? r.XmlPart(name, vsdxpkg::kMaxPartBytes, kMaxXmlDepth, data, why) : r.Part(name, vsdxpkg::kMaxPartBytes, data, why)))
       return false;
     total += data.size();
-    if (total > kMaxTotalBytes) {
+    if (total > vsdxpkg::kMaxTotalBytes) {
       why = QStringLiteral("O desenho excede o tamanho que pode ser lido.");
       return false;
     }
@@ -336,7 +329,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   }
   base_.pageCount = int(entries.size());
   QHash<QString, kPackageRelation> pageRels;
-  if (!r.ReadRelations(base_.pagesPart, kMaxPartBytes, false, pageRels, why))
+  if (!r.ReadRelations(base_.pagesPart, vsdxpkg::kMaxPartBytes, false, pageRels, why))
     return false;
   QStringList contentParts;
   for (const kPackageRelation &rel : pageRels)
@@ -353,7 +346,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
     }
     base_.masterCount = int(entries.size());
     QHash<QString, kPackageRelation> masterRels;
-    if (!r.ReadRelations(base_.mastersPart, kMaxPartBytes, false, masterRels, why))
+    if (!r.ReadRelations(base_.mastersPart, vsdxpkg::kMaxPartBytes, false, masterRels, why))
       return false;
     for (const kPackageRelation &rel : masterRels)
       contentParts.append(rel.target);
@@ -385,7 +378,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
     if (!readPart(part, content, total, true) || !ScanPart(content, part, {}, croot, none, why))
       return false;
     QHash<QString, kPackageRelation> inner;
-    if (!r.ReadRelations(part, kMaxPartBytes, false, inner, why))
+    if (!r.ReadRelations(part, vsdxpkg::kMaxPartBytes, false, inner, why))
       return false;
   }
 
@@ -423,7 +416,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
       const QString type = isRels ? QString() : typeOf(name);
       if (IsMacro(name, type) || IsProperties(name))
         continue;
-      if (!isRels && candidates.size() < kMaxEntries) {
+      if (!isRels && candidates.size() < vsdxpkg::kMaxEntries) {
         QList<RawRelation> out;
         if (!RawRelations(r, name, out, why))
           return false;
@@ -446,7 +439,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
       }
       QString keptType = type;
       if (name == base_.documentPart)
-        keptType = kTypeBase + QStringLiteral("drawing.main+xml");  // never macro-enabled
+        keptType = vsdxpkg::kTypeBase + QStringLiteral("drawing.main+xml");  // never macro-enabled
       base_.parts.append({name, keptType, bytes});
     }
   }
@@ -525,9 +518,9 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
     const QString part = freeName(mastersFolder, QStringLiteral("master"));
     masterPart.insert(m->id, part);
     const QString rid = FreeRelId(masterRels, next);
-    masterRels.append({rid, kVisioRel + QStringLiteral("master"), part.mid(mastersFolder.size()), false});
+    masterRels.append({rid, vsdxpkg::kVisioRel + QStringLiteral("master"), part.mid(mastersFolder.size()), false});
     masterEntries += VsdxMasterEntryXml(*m, rid);
-    pw.AddPart(part, kTypeBase + QStringLiteral("master+xml"), VsdxMasterContentsXml(*m));
+    pw.AddPart(part, vsdxpkg::kTypeBase + QStringLiteral("master+xml"), VsdxMasterContentsXml(*m));
   }
 
   // Pages: appended after the drawing's own, ids above its own.
@@ -539,16 +532,16 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
   for (const auto &p : pages) {
     const QString part = freeName(pagesFolder, QStringLiteral("page"));
     const QString rid = FreeRelId(pageRels, next);
-    pageRels.append({rid, kVisioRel + QStringLiteral("page"), part.mid(pagesFolder.size()), false});
+    pageRels.append({rid, vsdxpkg::kVisioRel + QStringLiteral("page"), part.mid(pagesFolder.size()), false});
     pageEntries += VsdxPageEntryXml(*p, rid);
-    pw.AddProducedPart(part, kTypeBase + QStringLiteral("page+xml"), VsdxPageProducer(p));
+    pw.AddProducedPart(part, vsdxpkg::kTypeBase + QStringLiteral("page+xml"), VsdxPageProducer(p));
     int r = 1;
     QHash<int, bool> used;
     for (const auto &s : p->shapes)
       if (s->master > 0 && !used.contains(s->master)) {
         used.insert(s->master, true);
         if (masterPart.contains(s->master))
-          pw.AddRelation(part, {QStringLiteral("rId%1").arg(r++), kVisioRel + QStringLiteral("master"),
+          pw.AddRelation(part, {QStringLiteral("rId%1").arg(r++), vsdxpkg::kVisioRel + QStringLiteral("master"),
                                 Relative(pagesFolder, masterPart.value(s->master)), false});
       }
   }
@@ -565,7 +558,7 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
   const QByteArray newPages = insertBefore(base_.pagesXml, base_.pagesRoot, pageEntries, why);
   if (newPages.isEmpty())
     return false;
-  pw.AddPart(base_.pagesPart, kTypeBase + QStringLiteral("pages+xml"), newPages);
+  pw.AddPart(base_.pagesPart, vsdxpkg::kTypeBase + QStringLiteral("pages+xml"), newPages);
   for (const RawRelation &x : pageRels)
     pw.AddRelation(base_.pagesPart, {x.id, x.type, x.target, x.external});
 
@@ -576,7 +569,7 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
       QXmlStreamWriter w(&newMasters);
       w.writeStartDocument(QStringLiteral("1.0"), true);
       w.writeStartElement(QStringLiteral("Masters"));
-      w.writeDefaultNamespace(kVisioNs);
+      w.writeDefaultNamespace(vsdxpkg::kVisioNs);
       w.writeCharacters(QString());
       w.writeEndDocument();
       newMasters = insertBefore(newMasters, QStringLiteral("Masters"), masterEntries, why);
@@ -584,14 +577,14 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
       for (const kPackageRelation &x : docRels)
         existing.append({x.id, x.type, x.target, x.external});
       int n = 1;
-      docRels.append({FreeRelId(existing, n), kVisioRel + QStringLiteral("masters"),
+      docRels.append({FreeRelId(existing, n), vsdxpkg::kVisioRel + QStringLiteral("masters"),
                       mastersPart.mid(visio.size()), false});
     } else {
       newMasters = insertBefore(base_.mastersXml, base_.mastersRoot, masterEntries, why);
     }
     if (newMasters.isEmpty())
       return false;
-    pw.AddPart(mastersPart, kTypeBase + QStringLiteral("masters+xml"), newMasters);
+    pw.AddPart(mastersPart, vsdxpkg::kTypeBase + QStringLiteral("masters+xml"), newMasters);
     for (const RawRelation &x : masterRels)
       pw.AddRelation(mastersPart, {x.id, x.type, x.target, x.external});
   }

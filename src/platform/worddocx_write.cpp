@@ -35,7 +35,7 @@ const QString kR = QStringLiteral("http://schemas.openxmlformats.org/officeDocum
 const QString kWp = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
 const QString kA = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
 const QString kPic = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture");
-const QString kMainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+const QString kWordMainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
 
 long long Num(double v)
 {
@@ -45,7 +45,7 @@ long long Twips(double points)
 {
   return Num(points * 20);
 }
-long long Emu(double points)
+long long EmuOf(double points)
 {
   return Num(points * 12700);
 }
@@ -247,11 +247,11 @@ struct DocWriter {
       w.Attr("y", "0");
       w.Start("wp:positionH");
       w.Attr("relativeFrom", "page");
-      w.TextElement("wp:posOffset", QString::number(Emu(pic.left)));
+      w.TextElement("wp:posOffset", QString::number(EmuOf(pic.left)));
       w.End();
       w.Start("wp:positionV");
       w.Attr("relativeFrom", "page");
-      w.TextElement("wp:posOffset", QString::number(Emu(pic.top)));
+      w.TextElement("wp:posOffset", QString::number(EmuOf(pic.top)));
       w.End();
     } else {
       w.Start("wp:inline");
@@ -259,8 +259,8 @@ struct DocWriter {
         w.Attr(a, "0");
     }
     w.Empty("wp:extent");
-    w.Attr("cx", Emu(cx));
-    w.Attr("cy", Emu(cy));
+    w.Attr("cx", EmuOf(cx));
+    w.Attr("cy", EmuOf(cy));
     w.Empty("wp:effectExtent");
     for (const char *a : {"l", "t", "r", "b"})
       w.Attr(a, "0");
@@ -313,8 +313,8 @@ struct DocWriter {
     w.Attr("x", "0");
     w.Attr("y", "0");
     w.Empty("a:ext");
-    w.Attr("cx", Emu(cx));
-    w.Attr("cy", Emu(cy));
+    w.Attr("cx", EmuOf(cx));
+    w.Attr("cy", EmuOf(cy));
     w.End();
     w.Start("a:prstGeom");
     w.Attr("prst", "rect");
@@ -924,17 +924,17 @@ bool kWordDocument::FillDocx(kPackageWriter &pkg, QString &why) const
     }
   }
   if (spooled)
-    pkg.AddFilePart(mainPart, kMainType + QStringLiteral("document.main+xml"), spooled);
+    pkg.AddFilePart(mainPart, kWordMainType + QStringLiteral("document.main+xml"), spooled);
   else
-    pkg.AddPart(mainPart, kMainType + QStringLiteral("document.main+xml"), xml);
-  pkg.AddPart(QStringLiteral("word/styles.xml"), kMainType + QStringLiteral("styles+xml"), StylesXml());
-  pkg.AddPart(QStringLiteral("word/settings.xml"), kMainType + QStringLiteral("settings+xml"),
+    pkg.AddPart(mainPart, kWordMainType + QStringLiteral("document.main+xml"), xml);
+  pkg.AddPart(QStringLiteral("word/styles.xml"), kWordMainType + QStringLiteral("styles+xml"), StylesXml());
+  pkg.AddPart(QStringLiteral("word/settings.xml"), kWordMainType + QStringLiteral("settings+xml"),
               SettingsXml(zoom, hasContents));
   if (listCount > 0)
-    pkg.AddPart(QStringLiteral("word/numbering.xml"), kMainType + QStringLiteral("numbering+xml"),
+    pkg.AddPart(QStringLiteral("word/numbering.xml"), kWordMainType + QStringLiteral("numbering+xml"),
                 NumberingXml(listCount));
   for (const Story &s : stories) {
-    pkg.AddPart(s.part, kMainType + s.kind.section(QLatin1Char(':'), 0, 0) + QStringLiteral("+xml"), s.xml);
+    pkg.AddPart(s.part, kWordMainType + s.kind.section(QLatin1Char(':'), 0, 0) + QStringLiteral("+xml"), s.xml);
     for (const kPackageRelation &r : s.ctx.relations)
       pkg.AddRelation(s.part, r);
   }

@@ -34,7 +34,7 @@ const char *const kScaleEntries[] = {"300 %", "200 %", "150 %", "100 %", "  75 %
                                      "  66 %", "  50 %", "  33 %", "  25 %", "  15 %"};
 constexpr int kEntry100 = 3, kEntry300 = 0, kEntry15 = 9;
 
-QToolButton *Button(QWidget *parent, const QString &name)
+QToolButton *PreviewButton(QWidget *parent, const QString &name)
 {
   auto *b = new QToolButton(parent);
   b->setObjectName(name);
@@ -97,8 +97,8 @@ void TfrmPrintPreview::BuildControls()
   scale->setSpacing(4);
   lblScale = new QLabel(pnlScale);
   lblScale->setObjectName(QStringLiteral("lblScale"));
-  btnSugestBest = Button(pnlScale, QStringLiteral("btnSugestBest"));
-  btnSugestScale = Button(pnlScale, QStringLiteral("btnSugestScale"));
+  btnSugestBest = PreviewButton(pnlScale, QStringLiteral("btnSugestBest"));
+  btnSugestScale = PreviewButton(pnlScale, QStringLiteral("btnSugestScale"));
   cboScale = new QComboBox(pnlScale);
   cboScale->setObjectName(QStringLiteral("cboScale"));
   cboScale->setEditable(true);
@@ -126,8 +126,8 @@ void TfrmPrintPreview::BuildControls()
   rdbPortrait->setChecked(true);
   rdbLandscape = new QRadioButton(pnlOrientation);
   rdbLandscape->setObjectName(QStringLiteral("rdbLandscape"));
-  btnPrinterSetup = Button(pnlOrientation, QStringLiteral("btnPrinterSetup"));
-  btnSugestOrientation = Button(pnlOrientation, QStringLiteral("btnSugestOrientation"));
+  btnPrinterSetup = PreviewButton(pnlOrientation, QStringLiteral("btnPrinterSetup"));
+  btnSugestOrientation = PreviewButton(pnlOrientation, QStringLiteral("btnSugestOrientation"));
   orient->addWidget(rdbPortrait);
   orient->addWidget(rdbLandscape);
   orient->addWidget(btnSugestOrientation);
@@ -138,12 +138,12 @@ void TfrmPrintPreview::BuildControls()
         rdbPortraitClick();
     });
 
-  btnWhite = Button(pnlMenu, QStringLiteral("btnWhite"));
+  btnWhite = PreviewButton(pnlMenu, QStringLiteral("btnWhite"));
   btnWhite->setCheckable(true);
-  btnPrint = Button(pnlMenu, QStringLiteral("SpeedButton2"));
-  btnHelp = Button(pnlMenu, QStringLiteral("btnHelp"));
-  btnSave = Button(pnlMenu, QStringLiteral("btnSave"));
-  btnClose = Button(pnlMenu, QStringLiteral("btnClose"));
+  btnPrint = PreviewButton(pnlMenu, QStringLiteral("SpeedButton2"));
+  btnHelp = PreviewButton(pnlMenu, QStringLiteral("btnHelp"));
+  btnSave = PreviewButton(pnlMenu, QStringLiteral("btnSave"));
+  btnClose = PreviewButton(pnlMenu, QStringLiteral("btnClose"));
 
   bar->addWidget(btnPrint);
   bar->addWidget(pnlRange);

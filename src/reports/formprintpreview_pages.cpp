@@ -26,7 +26,7 @@ const QString kBusyMessage = QStringLiteral(
     " IMPRESSÃO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n imprimir por que \r\n \r\n a impressora está "
     "ocupada ");
 
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+int TruncToInt(double v) { return static_cast<int>(std::trunc(v)); }
 
 int CeilDiv(int value, int size)
 {
@@ -71,8 +71,8 @@ bool TfrmPrintPreview::PrepareLayout(const QString &, int orientation, bool prin
       printer->setPageOrientation(wanted);
     Preview.SetMode(printerMode ? kClassPrintPreview::kModePrinter : kClassPrintPreview::kModeScreen);
     const double f = Preview.EffectiveScale;
-    const PrintRect scaled{Trunc(ModelExtent.l * f), Trunc(ModelExtent.t * f), Trunc(ModelExtent.r * f),
-                           Trunc(ModelExtent.b * f)};
+    const PrintRect scaled{TruncToInt(ModelExtent.l * f), TruncToInt(ModelExtent.t * f), TruncToInt(ModelExtent.r * f),
+                           TruncToInt(ModelExtent.b * f)};
     const int pw = Preview.PrintableRect.Width(), ph = Preview.PrintableRect.Height();
     Preview.Columns = CeilDiv(scaled.r, pw);
     Preview.Rows = CeilDiv(scaled.b, ph);
@@ -408,13 +408,13 @@ void TfrmPrintPreview::DrawCornerLabels(ZCanvas *canvas)
       continue;
     const QString text = GetCornerLabel(corner);
     const int cx = canvas->TextWidth(text), cy = canvas->TextHeight(text);
-    const int bw = Trunc(1.5 * cx), bh = Trunc(1.5 * cy);
+    const int bw = TruncToInt(1.5 * cx), bh = TruncToInt(1.5 * cy);
     const int left = (corner == kTopLeft || corner == kBottomLeft) ? page.l : page.r - bw;
     const int top = (corner == kTopLeft || corner == kTopRight) ? page.t : page.b - bh;
     CanvasSetBrush(canvas, bsSolid, 0x000000);
     canvas->Rectangle(left, top, left + bw, top + bh);
     canvas->Brush.Style = bsClear;
-    canvas->TextOut(left + Trunc(0.25 * cx), top + Trunc(0.25 * cy), text);
+    canvas->TextOut(left + TruncToInt(0.25 * cx), top + TruncToInt(0.25 * cy), text);
   }
 }
 
@@ -423,8 +423,8 @@ void TfrmPrintPreview::DrawPageFrame(int page, ZCanvas *canvas, int color)
   SelectPage(page);
   canvas->Brush.Style = bsClear;
   const double ratio = canvas == Printer().Canvas() ? Preview.DpiRatio : 1.0;
-  const int thick = std::max(1, Trunc(4 * ratio));
-  const int thin = std::max(1, Trunc(ratio));
+  const int thick = std::max(1, TruncToInt(4 * ratio));
+  const int thin = std::max(1, TruncToInt(ratio));
   const PrintRect &pr = Preview.PrintableRect;
   const PrintRect &pg = Preview.PageRect;
   auto line = [&](bool edge, int x0, int y0, int x1, int y1) {
@@ -459,7 +459,7 @@ void TfrmPrintPreview::DrawPageTitle(ZCanvas *canvas)
   canvas->Font.Name = QStringLiteral("Verdana");
   canvas->Font.Color = 0x000000;
   canvas->Font.Style = fsBold;
-  canvas->Font.Height = std::max(1, Trunc(0.65 * boxHeight));
+  canvas->Font.Height = std::max(1, TruncToInt(0.65 * boxHeight));
   canvas->Brush.Style = bsClear;
   const int h = canvas->TextHeight(text);
   canvas->TextOut(pr.l, pg.t + (boxHeight - h) / 2, text);

@@ -17,6 +17,7 @@
 #include "kdbmidas_functions_projects.h"
 #include "programlocale.h"
 #include "zodov_functions_messages.h"
+#include "reportcolors_p.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ TfrmReportFrame::Texts FadTexts()
 
 const QString kVerdana = QStringLiteral("Verdana");
 constexpr int kBlack = 0x000000;
-constexpr int kGrey = 0x808080;
-constexpr int kSilver = 0xC0C0C0;
-constexpr int kWhite = 0xFFFFFF;
+using reportcolors::kGrey;
+using reportcolors::kSilver;
+using reportcolors::kWhite;
 constexpr int kLightGrey = 0xE6E6E6;
 // A walk up the model tree stops here; a loop gives the own model only.
 constexpr int kMaxLevels = 333;

@@ -8,6 +8,7 @@
 #include "messageseam.h"
 #include "riskreporthost.h"
 #include "zodov_functions_messages.h"
+#include "reportcolors_p.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TfrmReportFrame::Texts RiskTexts()
   return t;
 }
 
-constexpr int kWhite = 0xFFFFFF;
+using reportcolors::kWhite;
 
 }  // namespace
 

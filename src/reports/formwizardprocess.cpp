@@ -31,7 +31,7 @@ namespace {
 const QString kNotDefined = QStringLiteral("NOT DEFINED");
 const QString kNotDefined2012 = QStringLiteral("NOT DEFINED_2012");
 
-QLabel *Heading(const QString &name, QWidget *parent, bool title)
+QLabel *WizardHeading(const QString &name, QWidget *parent, bool title)
 {
   auto *label = new QLabel(parent);
   label->setObjectName(name);
@@ -60,7 +60,7 @@ QToolButton *Speed(const QString &name, const QString &text, QWidget *parent)
   return b;
 }
 
-QFrame *Panel(const QString &name, QWidget *parent)
+QFrame *WizardPanel(const QString &name, QWidget *parent)
 {
   auto *f = new QFrame(parent);
   f->setObjectName(name);
@@ -110,8 +110,8 @@ void TfrmWizardProcess::BuildControls()
 
   // Type and scope.
   auto *c1 = new QVBoxLayout;
-  c1->addWidget(Heading(QStringLiteral("txtTitle1"), this, true));
-  c1->addWidget(Heading(QStringLiteral("txtSubtitle1A"), this, false));
+  c1->addWidget(WizardHeading(QStringLiteral("txtTitle1"), this, true));
+  c1->addWidget(WizardHeading(QStringLiteral("txtSubtitle1A"), this, false));
   rdbReportTypeObj = new QRadioButton(this);
   rdbReportTypeCxn = new QRadioButton(this);
   rdbReportTypeObj->setObjectName(QStringLiteral("rdbReportTypeObj"));
@@ -120,7 +120,7 @@ void TfrmWizardProcess::BuildControls()
   c1->addWidget(rdbReportTypeObj);
   c1->addWidget(rdbReportTypeCxn);
   c1->addSpacing(12);
-  c1->addWidget(Heading(QStringLiteral("txtSubtitle1B"), this, false));
+  c1->addWidget(WizardHeading(QStringLiteral("txtSubtitle1B"), this, false));
   // The scope options are exclusive by hand: the handlers select one and
   // clear the others, and a disabled option may stay selected.
   auto scope = [this, c1](QRadioButton *&b, const char *name) {
@@ -135,7 +135,7 @@ void TfrmWizardProcess::BuildControls()
   scope(rdbModelSingle, "rdbModelSingle");
   rdbDatabase->setChecked(true);
   c1->addSpacing(12);
-  txtSelectedScope = Heading(QStringLiteral("txtSelectedScope"), this, false);
+  txtSelectedScope = WizardHeading(QStringLiteral("txtSelectedScope"), this, false);
   c1->addWidget(txtSelectedScope);
   lblSource = new QTextEdit(this);
   lblSource->setObjectName(QStringLiteral("lblSource"));
@@ -147,9 +147,9 @@ void TfrmWizardProcess::BuildControls()
 
   // Model filter.
   auto *c2 = new QVBoxLayout;
-  c2->addWidget(Heading(QStringLiteral("txtTitle2"), this, true));
+  c2->addWidget(WizardHeading(QStringLiteral("txtTitle2"), this, true));
   auto *h2 = new QHBoxLayout;
-  h2->addWidget(Heading(QStringLiteral("txtSubtitle2"), this, false), 1);
+  h2->addWidget(WizardHeading(QStringLiteral("txtSubtitle2"), this, false), 1);
   btnSelectAllModel = Speed(QStringLiteral("btnSelectAllModel"), QStringLiteral("✔"), this);
   btnSelectNoneModel = Speed(QStringLiteral("btnSelectNoneModel"), QStringLiteral("✖"), this);
   h2->addWidget(btnSelectAllModel);
@@ -161,12 +161,12 @@ void TfrmWizardProcess::BuildControls()
 
   // Object or relationship filter, in one place.
   auto *c3 = new QVBoxLayout;
-  pnlObjFilter = Panel(QStringLiteral("pnlObjFilter"), this);
+  pnlObjFilter = WizardPanel(QStringLiteral("pnlObjFilter"), this);
   {
     auto *v = new QVBoxLayout(pnlObjFilter);
-    v->addWidget(Heading(QStringLiteral("txtTitle3_Obj"), pnlObjFilter, true));
+    v->addWidget(WizardHeading(QStringLiteral("txtTitle3_Obj"), pnlObjFilter, true));
     auto *h = new QHBoxLayout;
-    h->addWidget(Heading(QStringLiteral("txtSubtitle3_Obj"), pnlObjFilter, false), 1);
+    h->addWidget(WizardHeading(QStringLiteral("txtSubtitle3_Obj"), pnlObjFilter, false), 1);
     btnSelectAllObjType = Speed(QStringLiteral("btnSelectAllObjType"), QStringLiteral("✔"), pnlObjFilter);
     btnSelectNoneObjType = Speed(QStringLiteral("btnSelectNoneObjType"), QStringLiteral("✖"), pnlObjFilter);
     h->addWidget(btnSelectAllObjType);
@@ -185,12 +185,12 @@ void TfrmWizardProcess::BuildControls()
     h2b->addWidget(cboSingleObject, 1);
     v->addLayout(h2b);
   }
-  pnlCxnFilter = Panel(QStringLiteral("pnlCxnFilter"), this);
+  pnlCxnFilter = WizardPanel(QStringLiteral("pnlCxnFilter"), this);
   {
     auto *v = new QVBoxLayout(pnlCxnFilter);
-    v->addWidget(Heading(QStringLiteral("txtTitle3_Cxn"), pnlCxnFilter, true));
+    v->addWidget(WizardHeading(QStringLiteral("txtTitle3_Cxn"), pnlCxnFilter, true));
     auto *h = new QHBoxLayout;
-    h->addWidget(Heading(QStringLiteral("txtSubtitle3_Cxn"), pnlCxnFilter, false), 1);
+    h->addWidget(WizardHeading(QStringLiteral("txtSubtitle3_Cxn"), pnlCxnFilter, false), 1);
     btnSelectAllCxnType = Speed(QStringLiteral("btnSelectAllCxnType"), QStringLiteral("✔"), pnlCxnFilter);
     btnSelectAllNoneType = Speed(QStringLiteral("btnSelectAllNoneType"), QStringLiteral("✖"), pnlCxnFilter);
     h->addWidget(btnSelectAllCxnType);
@@ -209,11 +209,11 @@ void TfrmWizardProcess::BuildControls()
   auto fields = [this](QFrame *&panel, const char *name, const char *title, const char *subtitle,
                        QToolButton *&suggest, const char *suggestName, QToolButton *&none, const char *noneName,
                        QListWidget *&list, const char *listName, QCheckBox *&distinct, const char *distinctName) {
-    panel = Panel(QString::fromLatin1(name), this);
+    panel = WizardPanel(QString::fromLatin1(name), this);
     auto *v = new QVBoxLayout(panel);
-    v->addWidget(Heading(QString::fromLatin1(title), panel, true));
+    v->addWidget(WizardHeading(QString::fromLatin1(title), panel, true));
     auto *h = new QHBoxLayout;
-    h->addWidget(Heading(QString::fromLatin1(subtitle), panel, false), 1);
+    h->addWidget(WizardHeading(QString::fromLatin1(subtitle), panel, false), 1);
     suggest = Speed(QString::fromLatin1(suggestName), QStringLiteral("★"), panel);
     none = Speed(QString::fromLatin1(noneName), QStringLiteral("✖"), panel);
     h->addWidget(suggest);

@@ -11,7 +11,7 @@ const QColor kChartDepth::FloorColor(226, 232, 244);
 
 namespace {
 const QColor kValueLineColor(176, 187, 212);
-const QColor kPointColor(128, 128, 255);
+const QColor kDepthPointColor(128, 128, 255);
 // Between a label and the chart's edge: the chart's rounded white ground
 // ends a little inside its geometry.
 constexpr double kLabelPad = 12.0;
@@ -133,7 +133,7 @@ std::vector<kChartDepth::Face> kChartDepth::SeriesFaces() const
   std::vector<Face> faces;
   const QPointF o = Shift();
   const std::size_t n = values_.size();
-  auto colorAt = [&](std::size_t k) { return k < colors_.size() ? colors_[k] : kPointColor; };
+  auto colorAt = [&](std::size_t k) { return k < colors_.size() ? colors_[k] : kDepthPointColor; };
   auto quad = [&](QPointF a, QPointF b) { return QPolygonF({a, b, b + o, a + o}); };
   const double zero = Y(0.0);
   if (kind_ == Bar) {

@@ -12,12 +12,13 @@
 #include "zodov_functions_canvas.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
+#include "reportcolors_p.h"
 
 namespace {
 
-constexpr std::int32_t kGrey = 0x808080;
-constexpr std::int32_t kSilver = 0xC0C0C0;
-constexpr std::int32_t kWhite = 0xFFFFFF;
+using reportcolors::kGrey;
+using reportcolors::kSilver;
+using reportcolors::kWhite;
 // Read as 0x00BBGGRR: red 250, green 100, blue 0.
 constexpr std::int32_t kLinkOrange = 0x0064FA;
 

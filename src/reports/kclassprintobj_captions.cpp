@@ -11,11 +11,12 @@
 #include "zodov_functions_canvas.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_text.h"
+#include "reportcolors_p.h"
 
 namespace {
 
-constexpr std::int32_t kGrey = 0x808080;
-constexpr std::int32_t kWhite = 0xFFFFFF;
+using reportcolors::kGrey;
+using reportcolors::kWhite;
 
 enum { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
 

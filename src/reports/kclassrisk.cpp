@@ -10,14 +10,15 @@
 #include "messageseam.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
+#include "reportcolors_p.h"
 
 namespace {
 
 constexpr int kNameFill = 255 | 163 << 8 | 165 << 16;
 constexpr int kGreyFill = 215 | 215 << 8 | 215 << 16;
 constexpr int kYellowFill = 255 | 255 << 8 | 204 << 16;
-constexpr int kSilver = 0xC0C0C0;
-constexpr int kWhite = 0xFFFFFF;
+using reportcolors::kSilver;
+using reportcolors::kWhite;
 const QString kNone = QStringLiteral("-");
 // Ids bound per statement: no driver refuses so many, the few texts stay
 // prepared from one slice to the next, and SQLite's cost per bound value

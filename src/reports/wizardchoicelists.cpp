@@ -13,7 +13,7 @@ namespace wizardchoices {
 
 namespace {
 
-QString Placeholders(const QStringList &ids, QVariantList &values)
+QString IdPlaceholders(const QStringList &ids, QVariantList &values)
 {
   if (ids.isEmpty()) {
     values << QString();  // no model: an IN list that matches nothing
@@ -27,7 +27,7 @@ QString Placeholders(const QStringList &ids, QVariantList &values)
   return marks.join(QLatin1Char(','));
 }
 
-QString ModelTypeCondition(const std::vector<int> &modelTypes)
+QString ModelTypeFilter(const std::vector<int> &modelTypes)
 {
   if (modelTypes.empty())
     return QString();
@@ -67,7 +67,7 @@ QString ScopeCondition(const kWizardScope &scope, QVariantList &values)
       values << scope.GroupID;
       break;
     case kWizardScope::ModelList:
-      s = QStringLiteral("MOL.ModelID IN (") + Placeholders(scope.ModelSubtreeIds, values) + QLatin1Char(')');
+      s = QStringLiteral("MOL.ModelID IN (") + IdPlaceholders(scope.ModelSubtreeIds, values) + QLatin1Char(')');
       break;
     case kWizardScope::ModelSingle:
       s = QStringLiteral("MOL.ModelID = ?");
@@ -79,7 +79,7 @@ QString ScopeCondition(const kWizardScope &scope, QVariantList &values)
       break;
   }
   if (scope.ViewableModelIds)
-    s += QStringLiteral(" AND MOL.ModelID IN (") + Placeholders(*scope.ViewableModelIds, values) + QLatin1Char(')');
+    s += QStringLiteral(" AND MOL.ModelID IN (") + IdPlaceholders(*scope.ViewableModelIds, values) + QLatin1Char(')');
   return s;
 }
 
@@ -102,7 +102,7 @@ bool LoadObjectTypes(kAdoQuery &query, const kWizardScope &scope, const std::vec
   return LoadTypes(query,
                    QStringLiteral("SELECT DISTINCT OBJ.ObjectType, OBJ_TYPE.Description FROM dbModel MOL, dbObject OBJ, "
                                   "dbObjectOcc OBJ_OCC, dbObjectType OBJ_TYPE WHERE ") +
-                       s + QStringLiteral(" AND ") + ModelTypeCondition(modelTypes) +
+                       s + QStringLiteral(" AND ") + ModelTypeFilter(modelTypes) +
                        QStringLiteral(" MOL.ModelID = OBJ_OCC.ModelID AND  OBJ_OCC.ObjectID = OBJ.ObjectID AND  "
                                       "OBJ.ObjectType = OBJ_TYPE.ObjectType ORDER BY OBJ_TYPE.Description ASC"),
                    values, out);
@@ -116,7 +116,7 @@ bool LoadRelationshipTypes(kAdoQuery &query, const kWizardScope &scope, const st
   return LoadTypes(query,
                    QStringLiteral("SELECT DISTINCT CXN.ConnectorType, CXN_TYPE.Description FROM dbModel MOL, "
                                   "dbConnector CXN, dbConnectorOcc CXN_OCC, dbConnectorType CXN_TYPE WHERE ") +
-                       s + QStringLiteral(" AND ") + ModelTypeCondition(modelTypes) +
+                       s + QStringLiteral(" AND ") + ModelTypeFilter(modelTypes) +
                        QStringLiteral(" MOL.ModelID = CXN_OCC.ModelID AND  CXN_OCC.ConnectorID = CXN.ConnectorID AND  "
                                       "CXN.ConnectorType = CXN_TYPE.ConnectorType ORDER BY CXN_TYPE.Description ASC"),
                    values, out);
@@ -131,7 +131,7 @@ bool LoadObjectsOfType(kAdoQuery &query, const kWizardScope &scope, const std::v
   values << objectType;
   const QString sql = QStringLiteral("SELECT DISTINCT OBJ.ObjectID, OBJ.Name FROM dbModel MOL, dbObject OBJ, "
                                      "dbObjectOcc OBJ_OCC WHERE ") +
-                      s + QStringLiteral(" AND ") + ModelTypeCondition(modelTypes) +
+                      s + QStringLiteral(" AND ") + ModelTypeFilter(modelTypes) +
                       QStringLiteral(" MOL.ModelID = OBJ_OCC.ModelID AND  OBJ_OCC.ObjectID = OBJ.ObjectID AND  "
                                      "OBJ.ObjectType = ? ORDER BY OBJ.Name ASC");
   if (!SqlOpenQuery(query, sql, values))

@@ -8,7 +8,6 @@ using namespace kdbrows;
 
 namespace {
 
-const QString kDbConnector = QStringLiteral("dbConnector");
 const QString kDbConnectorOcc = QStringLiteral("dbConnectorOcc");
 
 // Written now, or already present under the id.

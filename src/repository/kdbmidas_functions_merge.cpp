@@ -13,10 +13,6 @@ using namespace kdbrows;
 
 namespace {
 
-const QString kDbObject = QStringLiteral("dbObject");
-const QString kDbObjectOcc = QStringLiteral("dbObjectOcc");
-const QString kDbConnector = QStringLiteral("dbConnector");
-
 const QString kTemplateObjectTypes =
     QStringLiteral("11,16,17,130,131,132,133,134,135,190,191,192,193,194,195,196,197,234,235,5,7,10,231,232,233");
 const QString kAnnotationOccTypes =

@@ -10,14 +10,6 @@
 
 using namespace kdbrows;
 
-namespace {
-
-const QString kDbObject = QStringLiteral("dbObject");
-const QString kDbObjectOcc = QStringLiteral("dbObjectOcc");
-const QString kDbConnector = QStringLiteral("dbConnector");
-
-}  // namespace
-
 SqlColumnValues DbNewObjectRow(const QString &objectId, const QString &groupId, const QString &name,
                                unsigned char objectType, const QString &identifier, const QString &description,
                                const QString &user, const QString &machine, signed char namePosition)

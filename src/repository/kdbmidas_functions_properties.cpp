@@ -11,7 +11,7 @@
 
 namespace {
 
-QString ValueText(const QVariant &v)
+QString PropertyValueText(const QVariant &v)
 {
   if (v.isNull() || !v.isValid())
     return QString();
@@ -48,7 +48,7 @@ bool SqlReadConnectorProperties(kAdoQuery &query, const QString &connectorId, Sq
   read.Identifier = query.Field(1).toString();
   read.Description = query.Field(2).toString();
   for (int i = 0; i < 3; ++i)
-    read.Values[size_t(i)] = ValueText(query.Field(3 + i));
+    read.Values[size_t(i)] = PropertyValueText(query.Field(3 + i));
   query.Next();
   if (!query.Eof())
     return false;

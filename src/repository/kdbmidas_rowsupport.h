@@ -10,6 +10,11 @@
 // Helpers shared by the row creators and finders; not for other units.
 namespace kdbrows {
 
+// Table names the row creators, finders and merge share.
+inline const QString kDbObject = QStringLiteral("dbObject");
+inline const QString kDbObjectOcc = QStringLiteral("dbObjectOcc");
+inline const QString kDbConnector = QStringLiteral("dbConnector");
+
 // The not-found marker of the name finders.
 inline constexpr const char *kNotFoundMarker = "ZORV EMPTY STRRING";
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString PadTwo(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QStringList Numbered(const QString &prefix, int first, int last, const QString &suffix)
 {
@@ -42,9 +42,9 @@ QStringList ObjectCustomColumns(const QString &prefix)
 {
   QStringList l;
   for (int i = 1; i <= 10; ++i)
-    l << prefix + TwoDigits(i);
+    l << prefix + PadTwo(i);
   for (int i = 21; i <= 40; ++i)
-    l << prefix + TwoDigits(i);
+    l << prefix + PadTwo(i);
   return l;
 }
 

@@ -31,7 +31,6 @@ TfrmCertifyUser *frmCertifyUser = nullptr;
 namespace {
 
 constexpr int kUserMaxLength = 40;
-constexpr int kPasswordMaxLength = 20;
 
 QString ColorSheet(const char *widget, const char *color)
 {

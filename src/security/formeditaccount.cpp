@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kPasswordMaxLength = 20;
-
 // An empty box gives an empty text, never NULL.
 QVariant BoundText(const QString &text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
 

@@ -12,6 +12,9 @@ enum class PasswordBoxResult {
   PassOn,     // Tab and Shift+Tab: the form's own handling
 };
 
+// The longest password the sign-in and account boxes take.
+inline constexpr int kPasswordMaxLength = 20;
+
 // Overwrites a hidden password before emptying it.
 void PasswordWipe(QString &hidden);
 

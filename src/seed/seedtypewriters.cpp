@@ -7,7 +7,7 @@
 
 namespace {
 
-QVariant Num(int value) { return SeedNumberValue(value); }
+QVariant NumValue(int value) { return SeedNumberValue(value); }
 
 // " FreeText01Label = NULL,FreeText01Combo = NULL,FreeValue01Label = NULL,
 // FreeValue01Combo = NULL" per slot, slots joined by ","; the type code bound.
@@ -34,7 +34,7 @@ kSeedRowTable DimensionTypeTable()
   t.Table = QStringLiteral("dbDimensionType");
   t.Columns = {QStringLiteral("DimensionType"), QStringLiteral("Description"), QStringLiteral("ListPosition")};
   for (const kSeedDimensionType &r : SeedDimensionTypeRows())
-    t.Rows.push_back({Num(r.DimensionType), SeedTextValue(r.Description), Num(r.ListPosition)});
+    t.Rows.push_back({NumValue(r.DimensionType), SeedTextValue(r.Description), NumValue(r.ListPosition)});
   return t;
 }
 
@@ -45,8 +45,8 @@ kSeedRowTable ModelTypeTable()
   t.Columns = {QStringLiteral("ModelType"), QStringLiteral("Description"), QStringLiteral("AvailableSinceLevelOne"),
                QStringLiteral("AutoHeader"), QStringLiteral("ListPosition")};
   for (const kSeedModelType &r : SeedModelTypeRows())
-    t.Rows.push_back({Num(r.ModelType), SeedTextValue(r.Description), Num(r.AvailableSinceLevelOne),
-                      Num(r.AutoHeader), Num(r.ListPosition)});
+    t.Rows.push_back({NumValue(r.ModelType), SeedTextValue(r.Description), NumValue(r.AvailableSinceLevelOne),
+                      NumValue(r.AutoHeader), NumValue(r.ListPosition)});
   return t;
 }
 
@@ -58,8 +58,8 @@ kSeedRowTable ConnectorTypeTable()
                QStringLiteral("ArrowOrigin"), QStringLiteral("ArrowDestiny")};
   t.PumpsMessages = true;
   for (const kSeedConnectorType &r : SeedConnectorTypeRows())
-    t.Rows.push_back({Num(r.ConnectorType), SeedTextValue(r.Description), Num(r.LineStyle), Num(r.ArrowOrigin),
-                      Num(r.ArrowDestiny)});
+    t.Rows.push_back({NumValue(r.ConnectorType), SeedTextValue(r.Description), NumValue(r.LineStyle), NumValue(r.ArrowOrigin),
+                      NumValue(r.ArrowDestiny)});
   return t;
 }
 
@@ -80,11 +80,11 @@ kSeedRowTable ObjectTypeTable()
   t.PumpsMessages = true;
   t.AfterUpdate = ClearingUpdateText();
   for (const kSeedObjectType &r : SeedObjectTypeRows())
-    t.Rows.push_back({Num(r.ObjectType), SeedTextValue(r.Description), Num(r.SizeX), Num(r.SizeY), Num(r.ColorR),
-                      Num(r.ColorG), Num(r.ColorB), Num(r.NameUniqueness), Num(r.NameAutobreak), Num(r.DrawShadow),
-                      Num(r.Draw3D), Num(r.DimensionType), Num(r.ListPosition),
+    t.Rows.push_back({NumValue(r.ObjectType), SeedTextValue(r.Description), NumValue(r.SizeX), NumValue(r.SizeY), NumValue(r.ColorR),
+                      NumValue(r.ColorG), NumValue(r.ColorB), NumValue(r.NameUniqueness), NumValue(r.NameAutobreak), NumValue(r.DrawShadow),
+                      NumValue(r.Draw3D), NumValue(r.DimensionType), NumValue(r.ListPosition),
                       SeedTextValue(r.VisioStencilName), SeedTextValue(r.VisioStencilAlternative),
-                      Num(r.TabExecution), Num(r.TabTimes), Num(r.TabCosts), Num(r.TabLinks)});
+                      NumValue(r.TabExecution), NumValue(r.TabTimes), NumValue(r.TabCosts), NumValue(r.TabLinks)});
   return t;
 }
 
@@ -97,7 +97,7 @@ kSeedRowTable AlternativeTable()
   t.EmptiesFirst = true;
   t.PumpsMessages = true;
   for (const kSeedObjectTypeAlternative &r : SeedObjectTypeAlternativeRows())
-    t.Rows.push_back({Num(r.ObjectType), Num(r.ObjectTypeAlternative), Num(r.ListPosition)});
+    t.Rows.push_back({NumValue(r.ObjectType), NumValue(r.ObjectTypeAlternative), NumValue(r.ListPosition)});
   return t;
 }
 

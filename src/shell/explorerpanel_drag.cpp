@@ -17,7 +17,7 @@
 
 namespace {
 
-bool IsAllocationModelType(int modelType)
+bool IsAllocationType(int modelType)
 {
   return modelType == 21 || modelType == 237 || modelType == 238;
 }
@@ -176,7 +176,7 @@ kExplorerDropFacts kExplorerPanel::DropFacts(QTreeWidgetItem *source, QTreeWidge
   // The owner: by its allocation model for the allocation types, else by
   // its detail model.
   const QString column =
-      IsAllocationModelType(sourceType) ? QStringLiteral("ModelIDAlloc") : QStringLiteral("ModelIDChild");
+      IsAllocationType(sourceType) ? QStringLiteral("ModelIDAlloc") : QStringLiteral("ModelIDChild");
   const QString owner = SqlSelectValue(query, QStringLiteral("ObjectID"), QStringLiteral("dbObject"),
                                        {column + QStringLiteral(" = ?"), {sourceId}});
   f.ownerFound = !owner.isEmpty();

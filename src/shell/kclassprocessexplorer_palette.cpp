@@ -34,7 +34,7 @@ int FamilyOf(int t)
   return kNoFamily;
 }
 
-bool IsBpmnModelType(int m) { return m == 150 || m == 235 || m == 236; }
+bool IsBpmnModel(int m) { return m == 150 || m == 235 || m == 236; }
 
 // Tooltips break lines with "\n".
 QString ToolTipText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
@@ -257,7 +257,7 @@ bool kClassProcessExplorer::BuildPalette(std::uint8_t modelType)
       return false;
     // 4. BPMN families behind their group buttons.
     TasksGrouped = GatewaysGrouped = StartEventsGrouped = IntermediateEventsGrouped = EndEventsGrouped = false;
-    if (IsBpmnModelType(modelType)) {
+    if (IsBpmnModel(modelType)) {
       GroupBpmnFamilies(objs, occs);
       TypeCount = int(objs.size());
     }
@@ -300,7 +300,7 @@ bool kClassProcessExplorer::BuildPalette(std::uint8_t modelType)
       e->move(x, y);
     }
     // 8. The grouped families' first types give way to their group buttons.
-    if (IsBpmnModelType(modelType)) {
+    if (IsBpmnModel(modelType)) {
       struct Group {
         bool grouped;
         std::uint8_t type;

@@ -45,7 +45,7 @@ QLabel *Heading(QWidget *parent, const char *name, const QString &text)
   return l;
 }
 
-QToolButton *Button(QWidget *parent, QAction *action, const char *name)
+QToolButton *ActionButton(QWidget *parent, QAction *action, const char *name)
 {
   auto *b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -122,10 +122,10 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
 
   auto *root = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout();
-  btnClose = Button(this, actClose, "btnClose");
-  btnObjectImport = Button(this, actObjectImport, "btnObjectImport");
-  btnProcessImport = Button(this, actProcessImport, "btnProcessImport");
-  btnHelp = Button(this, actHelp, "btnHelp");
+  btnClose = ActionButton(this, actClose, "btnClose");
+  btnObjectImport = ActionButton(this, actObjectImport, "btnObjectImport");
+  btnProcessImport = ActionButton(this, actProcessImport, "btnProcessImport");
+  btnHelp = ActionButton(this, actHelp, "btnHelp");
   bar->addWidget(btnClose);
   bar->addWidget(btnObjectImport);
   bar->addWidget(btnProcessImport);
@@ -149,7 +149,7 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
       steps->addWidget(l);
     }
     steps->addWidget(Heading(tabObject, "pnlObjectRead", QString()));
-    btnObjectRead = Button(tabObject, actObjectRead, "btnObjectRead");
+    btnObjectRead = ActionButton(tabObject, actObjectRead, "btnObjectRead");
     steps->addWidget(btnObjectRead);
     auto *counts = new QGridLayout();
     auto *ok = new QLabel(tabObject);
@@ -195,7 +195,7 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
     for (QRadioButton *r : {rdbObjDefCreate, rdbObjOccCreate, rdbObjOccUpdate})
       steps->addWidget(r);
     steps->addWidget(Heading(tabObject, "pnlObjectImport", QString()));
-    SpeedButton1 = Button(tabObject, actObjectImport, "SpeedButton1");
+    SpeedButton1 = ActionButton(tabObject, actObjectImport, "SpeedButton1");
     steps->addWidget(SpeedButton1);
     steps->addStretch();
     lay->addLayout(steps);
@@ -217,7 +217,7 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
       steps->addWidget(l);
     }
     steps->addWidget(Heading(tabProcess, "pnlProcessRead", QString()));
-    btnProcessRead = Button(tabProcess, actProcessRead, "btnProcessRead");
+    btnProcessRead = ActionButton(tabProcess, actProcessRead, "btnProcessRead");
     steps->addWidget(btnProcessRead);
     auto *counts = new QGridLayout();
     auto *ok = new QLabel(tabProcess);
@@ -257,7 +257,7 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
     steps->addWidget(rdbProcessDefCreate);
     steps->addWidget(rdbProcessOccCreate);
     steps->addWidget(Heading(tabProcess, "pnlProcessImport", QString()));
-    SpeedButton2 = Button(tabProcess, actProcessImport, "SpeedButton2");
+    SpeedButton2 = ActionButton(tabProcess, actProcessImport, "SpeedButton2");
     steps->addWidget(SpeedButton2);
     steps->addStretch();
     lay->addLayout(steps);

@@ -35,7 +35,7 @@
 
 namespace {
 
-int NameColumnSize()
+int ObjectNameColumnSize()
 {
   if (const kSchemaTable *t = SchemaTableOf(QStringLiteral("dbObject")))
     for (const kSchemaColumn &c : t->columns)
@@ -44,12 +44,12 @@ int NameColumnSize()
   return 250;
 }
 
-class HeldTimers {
+class PausedTimers {
  public:
-  explicit HeldTimers(kInterchangeImportHost &host) : host_(host) { host_.HoldTimers(true); }
-  ~HeldTimers() { host_.HoldTimers(false); }
-  HeldTimers(const HeldTimers &) = delete;
-  HeldTimers &operator=(const HeldTimers &) = delete;
+  explicit PausedTimers(kInterchangeImportHost &host) : host_(host) { host_.HoldTimers(true); }
+  ~PausedTimers() { host_.HoldTimers(false); }
+  PausedTimers(const PausedTimers &) = delete;
+  PausedTimers &operator=(const PausedTimers &) = delete;
 
  private:
   kInterchangeImportHost &host_;
@@ -197,7 +197,7 @@ bool TfrmImportExcel::RunImport(const std::function<bool(RunState &)> &work, boo
   window->verticalScrollBar()->setValue(0);
   bool written = false;
   {
-    const HeldTimers held(*importHost_);
+    const PausedTimers held(*importHost_);
     kAdoQuery q(window->Connection());
     written = RunClaimedModelTransaction(*window, q, [&] {
       const kAdoAllOrNothing whole(window->Connection() ? window->Connection()->Database() : QSqlDatabase());
@@ -310,7 +310,7 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
   comTObj *preceding = anchor;
   const bool canCreate = m.CanCreateObjectDef(w.ModelType, t);
   const QString typeName = m.GetObjectTypeName(o, true);
-  const int nameSize = NameColumnSize();
+  const int nameSize = ObjectNameColumnSize();
   const int last = grdObject->rowCount() - 1;
   // The row being imported is the grid's selection. Nothing is painted
   // before the run ends, so it is selected once, as the run leaves it.
@@ -437,7 +437,7 @@ bool TfrmImportExcel::ImportProcess(RunState &run)
   if (cSys == 0)
     cSys = m.GetDefaultConnectorType(20, act, sys);
   const bool createNew = rdbProcessDefCreate->isChecked();
-  const int nameSize = NameColumnSize();
+  const int nameSize = ObjectNameColumnSize();
   const auto place = [&](std::uint8_t type, int cx, int cy, const QString &cell, bool reuse) -> comTObj * {
     const QString name = CutWithoutSplitting(cell, nameSize);
     const QPoint centre(cx * z / 100, cy * z / 100);

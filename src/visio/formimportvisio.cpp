@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral(" IMPORTAR MODELO DO MS-VISIO \r\n \r\n ");
+const QString kImportTitle = QStringLiteral(" IMPORTAR MODELO DO MS-VISIO \r\n \r\n ");
 
 QFrame *Column(QWidget *parent, const QString &heading, QListWidget *&list, const QString &hint)
 {
@@ -271,7 +271,7 @@ void TfrmImportVisio::AddFreeShapeTypes()
 bool TfrmImportVisio::ReadVisioPage()
 {
   Visio.DrawingPath = DrawingFile;
-  const QString ask = kTitle + QStringLiteral("Favor escolher um desenho do Visio (.vsdx) \r\n\r\n a ser importado ");
+  const QString ask = kImportTitle + QStringLiteral("Favor escolher um desenho do Visio (.vsdx) \r\n\r\n a ser importado ");
   if (!Visio.AttachApplication() || DrawingFile.isEmpty()) {
     QApplication::restoreOverrideCursor();
     MsgShowWarning(ask);
@@ -281,14 +281,14 @@ bool TfrmImportVisio::ReadVisioPage()
   if (!Visio.GetActiveDocument() || !Visio.GetActivePage()) {
     QApplication::restoreOverrideCursor();
     // The reason names the part; the drawing is named after it.
-    MsgShowWarning(kTitle + Visio.ReadError + QStringLiteral("\r\n \r\n ") + DrawingFile);
+    MsgShowWarning(kImportTitle + Visio.ReadError + QStringLiteral("\r\n \r\n ") + DrawingFile);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return false;
   }
   if (!Visio.ReadPageShapes()) {
     QApplication::restoreOverrideCursor();
     MsgShowWarning(Visio.ReadError.isEmpty()
-                       ? kTitle + QStringLiteral("Nenhuma Figura pôde ser encontrada na Página Visio ")
+                       ? kImportTitle + QStringLiteral("Nenhuma Figura pôde ser encontrada na Página Visio ")
                        : Visio.ReadError);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return false;
@@ -340,11 +340,11 @@ int TfrmImportVisio::FindObjectType(std::uint8_t objectType, std::uint8_t occurr
 bool TfrmImportVisio::CreateRule(int kindIndex, int typeIndex, bool select)
 {
   if (kindIndex < 0 || kindIndex >= lisObjVisio->count()) {
-    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar uma Figura Visio "));
+    MsgShowWarning(kImportTitle + QStringLiteral("Favor selecionar uma Figura Visio "));
     return false;
   }
   if (typeIndex < 0 || typeIndex >= int(TypeList.size())) {
-    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar um Objeto ZORV "));
+    MsgShowWarning(kImportTitle + QStringLiteral("Favor selecionar um Objeto ZORV "));
     return false;
   }
   if (int(Builder.Rules.size()) >= kRuleCapacity) {
@@ -381,7 +381,7 @@ void TfrmImportVisio::actRuleDeleteExecute()
 {
   const int row = lisObjRule->currentRow();
   if (row < 0) {
-    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar uma Regra para Importação "));
+    MsgShowWarning(kImportTitle + QStringLiteral("Favor selecionar uma Regra para Importação "));
     return;
   }
   const QString line = lisObjRule->item(row)->text();
@@ -463,7 +463,7 @@ void TfrmImportVisio::actExecuteExecute()
   // writing commands end there.
   TfrmModel *window = importHost_->CurrentModelWindow();
   if (window && !window->Editable) {
-    MsgShowWarning(kTitle + QStringLiteral("O modelo está somente para leitura: nada foi importado. "));
+    MsgShowWarning(kImportTitle + QStringLiteral("O modelo está somente para leitura: nada foi importado. "));
     reject();
     return;
   }
@@ -477,13 +477,13 @@ void TfrmImportVisio::actExecuteExecute()
     return;
   }
   if (!done) {
-    MsgShowWarning(kTitle + (Builder.ErrorText.isEmpty() ? QStringLiteral("Nada foi importado.")
+    MsgShowWarning(kImportTitle + (Builder.ErrorText.isEmpty() ? QStringLiteral("Nada foi importado.")
                                                          : Builder.ErrorText));
     return;
   }
   // What the model could not take is named at the end: no plain success.
   if (const QString note = Builder.LeftOutNote(); !note.isEmpty())
-    MsgShowWarning(kTitle + note);
+    MsgShowWarning(kImportTitle + note);
   SaveRules();
   LastFolder = QFileInfo(DrawingFile).absolutePath();
   IniWriteLastPath(QLatin1String(kIniSection), LastFolder);

@@ -25,11 +25,12 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Project.Excel.Import");
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 const char *const kNoFile = "Arquivo não definido";
 const char *const kChooseFile = "Favor definir arquivo MS-Excel para importação";

@@ -34,7 +34,7 @@ const kClassZorvImporter::Heading kModelHeadings[] = {
     {"OBJECT SUBLEVEL", "SUBNÍVEL DO OBJETO"}};
 constexpr int kModelHeadingColumns[] = {2, 3, 8, 9, 10, 11};
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 
 const QString kOpenTitle = U("ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL\r\n");
 const QString kApproved = QStringLiteral("Aprovada");

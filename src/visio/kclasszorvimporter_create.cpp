@@ -18,6 +18,7 @@
 #include "maintenancehost.h"
 #include "projectimporthost.h"
 #include "zodov_functions_messages.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr int kWhite = 0xFFFFFF;
 // drawing area; beyond it the window pushes it onto the edge, over others.
 constexpr int kLastPosition = TfrmModel::kCanvasMarginHigh;
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 QString Excerpt(const QString &text) { return kClassZorvShared::Excerpt(text); }
 
 // "Mais 1 objeto sem repositório." or "Mais 3 objetos sem repositório.".

@@ -25,7 +25,7 @@
 
 namespace {
 
-int Trunc(double v) { return int(v); }
+int TruncToInt(double v) { return int(v); }
 
 // Centre and size of a row in model units, before truncating: the
 // products are taken in 64 bits, so any rectangle gives a number.
@@ -44,7 +44,7 @@ ModelPlace PlaceOf(const kVisioPixelRect &b, int zoom, int lane)
 
 // A model length as an int; what lies beyond the model is held at a bound
 // that an int and its snapping to a step still hold.
-int Held(double v) { return Trunc(std::clamp(v, -1e9, 1e9)); }
+int Held(double v) { return TruncToInt(std::clamp(v, -1e9, 1e9)); }
 
 // Why the model has no place for a row; empty when it has. A centre off
 // the model's canvas would be pushed onto its edge, over what stands

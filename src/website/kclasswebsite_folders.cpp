@@ -27,7 +27,7 @@ QString StripOneSeparator(const QString &folder)
   return f;
 }
 
-bool SameFolder(const QString &a, const QString &b)
+bool IsSameFolder(const QString &a, const QString &b)
 {
   const auto canon = [](const QString &p) {
     const QFileInfo info(p);
@@ -37,14 +37,14 @@ bool SameFolder(const QString &a, const QString &b)
   return canon(a) == canon(b);
 }
 
-fs::path P(const QString &path) { return fs::path(path.toStdString()); }
+fs::path FsPath(const QString &path) { return fs::path(path.toStdString()); }
 
 // The kind of what stands at a path, without following a final link.
 enum class Kind { None, File, Folder, Link, Other };
 Kind KindAt(const QString &path)
 {
   std::error_code ec;
-  const fs::file_status s = fs::symlink_status(P(path), ec);
+  const fs::file_status s = fs::symlink_status(FsPath(path), ec);
   if (ec || s.type() == fs::file_type::not_found)
     return Kind::None;
   switch (s.type()) {
@@ -128,7 +128,7 @@ bool kClassWebsite::CreateStage(Run &run)
       }
     }
     std::error_code ec;
-    fs::remove_all(P(path), ec);
+    fs::remove_all(FsPath(path), ec);
   }
   QTemporaryDir made(OwnedTemporaryTemplate(root, QLatin1String(kStagePrefix)));
   if (!made.isValid())
@@ -159,7 +159,7 @@ bool kClassWebsite::PrepareOutput(Run &run)
   if (!folders || !CreateStage(run)) {
     if (!run.stageRoot.isEmpty()) {
       std::error_code ec;
-      fs::remove_all(P(run.stageRoot), ec);
+      fs::remove_all(FsPath(run.stageRoot), ec);
       run.stageRoot.clear();
     }
     MsgShowError(TextFolderError);
@@ -214,7 +214,7 @@ bool kClassWebsite::EnsureImageFiles(Run &run, bool buttons)
   QStringList sources;
   const QString install = _WebsiteDir::Of(InstallTemplateFolder()).Images;
   for (const QString &s : {TemplateDir_.Images, install})
-    if (!SameFolder(s, target) && !(sources.size() == 1 && SameFolder(sources.first(), s)))
+    if (!IsSameFolder(s, target) && !(sources.size() == 1 && IsSameFolder(sources.first(), s)))
       sources.append(s);
   bool missing = false;
   for (const QString &name : names) {
@@ -286,7 +286,7 @@ class Journal {
     if (k != Kind::None) {
       kept = trash_ + QString::number(++count_);
       std::error_code ec;
-      fs::create_hard_link(P(target), P(kept), ec);
+      fs::create_hard_link(FsPath(target), FsPath(kept), ec);
       if (ec)
         return false;
     }

@@ -17,18 +17,18 @@
 
 namespace {
 
-const QString kStyles = QStringLiteral("../ZORV_Styles/");
-const QString kImages = QStringLiteral("../ZORV_Images/");
+const QString kUpStyles = QStringLiteral("../ZORV_Styles/");
+const QString kUpImages = QStringLiteral("../ZORV_Images/");
 const QString kEnd = QStringLiteral("\n");
 
 QString Button(const QString &picture, const QString &title, const QString &href)
 {
   if (href.isEmpty())
-    return QStringLiteral("  <button class='Button_Disabled'; title=''; > <img src='") + kImages + picture +
+    return QStringLiteral("  <button class='Button_Disabled'; title=''; > <img src='") + kUpImages + picture +
            QStringLiteral("'> </button>") + kEnd;
   return QStringLiteral("  <button class='Button_Enabled'; title='") + WebEscapeHtml(title) +
          QStringLiteral("'; ONCLICK=\"window.location.href='") + WebEscapeScriptInAttribute(href) +
-         QStringLiteral("'\";> <img src='") + kImages + picture + QStringLiteral("'> </button>") + kEnd;
+         QStringLiteral("'\";> <img src='") + kUpImages + picture + QStringLiteral("'> </button>") + kEnd;
 }
 
 QString PageHref(const QString &target)
@@ -65,7 +65,7 @@ QString kClassWebsite::MakeBackButton(bool wrap)
   const QString button = QStringLiteral("  <button class=") + QStringLiteral("\"Button_Enabled\"") +
                          QStringLiteral("; title=") + StrDoubleQuote(TextBack) + QStringLiteral(" ONCLICK=") +
                          QStringLiteral("\"history.back()\"") + QStringLiteral("> <img src=") +
-                         StrDoubleQuote(kImages + QStringLiteral("Button_Back.png")) +
+                         StrDoubleQuote(kUpImages + QStringLiteral("Button_Back.png")) +
                          QStringLiteral("> </button> ");
   if (!wrap)
     return button + kEnd;
@@ -212,8 +212,8 @@ void kClassWebsite::WriteModelPages(Run &run)
       writer.SetDefaultTexts();
       if (const QString shown = StrNormalizeBlanks(m.name).trimmed(); !shown.isEmpty())
         writer.PageTitle = shown + QStringLiteral(" - ") + writer.PageTitle;
-      bool ok = writer.WriteModelPageStart(kStyles + QStringLiteral("Style_Model.css"),
-                                           Format.MakeIconLink(kStyles + QStringLiteral("Style_Icon.png")));
+      bool ok = writer.WriteModelPageStart(kUpStyles + QStringLiteral("Style_Model.css"),
+                                           Format.MakeIconLink(kUpStyles + QStringLiteral("Style_Icon.png")));
       QString body = QStringLiteral("<body>") + kEnd;
       body += QStringLiteral("<div class=\"Titlebar_Process\">") + WebEscapeHtml(m.name) + QStringLiteral("</div>") +
               kEnd;

@@ -99,7 +99,7 @@ QImage Glyph(const QString &name)
   return image;
 }
 
-QImage Button(const QString &name)
+QImage ButtonImage(const QString &name)
 {
   QImage image = Blank(24, 24);
   QPainter p(&image);
@@ -181,7 +181,7 @@ bool kClassWebsite::FillInstallTemplate(const QString &folder)
     return false;
   bool ok = true;
   for (const QString &name : ButtonFileNames())
-    ok = SaveIfMissing(d.Images + name, Button(name)) && ok;
+    ok = SaveIfMissing(d.Images + name, ButtonImage(name)) && ok;
   for (const QString &name : ExplorerImageFileNames())
     ok = SaveIfMissing(d.Images + name, Glyph(name)) && ok;
   ok = SaveIfMissing(d.Styles + QStringLiteral("Style_Icon.png"), Icon()) && ok;

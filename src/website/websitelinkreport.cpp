@@ -38,7 +38,7 @@ int Pos(const QString &upper, const char *piece)
   return int(upper.indexOf(QLatin1String(piece))) + 1;
 }
 
-fs::path P(const QString &path) { return fs::path(path.toStdString()); }
+fs::path FsPathOf(const QString &path) { return fs::path(path.toStdString()); }
 
 // The parts of a relative path: none may be empty, "." or "..".
 bool CleanParts(const QString &rel, QStringList &parts)
@@ -55,7 +55,7 @@ enum class Entry { None, File, Folder, Other };
 Entry EntryAt(const QString &path)
 {
   std::error_code ec;
-  const fs::file_status s = fs::symlink_status(P(path), ec);
+  const fs::file_status s = fs::symlink_status(FsPathOf(path), ec);
   if (ec || s.type() == fs::file_type::not_found)
     return Entry::None;
   if (s.type() == fs::file_type::regular)

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kEnd = QStringLiteral("\n");
+const QString kLineEnd = QStringLiteral("\n");
 constexpr int kHorizontalLane = 146;
 constexpr int kVerticalLane = 148;
 
@@ -466,7 +466,7 @@ QString kClassWebsite::LaneTableStart(const QString &laneName)
   QString t = Format.MakeTableStart(QStringLiteral("TabModel_Reports  "));
   t += Format.MakeTableCaption(TextReportCaption + QLatin1Char(' ') + laneName);
   t += Format.MakeTableHead3(TextReportHeads.at(0), TextReportHeads.at(1), TextReportHeads.at(2));
-  t += QStringLiteral("  <tbody>") + kEnd;
+  t += QStringLiteral("  <tbody>") + kLineEnd;
   return t;
 }
 
@@ -485,8 +485,8 @@ QString kClassWebsite::LaneTableRow(const QString &objectId, const QString &obje
 
 QString kClassWebsite::LaneTableEnd()
 {
-  return QStringLiteral("  </tbody>") + kEnd + QStringLiteral("</table>") + kEnd + QStringLiteral("<br>") + kEnd +
-         QStringLiteral("<br>") + kEnd + kEnd;
+  return QStringLiteral("  </tbody>") + kLineEnd + QStringLiteral("</table>") + kLineEnd + QStringLiteral("<br>") + kLineEnd +
+         QStringLiteral("<br>") + kLineEnd + kLineEnd;
 }
 
 QString kClassWebsite::MakeLaneActivityTable(kAdoQuery &query, const QString &modelId, int horizontal,

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 7, 21), QTime(9, 8, 7));
+const QDateTime kDatesNow(QDate(2026, 7, 21), QTime(9, 8, 7));
 const QDateTime kFloor(QDate(2001, 6, 6), QTime(0, 0, 0));
 
 QDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -79,7 +79,7 @@ TEST(DateFormats, DisplayDumpAndFilePrefix)
 
 TEST(DateReader, ReadsDayMonthYearTexts)
 {
-  ScopedFixedClock clock(kNow);
+  ScopedFixedClock clock(kDatesNow);
   struct Case { const char *text; QDateTime expected; bool ok; };
   const Case cases[] = {
       {"15/03/2024 14:30:00", At(2024, 3, 15, 14, 30), true},
@@ -98,25 +98,25 @@ TEST(DateReader, ReadsDayMonthYearTexts)
       {"15/03/2024 24:00:00", kFloor, true},                       // hour 24 cannot be built
       {"15/03/2024 25:61:99", At(2024, 3, 15), true},              // too large: 0
       {"2024-03-15 10:00:00", kFloor, true},                       // 2024 read as the day
-      {"15/03/2024 10:00", kNow, false},                           // no seconds
-      {"15/03/2024 10:00:0", kNow, false},                         // one digit of seconds
+      {"15/03/2024 10:00", kDatesNow, false},                           // no seconds
+      {"15/03/2024 10:00:0", kDatesNow, false},                         // one digit of seconds
       {"1/3/2024", At(2024, 3, 1), true},
-      {"1/3/20245", kNow, false},                                  // no blank before a time
-      {"15/032024 10:00:00", kNow, false},                         // no second separator
-      {"/03/2024 10:00:00", kNow, false},                          // no day
+      {"1/3/20245", kDatesNow, false},                                  // no blank before a time
+      {"15/032024 10:00:00", kDatesNow, false},                         // no second separator
+      {"/03/2024 10:00:00", kDatesNow, false},                          // no day
       {"15/03/2024", At(2024, 3, 15), true},
-      {"1503/2024", kNow, false},
-      {"15032024", kNow, false},
-      {"1234567", kNow, false},                                    // 7 characters
-      {"", kNow, false},
+      {"1503/2024", kDatesNow, false},
+      {"15032024", kDatesNow, false},
+      {"1234567", kDatesNow, false},                                    // 7 characters
+      {"", kDatesNow, false},
       // Parts that are not whole numbers are refused, not taken as "now".
-      {"ab/03/2024 10:00:00", kNow, false},
-      {"15/0x/2024 10:00:00", kNow, false},
-      {"15/03/2O24 10:00:00", kNow, false},
-      {"15/03/2024 1a:00:00", kNow, false},
-      {"15/03/2024 10:00:5x", kNow, false},
-      {"-1/03/2024 10:00:00", kNow, false},
-      {"15/03/99999 10:00:00", kNow, false},                       // beyond 16 bits
+      {"ab/03/2024 10:00:00", kDatesNow, false},
+      {"15/0x/2024 10:00:00", kDatesNow, false},
+      {"15/03/2O24 10:00:00", kDatesNow, false},
+      {"15/03/2024 1a:00:00", kDatesNow, false},
+      {"15/03/2024 10:00:5x", kDatesNow, false},
+      {"-1/03/2024 10:00:00", kDatesNow, false},
+      {"15/03/99999 10:00:00", kDatesNow, false},                       // beyond 16 bits
       {"15/03/65535 10:00:00", kFloor, true},                      // fits, but no such year
   };
   for (const Case &c : cases) {
@@ -129,7 +129,7 @@ TEST(DateReader, ReadsDayMonthYearTexts)
 
 TEST(DateReader, SurvivesHostileTexts)
 {
-  ScopedFixedClock clock(kNow);
+  ScopedFixedClock clock(kDatesNow);
   QDateTime value;
   EXPECT_FALSE(StrParseDateTimeDmy(QString(1 << 20, u'/'), value));
   // Whatever follows the two digits of the seconds is ignored.
@@ -141,7 +141,7 @@ TEST(DateReader, SurvivesHostileTexts)
   QString surrogate = QStringLiteral("15/03/2024 10:00:00");
   surrogate[0] = QChar(0xD800);
   EXPECT_FALSE(StrParseDateTimeDmy(surrogate, value));
-  EXPECT_EQ(value, kNow);
+  EXPECT_EQ(value, kDatesNow);
 }
 
 TEST(DateArithmetic, AddsSecondsBothWays)

@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
+QByteArray ReadOrMissing(const QString &path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -56,7 +56,7 @@ TEST_F(TextFile, NewFileHoldsOnlyTheMarkOfItsEncoding)
     ASSERT_TRUE(f.CreateForWriting(path, c.encoding)) << c.encoding;
     EXPECT_TRUE(f.Writing);
     EXPECT_TRUE(f.Close());
-    EXPECT_EQ(ReadAll(path), c.mark) << c.encoding;
+    EXPECT_EQ(ReadOrMissing(path), c.mark) << c.encoding;
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(TextFile, WritesLinesWithCrLfInTheFileEncoding)
     EXPECT_TRUE(f.Write(QString()));  // writes nothing
     EXPECT_TRUE(f.WriteLine(QStringLiteral("¤ção€")));
     f.Close();
-    EXPECT_EQ(ReadAll(path), c.bytes) << c.encoding;
+    EXPECT_EQ(ReadOrMissing(path), c.bytes) << c.encoding;
   }
 }
 
@@ -224,7 +224,7 @@ TEST_F(TextFile, WritingAfterReadingAppendsInTheFileEncoding)
     lines << line;
   EXPECT_EQ(lines, (QStringList{"one\r\n", "two"}));
   f.Close();
-  EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFE" "o\0n\0e\0\r\0\n\0t\0w\0o\0", 18));
+  EXPECT_EQ(ReadOrMissing(path), QByteArray("\xFF\xFE" "o\0n\0e\0\r\0\n\0t\0w\0o\0", 18));
 }
 
 TEST_F(TextFile, ReadOnlyFileCanBeReadButNotWritten)
@@ -239,7 +239,7 @@ TEST_F(TextFile, ReadOnlyFileCanBeReadButNotWritten)
     if (!QFile::exists(path) || QFile(path).open(QIODevice::ReadWrite))
       GTEST_SKIP() << "no file here refuses writing";
   }
-  const QByteArray before = ReadAll(path);
+  const QByteArray before = ReadOrMissing(path);
   kClassFile f;
   ASSERT_TRUE(f.OpenForReading(path));
   QString line;
@@ -247,7 +247,7 @@ TEST_F(TextFile, ReadOnlyFileCanBeReadButNotWritten)
   EXPECT_FALSE(line.isEmpty());
   EXPECT_FALSE(f.Write(QStringLiteral("more")));
   f.Close();
-  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(ReadOrMissing(path), before);
 }
 
 TEST_F(TextFile, MissingFileOrFolderOpensNothing)
@@ -275,7 +275,7 @@ TEST_F(TextFile, OpeningAnotherFileClosesTheFirst)
   ASSERT_TRUE(f.CreateForWriting(a, 1));
   ASSERT_TRUE(f.Write(QStringLiteral("pending")));
   ASSERT_TRUE(f.OpenForReading(b));
-  EXPECT_EQ(ReadAll(a), QByteArray("\xEF\xBB\xBFpending"));
+  EXPECT_EQ(ReadOrMissing(a), QByteArray("\xEF\xBB\xBFpending"));
   QString line;
   ASSERT_TRUE(f.ReadLine(line));
   EXPECT_EQ(line, QStringLiteral("b\r\n"));

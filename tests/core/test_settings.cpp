@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
+QByteArray ReadSettingsBytes(const QString &path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -66,7 +66,7 @@ TEST_F(SettingsFile, KeysAndSectionsAreStoredByteForByte)
   ASSERT_TRUE(IniWriteString("MySQL", "<<<Password..>>", "the user"));
   ASSERT_TRUE(IniWriteString("Xpdl\\", "LastPath", "/home/ana/Xpdl/"));
   ASSERT_TRUE(IniWriteString("Options for user Zé", "a/b.c", "ção"));
-  EXPECT_EQ(ReadAll(SettingsFilePath()),
+  EXPECT_EQ(ReadSettingsBytes(SettingsFilePath()),
             QByteArray("[MySQL]\n<<<Provider..>>=prov\n<<<Username..>>=the password\n"
                        "<<<Password..>>=the user\n\n[Xpdl\\]\nLastPath=/home/ana/Xpdl/\n\n"
                        "[Options for user Z\xC3\xA9]\na/b.c=\xC3\xA7\xC3\xA3o\n"));
@@ -118,7 +118,7 @@ TEST_F(SettingsFile, AValueStoredAlreadyIsNotWrittenAgainUnlessTheSaveWouldChang
     const qint64 first = inode();
     ASSERT_TRUE(IniWriteString("Skin", "Last", QString::fromLatin1(c.value))) << c.name;
     EXPECT_EQ(inode() != first, c.rewritten) << c.name;
-    EXPECT_EQ(ReadAll(path), c.after) << c.name;
+    EXPECT_EQ(ReadSettingsBytes(path), c.after) << c.name;
     EXPECT_EQ(mode(), 0600) << c.name;
     EXPECT_EQ(IniReadString("Skin", "Last"), QString::fromLatin1(c.value)) << c.name;
   }
@@ -143,14 +143,14 @@ TEST_F(SettingsFile, ValuesComeBackUnchangedUpTo2047Characters)
 TEST_F(SettingsFile, ValuesThatWouldBreakTheFileAreRefused)
 {
   ASSERT_TRUE(IniWriteString("S", "K", "before"));
-  const QByteArray before = ReadAll(SettingsFilePath());
+  const QByteArray before = ReadSettingsBytes(SettingsFilePath());
   EXPECT_FALSE(IniWriteString("S", "K", "two\r\nlines"));
   EXPECT_FALSE(IniWriteString("S", "K", QString("nul") + QChar(0)));
   EXPECT_FALSE(IniWriteString("S", "a=b", "v"));
   EXPECT_FALSE(IniWriteString("S", "", "v"));
   EXPECT_FALSE(IniWriteString("bad]", "K", "v"));
   EXPECT_FALSE(IniWriteString("", "K", "v"));
-  EXPECT_EQ(ReadAll(SettingsFilePath()), before);
+  EXPECT_EQ(ReadSettingsBytes(SettingsFilePath()), before);
 }
 
 TEST_F(SettingsFile, GarbageLinesAreIgnoredAndKeptWhenWriting)
@@ -167,7 +167,7 @@ TEST_F(SettingsFile, GarbageLinesAreIgnoredAndKeptWhenWriting)
   EXPECT_EQ(IniReadString("Other", "X"), QStringLiteral("1"));
   EXPECT_EQ(IniReadString("Repository", "no equals here"), QString());
   ASSERT_TRUE(IniWriteString("Repository", "New", "v"));
-  const QByteArray after = ReadAll(SettingsFilePath());
+  const QByteArray after = ReadSettingsBytes(SettingsFilePath());
   EXPECT_TRUE(after.startsWith(garbage.left(garbage.indexOf("[Other]"))));
   EXPECT_TRUE(after.contains("broken [line\nNew=v\n\n[Other]") ||
               after.contains("broken [line\nNew=v\n[Other]"));
@@ -240,7 +240,7 @@ TEST_F(SettingsFile, RegistryValuesRoundTripWithOrWithoutLeadingBackslash)
   EXPECT_TRUE(RegKeyExists("\\SOFTWARE"));
   EXPECT_FALSE(RegKeyExists("SOFTWARE\\WOW"));
   EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
-  EXPECT_TRUE(ReadAll(RegistryFilePath()).contains("[SOFTWARE\\WOW6432Node\\ZORV]\n"
+  EXPECT_TRUE(ReadSettingsBytes(RegistryFilePath()).contains("[SOFTWARE\\WOW6432Node\\ZORV]\n"
                                                    "Counter Vuvorezu=7\n"));
   EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString kBreak = QStringLiteral("\r\n");
 
 TEST(TextCutting, TakeUntilConsumesUpToTheSeparator)
 {
@@ -27,7 +27,7 @@ TEST(TextCutting, TakeUntilConsumesUpToTheSeparator)
 
 TEST(TextCutting, TakeLineReturnsLinesOneByOne)
 {
-  QString text = QStringLiteral("one") + CrLf + QStringLiteral("two") + CrLf + QStringLiteral("three");
+  QString text = QStringLiteral("one") + kBreak + QStringLiteral("two") + kBreak + QStringLiteral("three");
   EXPECT_EQ(StrTakeLine(text), QStringLiteral("one"));
   EXPECT_EQ(StrTakeLine(text), QStringLiteral("two"));
   EXPECT_EQ(text, QStringLiteral("three"));

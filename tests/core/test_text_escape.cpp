@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "zodov_functions_escape.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
 TEST(TextEscape, LineMarkersRoundTrip)
 {

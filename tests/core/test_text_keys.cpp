@@ -4,7 +4,7 @@
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
 TEST(TextKeys, CompareKeyAgainstSearchKey)
 {

@@ -4,11 +4,12 @@
 
 #include "programlocale.h"
 #include "zodov_functions_escape.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-const QString CrLf = QStringLiteral("\r\n");
+using zorvtext::U;
+const QString kCrLfText = QStringLiteral("\r\n");
 
 class ScopedLocale {
  public:
@@ -67,7 +68,7 @@ TEST(TextTitles, CaptionWithColon)
 TEST(TextTitles, CaptionWithLineBreak)
 {
   EXPECT_EQ(CaptionJoinWithLineBreak(U("a     b"), U("c     d")), U("a b\r\nc  d"));
-  EXPECT_EQ(CaptionJoinWithLineBreak(QString(), QString()), CrLf);
+  EXPECT_EQ(CaptionJoinWithLineBreak(QString(), QString()), kCrLfText);
 }
 
 TEST(TextTitles, WordWrap)
@@ -89,8 +90,8 @@ TEST(TextTitles, WordWrap)
 
   for (int width : {14, 17, 22}) {
     const QString wrapped = StrWordWrap(U("Conferir os documentos fiscais recebidos do fornecedor antes do pagamento"), width);
-    EXPECT_FALSE(wrapped.endsWith(CrLf));
-    for (const QString &line : wrapped.split(CrLf))
+    EXPECT_FALSE(wrapped.endsWith(kCrLfText));
+    for (const QString &line : wrapped.split(kCrLfText))
       EXPECT_LE(line.size(), width) << line.toStdString();
   }
 }

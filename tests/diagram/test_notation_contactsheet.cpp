@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kCellW = 112;
-constexpr int kCellH = 84;
-constexpr int kColumns = 15;
+constexpr int kSheetCellW = 112;
+constexpr int kSheetCellH = 84;
+constexpr int kSheetColumns = 15;
 
 // Right and bottom exclusive, as the drawing's rectangles are.
 QRect BoxRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
@@ -82,14 +82,14 @@ QImage ContactSheet()
   }
   const std::vector<int> lanes = {145, 146, 200, 239, 240, 241, 242, 147, 148, 201, 243, 244, 245, 246};
   const int cells = static_cast<int>(shapes.size() + lanes.size()) + 3;
-  const int rows = (cells + kColumns - 1) / kColumns;
-  QImage image(kColumns * kCellW, rows * kCellH, QImage::Format_RGB32);
+  const int rows = (cells + kSheetColumns - 1) / kSheetColumns;
+  QImage image(kSheetColumns * kSheetCellW, rows * kSheetCellH, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
 
   int cell = 0;
-  auto origin = [&cell]() { return QPoint((cell % kColumns) * kCellW + 8, (cell / kColumns) * kCellH + 8); };
+  auto origin = [&cell]() { return QPoint((cell % kSheetColumns) * kSheetCellW + 8, (cell / kSheetColumns) * kSheetCellH + 8); };
   for (int t : shapes) {
     p.save();
     p.translate(origin());

@@ -7,7 +7,7 @@
 
 namespace {
 
-QList<int> Pts(std::initializer_list<int> v) { return QList<int>(v); }
+QList<int> Ints(std::initializer_list<int> v) { return QList<int>(v); }
 
 const ZRecordingCanvas::Call *Find(const ZRecordingCanvas &c, const QString &op, int nth = 0)
 {
@@ -39,9 +39,9 @@ TEST(NotationMarksDraw, LoopMarkArrowheadByHeight)
   const Case cases[] = {
       {40, 3, false, {}},
       // s = 7, u = 3: P = (trunc(50 - 2.1), trunc(yc + 4.9)) with yc = 80 - 7 - 2 - 1 = 70; D = 7.
-      {80, 7, true, Pts({47, 74, 40, 74, 47, 67})},
+      {80, 7, true, Ints({47, 74, 40, 74, 47, 67})},
       // s = 16, u = 8: yc = 178 - 16 - 3 = 159; P = (trunc(50 - 9.28), trunc(159 + 12.16)), D = trunc(10.4).
-      {178, 16, true, Pts({40, 171, 30, 171, 40, 161})},
+      {178, 16, true, Ints({40, 171, 30, 171, 40, 161})},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.height);
@@ -52,7 +52,7 @@ TEST(NotationMarksDraw, LoopMarkArrowheadByHeight)
     const auto *arc = Find(c, QStringLiteral("Arc"));
     ASSERT_NE(arc, nullptr);
     const int s = k.s, yc = k.height - s - 2 - 1;
-    EXPECT_EQ(arc->Args, Pts({50 - s, yc - s, 50 + s, yc + s, 50 + s, yc + s, 50 - s, yc + s}));
+    EXPECT_EQ(arc->Args, Ints({50 - s, yc - s, 50 + s, yc + s, 50 + s, yc + s, 50 - s, yc + s}));
     const auto *tri = Find(c, QStringLiteral("Polygon"));
     EXPECT_EQ(tri != nullptr, k.arrow);
     if (tri) {
@@ -105,9 +105,9 @@ TEST(NotationMarksDraw, MultiInstanceBarsFollowTheFractionRule)
   // x1 = trunc(56 - 4.5) = 51, x2 = trunc(51 - 4.5) = 46.
   NotationDrawMultiVertMark(&c, 0, 0, 100, 80);
   ASSERT_EQ(c.Calls.size(), 3u);
-  EXPECT_EQ(c.Calls[0].Args, Pts({53, 65, 56, 77}));
-  EXPECT_EQ(c.Calls[1].Args, Pts({48, 65, 51, 77}));
-  EXPECT_EQ(c.Calls[2].Args, Pts({43, 65, 46, 77}));
+  EXPECT_EQ(c.Calls[0].Args, Ints({53, 65, 56, 77}));
+  EXPECT_EQ(c.Calls[1].Args, Ints({48, 65, 51, 77}));
+  EXPECT_EQ(c.Calls[2].Args, Ints({43, 65, 46, 77}));
   EXPECT_EQ(c.Calls[0].Pen.Width, 1);
 }
 
@@ -117,25 +117,25 @@ TEST(NotationMarksDraw, SymbolGeometryExamples)
   {
     ZRecordingCanvas c;
     NotationDrawSignalMark(&c, 0, 0, 201, 100, false);
-    EXPECT_EQ(c.Calls[0].Args, Pts({100, 0, 0, 100, 200, 100}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({100, 0, 0, 100, 200, 100}));
   }
   {
     ZRecordingCanvas c;
     NotationDrawEscalationMark(&c, 0, 0, 201, 101, false);
-    EXPECT_EQ(c.Calls[0].Args, Pts({100, 0, 0, 100, 100, 50, 200, 100}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({100, 0, 0, 100, 100, 50, 200, 100}));
   }
   // A plus in a box narrower than 1/arm still has arms of half-thickness 1.
   {
     ZRecordingCanvas c;
     NotationDrawPlusMark(&c, 0, 0, 6, 6, true, 0.13f);
-    EXPECT_EQ(c.Calls[0].Args, Pts({4, 0, 2, 0, 2, 2, 0, 2, 0, 4, 2, 4, 2, 6, 4, 6, 4, 4, 6, 4, 6, 2, 4, 2}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({4, 0, 2, 0, 2, 2, 0, 2, 0, 4, 2, 4, 2, 6, 4, 6, 4, 4, 6, 4, 6, 2, 4, 2}));
     EXPECT_EQ(c.Calls[0].Pen.Width, 1);
   }
   // And/Or: 2.3 x 40 added to 200 gives 291 (fy = trunc(0.25 x 160) = 40).
   {
     ZRecordingCanvas c;
     NotationDrawAndMark(&c, 0, 200, 100, 360, false, 0.25f);
-    EXPECT_EQ(c.Calls[0].Args, Pts({100, 360, 50, 200, 0, 360, 25, 360, 50, 291, 75, 360}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({100, 360, 50, 200, 0, 360, 25, 360, 50, 291, 75, 360}));
   }
 }
 
@@ -149,16 +149,16 @@ TEST(NotationMarksDraw, EventMarkExamples)
     NotationDrawEventMark(&c, 0, 0, 128, 80, 161, false);
     ASSERT_EQ(c.Calls.size(), 2u);
     EXPECT_EQ(c.Calls[0].Op, QStringLiteral("Rectangle"));
-    EXPECT_EQ(c.Calls[0].Args, Pts({33, 27, 95, 53}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({33, 27, 95, 53}));
     EXPECT_EQ(c.Calls[0].Pen.Style, psSolid);
-    EXPECT_EQ(c.Calls[1].Args.mid(0, 2), Pts({34, 28}));
+    EXPECT_EQ(c.Calls[1].Args.mid(0, 2), Ints({34, 28}));
     EXPECT_EQ(c.Pen.Style, psDash);  // restored
   }
   // The signal triangle of 205 in (100, 200, 300, 360).
   {
     ZRecordingCanvas c;
     NotationDrawEventMark(&c, 100, 200, 300, 360, 205, false);
-    EXPECT_EQ(c.Calls[0].Args, Pts({200, 235, 150, 305, 250, 305}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({200, 235, 150, 305, 250, 305}));
     EXPECT_EQ(c.Calls[0].Brush.Style, bsSolid);  // canvas brush: not filled for 205
   }
   // The terminate disc of an event 200 x 160 at (100, 200), always filled.
@@ -168,7 +168,7 @@ TEST(NotationMarksDraw, EventMarkExamples)
     c.Brush.Style = bsClear;
     NotationDrawEventMark(&c, 100, 200, 300, 360, 189, false);
     EXPECT_EQ(c.Calls[0].Op, QStringLiteral("Ellipse"));
-    EXPECT_EQ(c.Calls[0].Args, Pts({141, 233, 260, 328}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({141, 233, 260, 328}));
     EXPECT_EQ(c.Calls[0].Brush.Style, bsSolid);
     EXPECT_EQ(c.Calls[0].Brush.Color, 0x00FF00);
     EXPECT_EQ(c.Brush.Style, bsClear);
@@ -197,7 +197,7 @@ TEST(NotationMarksDraw, GatewayMarks)
     ZRecordingCanvas c;
     NotationDrawGatewayMark(&c, 0, 0, 100, 100, 152, false);
     ASSERT_EQ(c.Calls.size(), 1u);
-    EXPECT_EQ(c.Calls[0].Args, Pts({23, 23, 78, 78}));
+    EXPECT_EQ(c.Calls[0].Args, Ints({23, 23, 78, 78}));
     EXPECT_EQ(c.Calls[0].Brush.Style, bsClear);
     EXPECT_EQ(c.Brush.Style, bsSolid);
   }

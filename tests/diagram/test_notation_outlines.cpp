@@ -118,7 +118,7 @@ Outline Shape(int type, int w, int h)
   return o;
 }
 
-std::vector<QPoint> Pts(const Outline &o)
+std::vector<QPoint> OutlinePts(const Outline &o)
 {
   return std::vector<QPoint>(o.points.begin(), o.points.begin() + std::max(0, o.count));
 }
@@ -167,7 +167,7 @@ TEST(NotationOutlines, WorkedExamples)
   for (const ExampleCase &c : cases) {
     const Outline o = Shape(c.type, c.w, c.h);
     ASSERT_TRUE(o.ok) << c.type;
-    EXPECT_EQ(Pts(o), c.points) << "type " << c.type << " at " << c.w << " x " << c.h;
+    EXPECT_EQ(OutlinePts(o), c.points) << "type " << c.type << " at " << c.w << " x " << c.h;
   }
 }
 
@@ -252,7 +252,7 @@ TEST(NotationOutlines, GatewayVerticesUseHalvesRoundedAwayFromZero)
     const int right = NotationClampCoord(2LL * c.a - 1);
     const int bottom = NotationClampCoord(2LL * c.b - 1);
     const std::vector<QPoint> expected = {{c.a, 0}, {right, c.b}, {c.a, bottom}, {0, c.b}, {c.a, 0}};
-    EXPECT_EQ(Pts(o), expected) << c.w << " x " << c.h;
+    EXPECT_EQ(OutlinePts(o), expected) << c.w << " x " << c.h;
   }
 }
 

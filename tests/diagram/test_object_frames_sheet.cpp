@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr int kCellW = 150;
-constexpr int kCellH = 110;
-constexpr int kColumns = 14;
+constexpr int kFrameCellW = 150;
+constexpr int kFrameCellH = 110;
+constexpr int kFrameColumns = 14;
 
 QImage FrameSheet()
 {
   const std::vector<int> types = FramedObjectTypes();
   const int cells = static_cast<int>(types.size()) * 2;
-  const int rows = (cells + kColumns - 1) / kColumns;
-  ZImageCanvas canvas(kColumns * kCellW, rows * kCellH);
+  const int rows = (cells + kFrameColumns - 1) / kFrameColumns;
+  ZImageCanvas canvas(kFrameColumns * kFrameCellW, rows * kFrameCellH);
   EXPECT_TRUE(canvas.Begin());
   canvas.Painter()->setRenderHint(QPainter::Antialiasing, false);
   FakeTypeStyles styles;
@@ -38,8 +38,8 @@ QImage FrameSheet()
       o.cCanvas = &canvas;
       o.FSetcObjectType(t);
       o.cResize(112, 80, 0);
-      o.Left = (cell % kColumns) * kCellW + 10;
-      o.Top = (cell / kColumns) * kCellH + 10;
+      o.Left = (cell % kFrameColumns) * kFrameCellW + 10;
+      o.Top = (cell / kFrameColumns) * kFrameCellH + 10;
       o.cDisplayName = false;
       o.cColor = 0x99CCFF;
       o.cBorderFuzzy = variant == 1;

@@ -117,7 +117,7 @@ std::unique_ptr<comTObj> Control(const QString &id, const QString &occ, std::uin
   return o;
 }
 
-bool Logged(const QString &part)
+bool LoggedMessage(const QString &part)
 {
   for (const MsgRequest &r : zorvtest::MessageLog())
     if (r.text.contains(part))
@@ -218,7 +218,7 @@ TEST_P(EditObjNameTest, RefusedNamesKeepTheDialogOpenAndWriteNothing)
   dlg.setResult(0);
   dlg.edtName->setPlainText(QString::fromUtf8("Função"));
   dlg.actSaveExecute();
-  EXPECT_TRUE(Logged(QStringLiteral("Favor digitar outro Nome")));
+  EXPECT_TRUE(LoggedMessage(QStringLiteral("Favor digitar outro Nome")));
   EXPECT_EQ(dlg.result(), 0);
   EXPECT_EQ(db->Value(QStringLiteral("Name"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
                       {QStringLiteral("O{1}")}),
@@ -249,7 +249,7 @@ TEST_P(EditObjNameTest, ObjectInSeveralModelsAsksFirst)
     ASSERT_TRUE(dlg.PrepareForObject(*o, true));
     dlg.edtName->setPlainText(QStringLiteral("Aprovar compra"));
     dlg.actSaveExecute();
-    EXPECT_TRUE(Logged(QStringLiteral("(total de 3)")));
+    EXPECT_TRUE(LoggedMessage(QStringLiteral("(total de 3)")));
     const QString stored = db->Value(QStringLiteral("Name"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
                                      {QStringLiteral("O{1}")});
     EXPECT_EQ(stored, yes ? QStringLiteral("Aprovar compra") : QStringLiteral("Aprovar"));
@@ -374,7 +374,7 @@ TEST_P(EditObjNameTest, FailuresRestoreTheControlAndWriteNothing)
   o->cObjectID = QStringLiteral("O{other}");
   dlg.edtName->setPlainText(QStringLiteral("Revisar"));
   dlg.actSaveExecute();
-  EXPECT_TRUE(Logged(QString::fromUtf8("salvar as alterações")));
+  EXPECT_TRUE(LoggedMessage(QString::fromUtf8("salvar as alterações")));
   EXPECT_EQ(o->cName, QStringLiteral("Aprovar"));
   EXPECT_EQ(o->cObjectID, QStringLiteral("O{1}"));
   EXPECT_EQ(dlg.edtName->toPlainText(), QStringLiteral("Revisar"));
@@ -385,7 +385,7 @@ TEST_P(EditObjNameTest, FailuresRestoreTheControlAndWriteNothing)
   ASSERT_EQ(SqlDeleteRows(q, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {QStringLiteral("O{1}")}}), 1);
   zorvtest::MessageLog().clear();
   dlg.actSaveExecute();
-  EXPECT_TRUE(Logged(QString::fromUtf8("salvar as alterações")));
+  EXPECT_TRUE(LoggedMessage(QString::fromUtf8("salvar as alterações")));
   EXPECT_EQ(o->cName, QStringLiteral("Aprovar"));
   EXPECT_EQ(db->Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"), {QStringLiteral("O{1}")}), 0);
 }

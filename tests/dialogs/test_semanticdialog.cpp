@@ -13,7 +13,7 @@ using dlgtest::FakeModel;
 
 namespace {
 
-class Host : public kSemanticHost {
+class SemanticHost : public kSemanticHost {
  public:
   kSemanticModel *model = nullptr;
   kSemanticModel *CurrentModel() override { return model; }
@@ -52,7 +52,7 @@ class SemanticDialog : public testing::Test {
     QCoreApplication::sendEvent(w, &release);
   }
 
-  Host host;
+  SemanticHost host;
   TfrmAnalyseSemantic dialog{&host};
 };
 

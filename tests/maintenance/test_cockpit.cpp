@@ -33,7 +33,7 @@ namespace {
 
 using FakeSession = kTestMethodologySession;
 
-class FakeHost : public kMethodologyHost {
+class CockpitHost : public kMethodologyHost {
  public:
   void ReloadMethodology() override { ++reloads; }
   void RebuildExplorer() override {}
@@ -449,7 +449,7 @@ class MethodSystemTest : public MethodologyWideTest {
   }
 
   std::unique_ptr<FakeSession> session;
-  FakeHost host;
+  CockpitHost host;
   std::unique_ptr<TfrmMethodObject> form;
 };
 

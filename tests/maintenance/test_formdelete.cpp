@@ -14,7 +14,7 @@ using repotest::Backend;
 
 namespace {
 
-const QStringList kTables{"dbDatabase", "dbGroup",        "dbModel",        "dbObject",  "dbObjectOcc",
+const QStringList kDeleteTables{"dbDatabase", "dbGroup",        "dbModel",        "dbObject",  "dbObjectOcc",
                           "dbConnector", "dbConnectorOcc", "dbUserDatabase", "dbProject"};
 const QStringList kKeys{"DatabaseID",  "GroupID",        "ModelID",  "ObjectID",  "ObjectOccID",
                         "ConnectorID", "ConnectorOccID", "RightID", "ProjectID"};
@@ -132,14 +132,14 @@ class DeleteTest : public sqlhelpertest::RepositoryTest {
   QStringList Snapshot(const QString &onlyProject = QString())
   {
     QStringList rows;
-    for (int t = 0; t < kTables.size(); ++t) {
+    for (int t = 0; t < kDeleteTables.size(); ++t) {
       kAdoQuery q(&connection);
-      EXPECT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT * FROM ") + kTables[t] + QStringLiteral(" ORDER BY ") + kKeys[t]));
+      EXPECT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT * FROM ") + kDeleteTables[t] + QStringLiteral(" ORDER BY ") + kKeys[t]));
       for (; !q.Eof(); q.Next()) {
         QStringList cells;
         for (int i = 0; i < q.FieldCount(); ++i)
           cells << q.FieldName(i) + "=" + q.Field(i).toString();
-        const QString row = kTables[t] + ": " + cells.join('|');
+        const QString row = kDeleteTables[t] + ": " + cells.join('|');
         if (onlyProject.isEmpty() || row.contains(onlyProject))
           rows << row;
       }
@@ -227,7 +227,7 @@ TEST_P(DeleteTest, AFailureLeavesEveryRowAsItWasAndNoMarker)
 {
   for (const QString &table : {QStringLiteral("dbModel"), QStringLiteral("dbDatabase"), QStringLiteral("dbConnectorOcc")}) {
     SCOPED_TRACE(table.toStdString());
-    for (const QString &t : kTables)
+    for (const QString &t : kDeleteTables)
       SqlDeleteAllRows(query, t);
     Fixture();
     RefuseDeletesOn(table);
@@ -319,7 +319,7 @@ TEST_P(DeleteTest, BatchesOfFortyEndWithFullBars)
 {
   for (const int occs : {40, 85}) {
     SCOPED_TRACE(occs);
-    for (const QString &t : kTables)
+    for (const QString &t : kDeleteTables)
       SqlDeleteAllRows(query, t);
     Project("P1");
     Group("G1", "P1");

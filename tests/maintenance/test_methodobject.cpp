@@ -39,7 +39,7 @@ namespace {
 
 using FakeSession = kTestMethodologySession;
 
-class FakeHost : public kMethodologyHost {
+class MethodObjectHost : public kMethodologyHost {
  public:
   void ReloadMethodology() override { ++reloads; }
   void RebuildExplorer() override {}
@@ -107,7 +107,7 @@ class MethodObject : public testing::TestWithParam<Backend> {
   defaultrepo::DefaultRepository repo{QStringLiteral("methodform")};
   QString dir, seedFile;
   std::unique_ptr<FakeSession> session;
-  FakeHost host;
+  MethodObjectHost host;
   std::unique_ptr<TfrmMethodObject> form;
 };
 

@@ -90,8 +90,8 @@ class MethodologyFiles : public testing::TestWithParam<Backend> {
 };
 
 // A file's text without its byte-order mark, and back.
-QString Text(const QByteArray &bytes) { return QString::fromUtf8(bytes.mid(3)); }
-QByteArray Bytes(const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
+QString MethodText(const QByteArray &bytes) { return QString::fromUtf8(bytes.mid(3)); }
+QByteArray MethodBytes(const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
 
 QStringList Lines(const QByteArray &bytes)
 {
@@ -347,13 +347,13 @@ TEST_P(MethodologyFiles, OldColourColumnsRecomputeEveryTypesColour)
 TEST_P(MethodologyFiles, PositionBecomesListPositionInTheRuleSection)
 {
   QByteArray seed = Snapshot();
-  QString text = Text(seed);
+  QString text = MethodText(seed);
   const QString old = QLatin1String(zmf::kModelObject) + "\r\nModelType" + kSep + "ListPosition" + kSep;
   ASSERT_TRUE(text.contains(old));
   text.replace(old, QLatin1String(zmf::kModelObject) + "\r\nModelType" + kSep + "Position" + kSep);
   SqlDeleteAllRows(repo.query, QStringLiteral("dbModelObject"));
   kMethodologyRestoreResult result;
-  ASSERT_TRUE(Restore(Bytes(text), result)) << result.Error.toStdString();
+  ASSERT_TRUE(Restore(MethodBytes(text), result)) << result.Error.toStdString();
   EXPECT_EQ(Snapshot(), seed);
 }
 
@@ -367,7 +367,7 @@ TEST_P(MethodologyFiles, SqlInAValueIsStoredAsTextAndAnUnknownColumnIsDropped)
                        "\r\n";
   const int rules = Scalar(QStringLiteral("SELECT COUNT(*) FROM dbModelObject")).toInt();
   kMethodologyRestoreResult result;
-  ASSERT_TRUE(Restore(Bytes(text), result)) << result.Error.toStdString();
+  ASSERT_TRUE(Restore(MethodBytes(text), result)) << result.Error.toStdString();
   EXPECT_EQ(result.DroppedColumns, QStringList({"dbDimensionType.Name=1;DROP TABLE dbUser"}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Description FROM dbDimensionType WHERE DimensionType = 77")).toString(), evil);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM dbModelObject")).toInt(), rules);
@@ -383,12 +383,12 @@ struct BadCase {
 
 QByteArray ReplaceFirstRowValue(const QByteArray &seed, const char *marker, const QString &value)
 {
-  QStringList lines = Text(seed).split(QStringLiteral("\r\n"));
+  QStringList lines = MethodText(seed).split(QStringLiteral("\r\n"));
   const qsizetype at = lines.indexOf(QLatin1String(marker));
   QStringList row = lines[at + 2].split(kSep);
   row[1] = value;
   lines[at + 2] = row.join(kSep);
-  return Bytes(lines.join(QStringLiteral("\r\n")));
+  return MethodBytes(lines.join(QStringLiteral("\r\n")));
 }
 
 TEST_P(MethodologyFiles, BadFilesAreRefusedAndLeaveEveryTableAsItWas)
@@ -470,7 +470,7 @@ TEST_P(MethodologyFiles, AFailingRowRollsTheWholeRestoreBack)
 TEST_P(MethodologyFiles, OtherEncodingsRestore)
 {
   const QByteArray seed = Snapshot();
-  const QString text = Text(seed);
+  const QString text = MethodText(seed);
   QByteArray wide("\xFF\xFE", 2);
   for (QChar c : text) {
     wide.append(char(c.unicode() & 0xFF));
@@ -488,12 +488,12 @@ TEST_P(MethodologyFiles, OtherEncodingsRestore)
   EXPECT_EQ(Snapshot(), seed);
   // ";" in place of the separator, found after the first column name.
   ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("n.zmn")));
-  const QString names = Text(Read(Path("n.zmn")));
+  const QString names = MethodText(Read(Path("n.zmn")));
   ASSERT_FALSE(names.contains(u';'));
   ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), {{QStringLiteral("Description"), "x"}},
                           {QStringLiteral("ObjectType = ?"), {10}}),
             1);
-  ASSERT_TRUE(Restore(Bytes(QString(names).replace(kSep, QStringLiteral(";"))), result, 2))
+  ASSERT_TRUE(Restore(MethodBytes(QString(names).replace(kSep, QStringLiteral(";"))), result, 2))
       << result.Error.toStdString();
   EXPECT_EQ(Snapshot(), seed);
 }

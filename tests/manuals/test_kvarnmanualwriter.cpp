@@ -16,7 +16,7 @@ namespace {
 
 using namespace kvarntest;
 
-const QStringList kHeadings = {"1. OBJETIVO",
+const QStringList kKvarnHeadings = {"1. OBJETIVO",
                                "2. MACROPROCESSO Pedidos",
                                "3. PROCESSO Aprovar pedidos",
                                "3.1. Objetivo",
@@ -46,7 +46,7 @@ QString LogoFolder()
   return dir;
 }
 
-kKvarnManualData SampleData()
+kKvarnManualData KvarnSample()
 {
   kKvarnManualData d;
   d.ProcessModelID = "M1";
@@ -79,15 +79,15 @@ kKvarnManualData EmptyData()
   return d;
 }
 
-struct Written {
+struct KvarnWritten {
   QString path;
   docxtest::Document doc;
   QStringList statuses;
 };
 
-Written Write(const kKvarnManualData &d, const QString &name)
+KvarnWritten WriteKvarn(const kKvarnManualData &d, const QString &name)
 {
-  Written w;
+  KvarnWritten w;
   kClassMSWord word;
   EXPECT_TRUE(word.StartApplication(false));
   EXPECT_TRUE(word.NewDocument());
@@ -118,7 +118,7 @@ QList<docxtest::Paragraph> Sections(const docxtest::Document &doc)
   return out;
 }
 
-QStringList Texts(const QList<docxtest::Paragraph> &ps)
+QStringList KvarnTexts(const QList<docxtest::Paragraph> &ps)
 {
   QStringList t;
   for (const auto &p : ps)
@@ -127,7 +127,7 @@ QStringList Texts(const QList<docxtest::Paragraph> &ps)
 }
 
 // The story of the header or footer of the given kind ("first", "default").
-docxtest::Story Part(const docxtest::Document &doc, const QString &element, const QString &type)
+docxtest::Story KvarnPart(const docxtest::Document &doc, const QString &element, const QString &type)
 {
   const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:type=\"%2\"[^>]*r:id=\"([^\"]+)\"").arg(element, type));
   const QRegularExpression re2(QStringLiteral("<w:%1 [^>]*r:id=\"([^\"]+)\"[^>]*w:type=\"%2\"").arg(element, type));
@@ -167,13 +167,13 @@ TEST(KvarnSteps, StatusStepsFollowTheRunAndNeverMoveBack)
 
 TEST(KvarnWriter, SectionsCarryTheirHeadingsTextsListsAndTables)
 {
-  const Written w = Write(SampleData(), "kvarn-sections");
+  const KvarnWritten w = WriteKvarn(KvarnSample(), "kvarn-sections");
   const auto sections = Sections(w.doc);
   QStringList headings;
   for (const auto &p : sections)
     if (p.style == "Heading1" || p.style == "Heading2")
       headings << p.text;
-  EXPECT_EQ(headings, kHeadings);
+  EXPECT_EQ(headings, kKvarnHeadings);
 
   const QStringList expected = {"1. OBJETIVO",
                                 "(Manual) Este documento descreve o processo Pedidos.",
@@ -202,7 +202,7 @@ TEST(KvarnWriter, SectionsCarryTheirHeadingsTextsListsAndTables)
                                 "Responsáveis pelo documento:",
                                 "8. ANEXOS",
                                 "Nenhum anexo para este processo."};
-  EXPECT_EQ(Texts(sections), expected);
+  EXPECT_EQ(KvarnTexts(sections), expected);
 
   // Each list is one numbered list of its own, without typed numbers.
   QList<int> numIds;
@@ -237,7 +237,7 @@ TEST(KvarnWriter, SectionsCarryTheirHeadingsTextsListsAndTables)
 
 TEST(KvarnWriter, CoverContentsHeaderAndFooter)
 {
-  const Written w = Write(SampleData(), "kvarn-frame");
+  const KvarnWritten w = WriteKvarn(KvarnSample(), "kvarn-frame");
   const auto body = w.doc.body.Paragraphs();
   QStringList cover;
   for (const auto &p : body) {
@@ -260,13 +260,13 @@ TEST(KvarnWriter, CoverContentsHeaderAndFooter)
   for (const auto &p : body)
     if (p.style == "TOC1" || p.style == "TOC2")
       entries << p.text;
-  EXPECT_EQ(entries, kHeadings);
+  EXPECT_EQ(entries, kKvarnHeadings);
 
   // The cover has the logo but no footer; the other pages have both.
-  const docxtest::Story firstHeader = Part(w.doc, "headerReference", "first");
-  const docxtest::Story header = Part(w.doc, "headerReference", "default");
-  const docxtest::Story firstFooter = Part(w.doc, "footerReference", "first");
-  const docxtest::Story footer = Part(w.doc, "footerReference", "default");
+  const docxtest::Story firstHeader = KvarnPart(w.doc, "headerReference", "first");
+  const docxtest::Story header = KvarnPart(w.doc, "headerReference", "default");
+  const docxtest::Story firstFooter = KvarnPart(w.doc, "footerReference", "first");
+  const docxtest::Story footer = KvarnPart(w.doc, "footerReference", "default");
   ASSERT_FALSE(firstHeader.blocks.isEmpty());
   EXPECT_TRUE(firstHeader.Paragraphs().front().xml.contains("<w:drawing"));
   ASSERT_FALSE(header.blocks.isEmpty());
@@ -282,8 +282,8 @@ TEST(KvarnWriter, CoverContentsHeaderAndFooter)
 
 TEST(KvarnWriter, WithoutAModelEveryPlaceholderIsWritten)
 {
-  const Written w = Write(EmptyData(), "kvarn-empty");
-  const QStringList texts = Texts(Sections(w.doc));
+  const KvarnWritten w = WriteKvarn(EmptyData(), "kvarn-empty");
+  const QStringList texts = KvarnTexts(Sections(w.doc));
   for (const char *t : {"(Manual) Este documento descreve o processo ---.", "2. MACROPROCESSO ---", "---",
                         "3. PROCESSO Nome não encontrado", "Descrição não encontrada",
                         "Nenhum departamento para este processo.", "Nenhum sistema para este processo.",
@@ -291,7 +291,7 @@ TEST(KvarnWriter, WithoutAModelEveryPlaceholderIsWritten)
                         "Nenhum documento de referência para este processo.", "Vigência: De __/__/____ a __/__/____.",
                         "Departamento responsável pelo documento: ---."})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
-  const docxtest::Story footer = Part(w.doc, "footerReference", "default");
+  const docxtest::Story footer = KvarnPart(w.doc, "footerReference", "default");
   ASSERT_EQ(footer.Tables().size(), 1);
   EXPECT_EQ(footer.Tables().front().rows.front().mid(0, 2), (QStringList{"Versão ---", "Nº ---"}));
   EXPECT_TRUE(w.doc.body.AllText().contains("__/__/____"));
@@ -305,19 +305,19 @@ TEST(KvarnWriter, MissingLogosLeaveThePicturesOut)
   ASSERT_TRUE(word.NewDocument());
   kKvarnWriteOptions options;
   options.logoFolder = zorvtest::MakeTempDir("no-logos");
-  ASSERT_TRUE(WriteKvarnManual(word, SampleData(), options, {}));
+  ASSERT_TRUE(WriteKvarnManual(word, KvarnSample(), options, {}));
   const QString path = zorvtest::MakeTempDir("kvarn-nologo") + "/nologo.docx";
   ASSERT_TRUE(word.SaveDocumentAs(path));
   const docxtest::Document doc = docxtest::ReadDocx(path);
   ASSERT_TRUE(doc.ok) << doc.error.toStdString();
   EXPECT_FALSE(doc.documentXml.contains("<w:drawing"));
-  EXPECT_EQ(Texts(Sections(doc)).size(), 27);
+  EXPECT_EQ(KvarnTexts(Sections(doc)).size(), 27);
 }
 
 // Sections 4, 6 and 8 and section 7's table do not change with the model.
 TEST(KvarnWriter, FixedSectionsAreTheSameForEveryModel)
 {
-  auto fixed = [](const Written &w) {
+  auto fixed = [](const KvarnWritten &w) {
     QStringList out;
     bool keep = false;
     for (const auto &p : Sections(w.doc)) {
@@ -328,8 +328,8 @@ TEST(KvarnWriter, FixedSectionsAreTheSameForEveryModel)
     }
     return out;
   };
-  const Written a = Write(SampleData(), "kvarn-fixed-a");
-  const Written b = Write(EmptyData(), "kvarn-fixed-b");
+  const KvarnWritten a = WriteKvarn(KvarnSample(), "kvarn-fixed-a");
+  const KvarnWritten b = WriteKvarn(EmptyData(), "kvarn-fixed-b");
   EXPECT_EQ(fixed(a), fixed(b));
   EXPECT_EQ(fixed(a).size(), 5);
   EXPECT_EQ(a.doc.body.Tables()[0].rows, b.doc.body.Tables()[0].rows);
@@ -344,7 +344,7 @@ TEST(KvarnWriter, AStopEndsTheRunAtTheNextStep)
   ASSERT_TRUE(word.StartApplication(false));
   ASSERT_TRUE(word.NewDocument());
   QStringList shown;
-  const bool done = WriteKvarnManual(word, SampleData(), {}, [&](const QString &text, int position) {
+  const bool done = WriteKvarnManual(word, KvarnSample(), {}, [&](const QString &text, int position) {
     shown << text + "|" + QString::number(position);
     return position < 60;
   });
@@ -384,8 +384,8 @@ TEST_P(KvarnDocument, TheManualOfAModelReadsBackAndConverts)
   Flow("R", "A");
 
   const kKvarnManualData d = Load("PM");
-  const Written w = Write(d, "kvarn-e2e");
-  const QStringList texts = Texts(Sections(w.doc));
+  const KvarnWritten w = WriteKvarn(d, "kvarn-e2e");
+  const QStringList texts = KvarnTexts(Sections(w.doc));
   const QStringList flow = {"Processo externo: Compras {INÍCIO}.",
                             "Atividade 1: Aprovar (Analista): Aprova o pedido.",
                             "Evento: Pedido recusado & <arquivado> {FIM}."};

@@ -32,7 +32,7 @@ QByteArray ReadAll(const QString &path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Write(const QString &path, const QByteArray &bytes)
+void WriteFile(const QString &path, const QByteArray &bytes)
 {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -166,7 +166,7 @@ TEST_P(ManualForms, ProposesFreeNamesOnAFixedDate)
   EXPECT_EQ(kvarn->lblFile->text(), kvarn->TargetFileName());
   EXPECT_EQ(kvarn->lblPath->text(), folder);
   for (const char *taken : {"2024-0315-Compras.docx", "2024-0315-Compras (1).docx", "2024-0315-Compras (2).docx"})
-    Write(folder + QLatin1String(taken), "x");
+    WriteFile(folder + QLatin1String(taken), "x");
   kvarn->UpdateTarget(true);
   EXPECT_EQ(kvarn->TargetFileName(), QStringLiteral("2024-0315-Compras (3).docx"));
 
@@ -343,7 +343,7 @@ TEST_P(ManualForms, ASaveThatFailsOnceIsRetriedUnderTheChosenName)
   const QString first = form->DialogFileName();
   ASSERT_EQ(first, blocked + QStringLiteral("2024.03.15_Aprovar pedido de compra.docx"));
   ASSERT_TRUE(QDir(blocked).removeRecursively());
-  Write(blocked.chopped(1), "not a folder");
+  WriteFile(blocked.chopped(1), "not a folder");
   const QString second = folder + QStringLiteral("segundo.docx");
   {
     zorvtest::ScopedModalRunner runner([&](QDialog &d) {
@@ -373,7 +373,7 @@ TEST_P(ManualForms, TwoFailedSavesCloseTheDocumentAndKeepTheEarlierFile)
     form->UpdateTarget(true);
     // An earlier file of the name the user then picks.
     const QString target = folder + QStringLiteral("anterior.docx");
-    Write(target, "earlier");
+    WriteFile(target, "earlier");
     {
       zorvtest::ScopedModalRunner runner([&](QDialog &d) {
         static_cast<QFileDialog &>(d).selectFile(target);
@@ -460,7 +460,7 @@ TEST_P(ManualForms, DuringARunTheFormIsLockedAndAnAbortNeverReportsSuccess)
   ASSERT_TRUE(form->SetSource("D1", "", "", -2));
   zorvtest::ShowForTest(*form);
   const QString target = form->DialogFileName();
-  Write(target, "earlier");
+  WriteFile(target, "earlier");
   form->UpdateTarget(false);
   bool checked = false;
   builder->during = [&](kManualRun &run) {
@@ -568,7 +568,7 @@ TEST_P(ManualForms, ALostConnectionStopsTheRunWithoutAFile)
   QString pictures;
   builder->during = [&](kManualRun &run) {
     pictures = run.PictureFolder();
-    Write(pictures + QStringLiteral("modelo.png"), "png");
+    WriteFile(pictures + QStringLiteral("modelo.png"), "png");
     connection.Close();
     return run.ConnectionAlive();
   };
@@ -623,7 +623,7 @@ TEST_P(ManualForms, LogosComeFromTheDataFolderAndOnlyWhenReadable)
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(picture.save(&buffer, "JPEG"));
   }
-  Write(logo, jpeg);
+  WriteFile(logo, jpeg);
   EXPECT_EQ(run.DataFile(name), logo);
   // Truncated, not a JPEG, or claiming a huge size: left out.
   const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
@@ -638,18 +638,18 @@ TEST_P(ManualForms, LogosComeFromTheDataFolderAndOnlyWhenReadable)
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
   }
   for (const QByteArray &bad : {jpeg.left(sof), png, QByteArray("texto"), huge}) {
-    Write(logo, bad);
+    WriteFile(logo, bad);
     EXPECT_TRUE(run.DataFile(name).isEmpty()) << bad.size();
   }
   // Bytes flipped anywhere: an answer, never a crash.
   for (qsizetype at = 0; at < jpeg.size(); at += 7) {
     QByteArray flipped = jpeg;
     flipped[at] = char(flipped[at] ^ 0x5A);
-    Write(logo, flipped);
+    WriteFile(logo, flipped);
     run.DataFile(name);
   }
   // A bad logo leaves the picture out and the document is still written.
-  Write(logo, huge);
+  WriteFile(logo, huge);
   ASSERT_TRUE(form->SetSource("D1", "", "", -2));
   form->UpdateTarget(true);
   class LogoBuilder : public kManualDocumentBuilder {

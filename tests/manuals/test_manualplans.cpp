@@ -24,9 +24,9 @@
 #include "oxbelmanualdata.h"
 #include "processspectestrepo.h"
 #include "trevanpdddata.h"
+#include "testsupport.h"
 
 // Texts as gtest prints them in a failed comparison.
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include "modelpicturehost.h"
 #include "officeconvert.h"
 #include "processspectestrepo.h"
+#include "testsupport.h"
 
 // Readable texts in the failures of this file.
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
 using namespace spectest;
 
-const QString kDash = QStringLiteral("---");
+const QString kMarivelDash = QStringLiteral("---");
 
 const QStringList kHeadings = {"1. Cenário E2E (Nível 1)",
                                "1.1 Descrição do cenário",
@@ -65,7 +65,7 @@ kSpecModelData Model(const QString &id, const QString &name, const QString &desc
   return m;
 }
 
-kMarivelData SampleData()
+kMarivelData MarivelSample()
 {
   kMarivelData d;
   d.BpmnModel = Model("M-bpmn", "Aprovar pedido", QStringLiteral("Aprova <o> pedido & \U0001F600\u0001\u001B."));
@@ -73,23 +73,23 @@ kMarivelData SampleData()
   d.VacLevel2Model = Model("M-l2", "Vendas", "Macro.");
   d.VacLevel1Model = Model("M-l1", "Cadeia de valor", "0");
   d.ScenarioBenefits = "Reduz\r\ncustos.";
-  d.Configuration = kDash;
+  d.Configuration = kMarivelDash;
   d.Impacts = "Impacto?";
   d.Indicators.SetColumns(MarivelIndicatorColumns(), 2);
-  d.Indicators.FillEmptyRows(kDash, 3, kDash);
+  d.Indicators.FillEmptyRows(kMarivelDash, 3, kMarivelDash);
   d.Steps.SetColumns(MarivelStepColumns(), 1);
   d.Steps.AddRow({"Conferir", "Confere o pedido", "A, B", "ME21N"});
-  d.Steps.AddRow({"Aprovar", kDash, kDash, kDash});
+  d.Steps.AddRow({"Aprovar", kMarivelDash, kMarivelDash, kMarivelDash});
   d.Integration.SetColumns(MarivelIntegrationColumns(), 1);
   d.Integration.AddRow({"Compras", "Entrega"});
   d.Profiles.SetColumns(MarivelProfileColumns(), 1);
-  d.Profiles.FillEmptyRows(kDash, 3, kDash);
-  d.MasterData = {{"Cliente", kDash}, {"Fornecedor", "Cadastro de fornecedores"}};
+  d.Profiles.FillEmptyRows(kMarivelDash, 3, kMarivelDash);
+  d.MasterData = {{"Cliente", kMarivelDash}, {"Fornecedor", "Cadastro de fornecedores"}};
   d.Links = {{"Norma", "https://exemplo.org/norma"}, {"", "mailto:processos@exemplo.org"}};
   return d;
 }
 
-struct Written {
+struct MarivelWritten {
   bool result = false;
   docxtest::Document doc;
   QStringList statuses;
@@ -97,10 +97,10 @@ struct Written {
   QString path;
 };
 
-Written Write(const kMarivelData &d, const QString &name, int abortAtCheck = -1, FakeRenderer *renderer = nullptr,
+MarivelWritten WriteMarivel(const kMarivelData &d, const QString &name, int abortAtCheck = -1, FakeRenderer *renderer = nullptr,
               const QString &logo = QString())
 {
-  Written w;
+  MarivelWritten w;
   kClassMSWord word;
   EXPECT_TRUE(word.StartApplication(false));
   EXPECT_TRUE(word.NewDocument());
@@ -155,7 +155,7 @@ bool Bold(const docxtest::Paragraph &p) { return p.xml.contains("<w:b/>") || p.x
 
 TEST(MarivelWriter, ChaptersSectionsAndStatusFollowTheDocumentsOrder)
 {
-  const Written w = Write(SampleData(), "marivel-chapters");
+  const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-chapters");
   ASSERT_TRUE(w.result);
   EXPECT_EQ(Headings(w.doc), kHeadings);
   const QStringList statuses = {"Preparando documento e formato da página|20",
@@ -199,7 +199,7 @@ TEST(MarivelWriter, ChaptersSectionsAndStatusFollowTheDocumentsOrder)
   QStringList masterTexts;
   for (const auto &p : master)
     masterTexts << p.text;
-  EXPECT_EQ(masterTexts, QStringList({"4.1 Cliente", kDash, " ", "4.2 Fornecedor", "Cadastro de fornecedores"}));
+  EXPECT_EQ(masterTexts, QStringList({"4.1 Cliente", kMarivelDash, " ", "4.2 Fornecedor", "Cadastro de fornecedores"}));
 
   // Links 1 and 3: title, link, an empty paragraph, link.
   const auto annex = Under(w.doc, "9. Anexos");
@@ -216,7 +216,7 @@ TEST(MarivelWriter, ChaptersSectionsAndStatusFollowTheDocumentsOrder)
   const auto tables = w.doc.body.Tables();
   ASSERT_EQ(tables.size(), 8);
   EXPECT_EQ(tables[0].rows[0], QStringList({"Indicador", "Descrição", "Fórmula de cálculo"}));
-  EXPECT_EQ(tables[0].rows.mid(1), QList<QStringList>(3, QStringList(3, kDash)));
+  EXPECT_EQ(tables[0].rows.mid(1), QList<QStringList>(3, QStringList(3, kMarivelDash)));
   EXPECT_EQ(tables[1].rows[0], QStringList({"Passo", "Descrição", "Sistema", "Tela"}));
   EXPECT_EQ(tables[1].rows[1], QStringList({"Conferir", "Confere o pedido", "A, B", "ME21N"}));
   EXPECT_EQ(tables[2].rows[0], QStringList({"Processo com entradas de", "Processo com saídas para"}));
@@ -233,7 +233,7 @@ TEST(MarivelWriter, ChaptersSectionsAndStatusFollowTheDocumentsOrder)
 
 TEST(MarivelWriter, TheCoverHasFourArialParagraphs)
 {
-  const Written w = Write(SampleData(), "marivel-cover");
+  const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-cover");
   QList<docxtest::Paragraph> cover;
   for (const auto &p : w.doc.body.Paragraphs()) {
     if (p.text.contains('\f') || p.style == "Heading1")
@@ -271,9 +271,9 @@ TEST(MarivelWriter, TheCoverHasFourArialParagraphs)
 // targets; any other address is shown as text.
 TEST(MarivelWriter, OnlyWebAndMailAddressesBecomeLinks)
 {
-  kMarivelData d = SampleData();
+  kMarivelData d = MarivelSample();
   d.Links = {{"", "https://exemplo.org/a b?x=<1>"}, {"", "\\\\servidor\\pasta"}, {"", "javascript:alert(1)"}};
-  const Written w = Write(d, "marivel-links");
+  const MarivelWritten w = WriteMarivel(d, "marivel-links");
   const auto annex = Under(w.doc, "9. Anexos");
   QStringList texts, targets;
   for (const auto &p : annex) {
@@ -288,7 +288,7 @@ TEST(MarivelWriter, OnlyWebAndMailAddressesBecomeLinks)
 }
 
 // The story of the header or footer of the given kind ("first", "default").
-docxtest::Story Part(const docxtest::Document &doc, const QString &element, const QString &type)
+docxtest::Story SpecPart(const docxtest::Document &doc, const QString &element, const QString &type)
 {
   const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:type=\"%2\"[^>]*r:id=\"([^\"]+)\"").arg(element, type));
   const QRegularExpression re2(QStringLiteral("<w:%1 [^>]*r:id=\"([^\"]+)\"[^>]*w:type=\"%2\"").arg(element, type));
@@ -309,25 +309,25 @@ TEST(MarivelWriter, HeaderLogoOnEveryPageFooterAfterTheCover)
   QImage img(120, 40, QImage::Format_RGB32);
   img.fill(QColor(30, 60, 200));
   ASSERT_TRUE(img.save(logo, "JPG"));
-  const Written w = Write(SampleData(), "marivel-frame", -1, nullptr, logo);
+  const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-frame", -1, nullptr, logo);
   SetClockSource({});
   for (const char *type : {"first", "default"}) {
     SCOPED_TRACE(type);
-    const docxtest::Story header = Part(w.doc, "headerReference", type);
+    const docxtest::Story header = SpecPart(w.doc, "headerReference", type);
     bool picture = false;
     for (const auto &p : header.Paragraphs())
       picture = picture || p.xml.contains("<w:drawing");
     EXPECT_TRUE(picture);
   }
-  const docxtest::Story footer = Part(w.doc, "footerReference", "default");
+  const docxtest::Story footer = SpecPart(w.doc, "footerReference", "default");
   ASSERT_EQ(footer.Tables().size(), 1);
   const QStringList cells = footer.Tables().first().rows.value(0);
   ASSERT_EQ(cells.size(), 3);
   EXPECT_EQ(cells[0], "Documento sujeito a atualizações");
   EXPECT_EQ(cells[1], "Gerado em 15/03/2024");
   EXPECT_TRUE(cells[2].startsWith("Página"));
-  EXPECT_TRUE(Part(w.doc, "footerReference", "first").Tables().isEmpty());
-  EXPECT_TRUE(Part(w.doc, "footerReference", "first").AllText().trimmed().isEmpty());
+  EXPECT_TRUE(SpecPart(w.doc, "footerReference", "first").Tables().isEmpty());
+  EXPECT_TRUE(SpecPart(w.doc, "footerReference", "first").AllText().trimmed().isEmpty());
 }
 
 // An abort at a checked place stops the document there.
@@ -335,20 +335,20 @@ TEST(MarivelWriter, AnAbortStopsAtTheNextCheck)
 {
   for (int check : {1, 2, 7, 11}) {
     SCOPED_TRACE(check);
-    const Written w = Write(SampleData(), "marivel-abort", check);
+    const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-abort", check);
     EXPECT_FALSE(w.result);
     EXPECT_EQ(w.abortChecks, check);
   }
   // Aborted during chapter 5 (the check after it is the seventh): chapter 5
   // was written, chapter 6 not.
-  const Written w = Write(SampleData(), "marivel-abort5", 7);
+  const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-abort5", 7);
   EXPECT_TRUE(w.statuses.last().startsWith("Escrevendo item 5. Pontos de integração"));
 }
 
 TEST(MarivelWriter, PicturesSitInlineAndOnAPageOfTheirOwn)
 {
   FakeRenderer renderer;
-  const Written w = Write(SampleData(), "marivel-pictures", -1, &renderer);
+  const MarivelWritten w = WriteMarivel(MarivelSample(), "marivel-pictures", -1, &renderer);
   EXPECT_EQ(renderer.calls, QStringList({"M-l3", "M-bpmn"}));
   const auto ps = w.doc.body.Paragraphs();
   int map = -1, flow = -1;
@@ -487,7 +487,7 @@ TEST_P(MarivelForm, WritesTheDocumentOfTheChosenModel)
   EXPECT_TRUE(all.contains(QStringLiteral("Linha 1")));
   const auto tables = doc.body.Tables();
   ASSERT_EQ(tables.size(), 8);
-  EXPECT_EQ(tables[1].rows[1], QStringList({"Conferir", "Confere", kDash, kDash}));
+  EXPECT_EQ(tables[1].rows[1], QStringList({"Conferir", "Confere", kMarivelDash, kMarivelDash}));
   int drawings = 0;
   for (const auto &p : doc.body.Paragraphs())
     drawings += p.xml.count("<w:drawing");

@@ -4,14 +4,13 @@
 
 #include "marivelspecdata.h"
 #include "processspectestrepo.h"
-
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "testsupport.h"
 
 namespace {
 
 using namespace spectest;
 
-const QString kDash = QStringLiteral("---");
+const QString kSpecDash = QStringLiteral("---");
 
 class MarivelData : public SpecRepository {
  protected:
@@ -154,17 +153,17 @@ TEST_P(MarivelData, SectionsReadTheirRowsAndTexts)
   EXPECT_EQ(loader.StatementCount(), 11);
 
   EXPECT_EQ(d.ScenarioBenefits, "Reduz\r\ncustos.");
-  EXPECT_EQ(d.Configuration, kDash);
+  EXPECT_EQ(d.Configuration, kSpecDash);
   EXPECT_EQ(d.Impacts, "Impacto?");
-  EXPECT_EQ(Rows(d.Indicators), QList<QStringList>({{"Custo", kDash, kDash}, {"Lead time", "Tempo de ciclo", "dias"}}));
+  EXPECT_EQ(Rows(d.Indicators), QList<QStringList>({{"Custo", kSpecDash, kSpecDash}, {"Lead time", "Tempo de ciclo", "dias"}}));
   EXPECT_EQ(d.Indicators.Level, 2);
-  EXPECT_EQ(Rows(d.Steps), QList<QStringList>({{"Aprovar", kDash, kDash, kDash},
+  EXPECT_EQ(Rows(d.Steps), QList<QStringList>({{"Aprovar", kSpecDash, kSpecDash, kSpecDash},
                                                {"Conferir", "Confere\r\no pedido", "A, B", "ME21N tela"}}));
   EXPECT_EQ(Rows(d.Integration),
-            QList<QStringList>({{"Compras", "Entrega"}, {"Estoque", kDash}, {"Faturamento", kDash}}));
+            QList<QStringList>({{"Compras", "Entrega"}, {"Estoque", kSpecDash}, {"Faturamento", kSpecDash}}));
   EXPECT_EQ(Rows(d.Profiles), QList<QStringList>({{"Conferir", "ME21N", "Criar\r\npedido"}}));
   ASSERT_EQ(d.MasterData.size(), 2u);
-  EXPECT_EQ(d.MasterData[0], std::make_pair(QStringLiteral("Cliente"), kDash));
+  EXPECT_EQ(d.MasterData[0], std::make_pair(QStringLiteral("Cliente"), kSpecDash));
   EXPECT_EQ(d.MasterData[1],
             std::make_pair(QStringLiteral("Fornecedor"), QStringLiteral("Cadastro\r\nde fornecedores")));
   ASSERT_EQ(d.Links.size(), 2u);
@@ -184,23 +183,23 @@ TEST_P(MarivelData, EmptySectionsGetPlaceholderRows)
   loader.LoadSections(d);
   for (const kSpecTable *t : {&d.Indicators, &d.Steps, &d.Integration, &d.Profiles}) {
     ASSERT_EQ(t->RowCount(), 3);
-    EXPECT_EQ(t->CellTexts, QStringList(3 * t->ColumnCount(), kDash));
+    EXPECT_EQ(t->CellTexts, QStringList(3 * t->ColumnCount(), kSpecDash));
   }
   EXPECT_TRUE(d.MasterData.empty());
   EXPECT_TRUE(d.Links.empty());
-  EXPECT_EQ(d.ScenarioBenefits, kDash);
+  EXPECT_EQ(d.ScenarioBenefits, kSpecDash);
   // No key: no statement either.
   loader.Reader().ResetStatementCount();
   kSpecTable t;
   EXPECT_FALSE(loader.QueryIndicators(QString(), t));
-  EXPECT_EQ(t.CellTexts, QStringList(9, kDash));
+  EXPECT_EQ(t.CellTexts, QStringList(9, kSpecDash));
   EXPECT_EQ(loader.StatementCount(), 0);
   // A failed query.
   repo.connection.Close();
   EXPECT_FALSE(loader.QueryProcessSteps(M("bpmn"), t));
-  EXPECT_EQ(t.CellTexts, QStringList(12, kDash));
+  EXPECT_EQ(t.CellTexts, QStringList(12, kSpecDash));
   EXPECT_FALSE(loader.QueryIntegrationPoints(M("bpmn"), t));
-  EXPECT_EQ(t.CellTexts, QStringList(6, kDash));
+  EXPECT_EQ(t.CellTexts, QStringList(6, kSpecDash));
 }
 
 // Names sort as users read them on both databases: case and accents do
@@ -238,8 +237,8 @@ TEST_P(MarivelData, ManyIntegrationOriginsAreAllListed)
   loader.LoadSections(d);
   const auto rows = Rows(d.Integration);
   ASSERT_EQ(rows.size(), 150);
-  EXPECT_EQ(rows.front(), QStringList({"Processo 00000", kDash}));
-  EXPECT_EQ(rows.back(), QStringList({"Processo 00149", kDash}));
+  EXPECT_EQ(rows.front(), QStringList({"Processo 00000", kSpecDash}));
+  EXPECT_EQ(rows.back(), QStringList({"Processo 00149", kSpecDash}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, MarivelData, testing::Values(Backend::Sqlite, Backend::MariaDb),

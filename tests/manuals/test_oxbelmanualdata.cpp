@@ -15,8 +15,8 @@ namespace {
 using kvarntest::Backend;
 using namespace oxbeltest;
 
-const QString kNotFound = QStringLiteral("Nome não encontrado");
-const QString kNA = QStringLiteral("Não se aplica");
+const QString kDataNotFound = QStringLiteral("Nome não encontrado");
+const QString kDataNA = QStringLiteral("Não se aplica");
 
 class OxbelData : public OxbelRepository {
  protected:
@@ -276,7 +276,7 @@ TEST_P(OxbelData, UnknownModelsQuotedIdsAndRefusedStatements)
   kOxbelQueries q = Queries();
   QString name, parent = "x";
   EXPECT_FALSE(q.GetModelName(M("nobody"), name));
-  EXPECT_EQ(name, kNotFound);
+  EXPECT_EQ(name, kDataNotFound);
   EXPECT_TRUE(q.GetParentModelId(M("nobody"), parent));
   EXPECT_EQ(parent, "");
   // An id with quotes is a value like any other.
@@ -317,7 +317,7 @@ TEST_P(OxbelData, UnknownModelsQuotedIdsAndRefusedStatements)
 TEST_P(OxbelData, ControlTextsAreTheOwnersFreeTextsAsRead)
 {
   kOxbelQueries q = Queries();
-  EXPECT_EQ(q.LoadControlTexts(M("sub")), QStringList(10, kNA));
+  EXPECT_EQ(q.LoadControlTexts(M("sub")), QStringList(10, kDataNA));
   Obj("own", "Aprovar pedidos", kvarntest::kActivity);
   Owner("own", "sub");
   Set("own", "FreeText01", "3");
@@ -326,7 +326,7 @@ TEST_P(OxbelData, ControlTextsAreTheOwnersFreeTextsAsRead)
   Set("own", "FreeText04", "");
   Set("own", "FreeText09", "a < b & c");
   const QStringList texts = q.LoadControlTexts(M("sub"));
-  EXPECT_EQ(texts, QStringList({"3", "01/02/2024\r\nem diante", "   ", kNA, kNA, kNA, kNA, kNA, "a < b & c", kNA}));
+  EXPECT_EQ(texts, QStringList({"3", "01/02/2024\r\nem diante", "   ", kDataNA, kDataNA, kDataNA, kDataNA, kDataNA, "a < b & c", kDataNA}));
 }
 
 // Many activities with detail models in the identifiers' order by the

@@ -5,7 +5,7 @@
 namespace {
 
 using K = kOxbelTableKind;
-const QString kNA = QStringLiteral("Não se aplica");
+const QString kTablesNA = QStringLiteral("Não se aplica");
 const QString VT(QChar(11));
 
 TEST(OxbelTables, HeadersWidthsAndAlignments)
@@ -72,7 +72,7 @@ TEST(OxbelTables, RowNumbersAndTheStandInRows)
   EXPECT_EQ(OxbelTableCells(K::Objectives, d, 3), QStringList({"3.1", "Reduzir", "Em dias."}));
   d.InputNames.clear();
   d.InputTypeNames.clear();
-  EXPECT_EQ(OxbelTableCells(K::Inputs, d, 6), QStringList({"", kNA, ""}));
+  EXPECT_EQ(OxbelTableCells(K::Inputs, d, 6), QStringList({"", kTablesNA, ""}));
   EXPECT_EQ(OxbelTableCells(K::Outputs, d, 6).first(), "6.1");
 
   const kOxbelManualData empty;
@@ -80,10 +80,10 @@ TEST(OxbelTables, RowNumbersAndTheStandInRows)
     K kind;
     QStringList cells;
   };
-  for (const Case &c : {Case{K::Indicators, {"", kNA, "", "", ""}}, Case{K::Periodicity, {"", kNA, "", ""}},
-                        Case{K::InternalRules, {"", kNA}}, Case{K::Activities, {"", kNA, ""}},
-                        Case{K::Areas, {kNA}}, Case{K::Interfaces, {kNA}},
-                        Case{K::Revision, {kNA, kNA, kNA, kNA, kNA}}, Case{K::Publication, {kNA, kNA}}})
+  for (const Case &c : {Case{K::Indicators, {"", kTablesNA, "", "", ""}}, Case{K::Periodicity, {"", kTablesNA, "", ""}},
+                        Case{K::InternalRules, {"", kTablesNA}}, Case{K::Activities, {"", kTablesNA, ""}},
+                        Case{K::Areas, {kTablesNA}}, Case{K::Interfaces, {kTablesNA}},
+                        Case{K::Revision, {kTablesNA, kTablesNA, kTablesNA, kTablesNA, kTablesNA}}, Case{K::Publication, {kTablesNA, kTablesNA}}})
     EXPECT_EQ(OxbelTableCells(c.kind, empty, 4), c.cells) << int(c.kind);
 }
 
@@ -98,16 +98,16 @@ TEST(OxbelTables, ApprovalRuleLinkAndValidityTexts)
   EXPECT_EQ(OxbelRuleText("", ""), "Descrição da norma interna não preenchida");
   EXPECT_EQ(OxbelLinksText("", "https://b", ""), "https://b");
   EXPECT_EQ(OxbelLinksText("a", "", "c"), "a" + VT + "c");
-  EXPECT_EQ(OxbelValidityText(kNA), kNA);
+  EXPECT_EQ(OxbelValidityText(kTablesNA), kTablesNA);
   EXPECT_EQ(OxbelValidityText("não se aplica"), "A partir de não se aplica");
   EXPECT_EQ(OxbelValidityText("01/02/2024"), "A partir de 01/02/2024");
   EXPECT_EQ(OxbelJoinCellTexts({"A", "B"}), "A, B");
   EXPECT_EQ(OxbelJoinCellTexts({}), "");
 
   kOxbelManualData d;
-  d.ControlTexts = QStringList({"3", "01/02/2024", "   ", "x\r\ny", kNA, "6", "7", "8", "9", "10"});
+  d.ControlTexts = QStringList({"3", "01/02/2024", "   ", "x\r\ny", kTablesNA, "6", "7", "8", "9", "10"});
   EXPECT_EQ(OxbelTableCells(K::Revision, d, 2),
-            QStringList({"3", "A partir de 01/02/2024", "   ", "x\r\ny", kNA}));
+            QStringList({"3", "A partir de 01/02/2024", "   ", "x\r\ny", kTablesNA}));
   EXPECT_EQ(OxbelTableCells(K::RevisionReason, d, 2), QStringList({"6", "7"}));
   EXPECT_EQ(OxbelTableCells(K::Publication, d, 2), QStringList({"8", "9"}));
   d.DocumentNames = QStringList{"Manual"};

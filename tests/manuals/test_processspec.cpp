@@ -51,7 +51,7 @@ Doc WriteDoc(const QString &name, const std::function<void(kProcessSpecWriter &)
   return d;
 }
 
-QList<docxtest::Paragraph> Written(const Doc &d)
+QList<docxtest::Paragraph> WrittenParagraphs(const Doc &d)
 {
   QList<docxtest::Paragraph> out;
   for (const auto &p : d.doc.body.Paragraphs())
@@ -188,7 +188,7 @@ TEST(ProcessSpecWriter, HeadingsBodyAndLinksTakeTheirStylesAndIndents)
     EXPECT_TRUE(w.WriteLinkText("https://exemplo.org/a", 2, false, false));
     EXPECT_TRUE(w.WriteFormattedText("capa", "Arial", 19, 15, true, false, 0, 6, 6, 3));
   });
-  const auto ps = Written(d);
+  const auto ps = WrittenParagraphs(d);
   ASSERT_EQ(ps.size(), 8);
   EXPECT_EQ(ps[0].style, "Heading1");
   EXPECT_TRUE(ps[0].xml.contains("w:sz w:val=\"36\""));
@@ -296,7 +296,7 @@ TEST(ProcessSpecWriter, ModelPicturesInlineOnTheirOwnPageOrNone)
     anchored = anchored || (ps[i].xml.contains("<wp:anchor") &&
                             ps[i].xml.contains("<wp:posOffset>1270000</wp:posOffset>"));
   EXPECT_TRUE(anchored);
-  const auto written = Written(d);
+  const auto written = WrittenParagraphs(d);
   ASSERT_GE(written.size(), 2);
   EXPECT_EQ(written[written.size() - 2].text, "3.1 Sem figura");
   EXPECT_EQ(written.last().text, "Não há imagem disponível");
@@ -308,7 +308,7 @@ TEST(ProcessSpecWriter, NoPictureServiceGivesTheCaptionAndTheNote)
 {
   const Doc d = WriteDoc("spec-nopictures",
                          [](kProcessSpecWriter &w) { EXPECT_TRUE(w.WriteModelPicture("M1", "1.3 Mapa", true)); });
-  const auto ps = Written(d);
+  const auto ps = WrittenParagraphs(d);
   ASSERT_EQ(ps.size(), 2);
   EXPECT_EQ(ps[0].text, "1.3 Mapa");
   EXPECT_EQ(ps[1].text, "Não há imagem disponível");

@@ -21,14 +21,13 @@
 #include "processspectestrepo.h"
 #include "trevanfixture.h"
 #include "trevanpdddocument.h"
-
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "testsupport.h"
 
 namespace {
 
 using namespace spectest;
 
-const QString kDash = QStringLiteral("-");
+const QString kPddDash = QStringLiteral("-");
 const QString kPage = QStringLiteral("<page>");
 
 const QStringList kChapters = {"1. Cenário B2E e B2C",
@@ -53,7 +52,7 @@ const QStringList kSections = {"1.1 Descrição do cenário B2E e B2C",
                                "9.4 Donos do Processo"};
 
 // The headings in document order.
-QStringList Headings(const docxtest::Document &doc)
+QStringList SpecHeadings(const docxtest::Document &doc)
 {
   QStringList out;
   for (const auto &p : doc.body.Paragraphs()) {
@@ -339,7 +338,7 @@ TEST_P(TrevanPdd, WritesTheNineChaptersOfTheProcess)
       if (s.startsWith(QString::number(c + 1) + QLatin1Char('.')))
         order << s;
   }
-  EXPECT_EQ(Headings(doc), order);
+  EXPECT_EQ(SpecHeadings(doc), order);
   const QStringList flow = BodyFlow(doc);
   for (int c = 0; c < 9; ++c) {
     const qsizetype at = flow.indexOf(kChapters[c]);
@@ -359,7 +358,7 @@ TEST_P(TrevanPdd, WritesTheNineChaptersOfTheProcess)
   const QString signOff = "[Nome|Data|Assinatura]";
   EXPECT_EQ(Between(flow, kSections[0], kSections[1]), QStringList({"Pedido a entrega", "Cenário dos pedidos."}));
   EXPECT_EQ(Between(flow, kSections[1], kPage), QStringList({"<picture>"}));
-  EXPECT_EQ(Between(flow, kSections[2], kSections[3]), QStringList({"Aprovar pedido", kDash}));
+  EXPECT_EQ(Between(flow, kSections[2], kSections[3]), QStringList({"Aprovar pedido", kPddDash}));
   EXPECT_EQ(Between(flow, kSections[3], kSections[4]), QStringList({indicators}));
   EXPECT_EQ(Between(flow, kSections[4], kChapters[2]), QStringList({"<picture>"}));
   EXPECT_EQ(Between(flow, kSections[5], kSections[6]), QStringList({activities}));
@@ -383,10 +382,10 @@ TEST_P(TrevanPdd, WritesTheNineChaptersOfTheProcess)
   ASSERT_EQ(tables.size(), 11);
   EXPECT_EQ(tables[0].rows.mid(1), QList<QStringList>({{"Lead time", "Tempo de ciclo", "Tático", "Mensal"}}));
   EXPECT_EQ(tables[1].rows.mid(1), QList<QStringList>({{"01", "Conferir pedido", "SAP", "ME21N", "Comprador"},
-                                                       {"02", "Aprovar", kDash, kDash, kDash}}));
+                                                       {"02", "Aprovar", kPddDash, kPddDash, kPddDash}}));
   EXPECT_EQ(tables[2].rows.mid(1), QList<QStringList>({{"01", "Fornecedor", "Cadastro"}}));
   EXPECT_EQ(tables[3].rows.mid(1),
-            QList<QStringList>({{"01", "Falta integração", "SAP"}, {"02", "GAP sem sistema", kDash}}));
+            QList<QStringList>({{"01", "Falta integração", "SAP"}, {"02", "GAP sem sistema", kPddDash}}));
   EXPECT_EQ(tables[4].rows.mid(1), QList<QStringList>({{"01", "Compras"}, {"02", "Estoque"}}));
   EXPECT_EQ(tables[5].rows.mid(1), QList<QStringList>({{"01", "Falta integração"}}));
   EXPECT_EQ(tables[6].rows.mid(1), QList<QStringList>({{"01", "Treinar equipe", "Impacto Treinamento"}}));
@@ -470,12 +469,12 @@ TEST_P(TrevanPdd, WithoutAProcessAllocationModel)
     ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
     const auto tables = doc.body.Tables();
     ASSERT_EQ(tables.size(), 11);
-    EXPECT_EQ(tables[0].rows.mid(1), QList<QStringList>(3, QStringList(4, kDash)));
-    EXPECT_EQ(tables[2].rows.mid(1), QList<QStringList>(3, QStringList(3, kDash)));
+    EXPECT_EQ(tables[0].rows.mid(1), QList<QStringList>(3, QStringList(4, kPddDash)));
+    EXPECT_EQ(tables[2].rows.mid(1), QList<QStringList>(3, QStringList(3, kPddDash)));
     EXPECT_EQ(tables[5].rows.mid(1), QList<QStringList>({{"01", "Falta integração"}}));
-    EXPECT_EQ(tables[6].rows.mid(1), QList<QStringList>(3, QStringList(3, kDash)));
+    EXPECT_EQ(tables[6].rows.mid(1), QList<QStringList>(3, QStringList(3, kPddDash)));
     const QStringList flow = BodyFlow(doc);
-    EXPECT_EQ(Between(flow, kSections[0], kSections[1]), QStringList({"Pedido a entrega", kDash}));
+    EXPECT_EQ(Between(flow, kSections[0], kSections[1]), QStringList({"Pedido a entrega", kPddDash}));
     EXPECT_EQ(Between(flow, kSections[1], kPage), QStringList({"Não há imagem disponível"}));
     EXPECT_EQ(Between(flow, kSections[4], kChapters[2]), QStringList({"Não há imagem disponível"}));
     const QStringList impacts = Between(flow, kChapters[7], kPage);
@@ -600,7 +599,7 @@ TEST_P(TrevanPdd, AwkwardTextsArePrintedExactly)
   EXPECT_EQ(Between(flow, kSections[0], kSections[1]),
             QStringList({"Pedido a entrega", "Linha 1",
                          QString(QStringLiteral("Linha <2> & \U0001F600") + QChar(0x0B) + QStringLiteral("fim."))}));
-  EXPECT_EQ(Between(flow, kSections[2], kSections[3]), QStringList({process, kDash}));
+  EXPECT_EQ(Between(flow, kSections[2], kSections[3]), QStringList({process, kPddDash}));
   EXPECT_EQ(Between(flow, kSections[6], kPage),
             QStringList({"01. Conferir <pedido> & \"x\" \U0001F600", "Texto com <tags> & 'aspas'", "segunda linha",
                          "02. Aprovar", "Descrição não informada."}));
@@ -637,8 +636,8 @@ TEST_P(TrevanPdd, ThousandsOfRowsAreEveryOneWritten)
   ASSERT_EQ(tables.size(), 11);
   const auto &acts = tables[1].rows;
   ASSERT_EQ(acts.size(), 3001);
-  EXPECT_EQ(acts[1], QStringList({"0001", "Atividade 00000", "SAP", kDash, kDash}));
-  EXPECT_EQ(acts[3000], QStringList({"3000", "Atividade 02999", "SAP", kDash, kDash}));
+  EXPECT_EQ(acts[1], QStringList({"0001", "Atividade 00000", "SAP", kPddDash, kPddDash}));
+  EXPECT_EQ(acts[3000], QStringList({"3000", "Atividade 02999", "SAP", kPddDash, kPddDash}));
   const auto &gaps = tables[3].rows;
   ASSERT_EQ(gaps.size(), 1001);
   EXPECT_EQ(gaps[1], QStringList({"0001", "GAP 00000", "SAP"}));
@@ -668,12 +667,12 @@ TEST_P(TrevanPdd, AFailedQueryLeavesItsTableAndTheRestIsWritten)
   const docxtest::Document doc = Publish();
   ASSERT_TRUE(rename(moved, QStringLiteral("dbConnectorOcc")));
   ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
-  EXPECT_EQ(Headings(doc).size(), 20);
+  EXPECT_EQ(SpecHeadings(doc).size(), 20);
   const auto tables = doc.body.Tables();
   ASSERT_EQ(tables.size(), 11);
   EXPECT_EQ(tables[4].rows, QList<QStringList>({{"ID", "Nome do Processo"}}));
   // The roles are read from the connectors drawn: "-".
-  EXPECT_EQ(tables[1].rows.value(1), QStringList({"01", "Conferir pedido", "SAP", "ME21N", kDash}));
+  EXPECT_EQ(tables[1].rows.value(1), QStringList({"01", "Conferir pedido", "SAP", "ME21N", kPddDash}));
   EXPECT_EQ(tables[5].rows.mid(1), QList<QStringList>({{"01", "Falta integração"}}));
 }
 

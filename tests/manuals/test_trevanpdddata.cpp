@@ -4,8 +4,7 @@
 
 #include "processspectestrepo.h"
 #include "trevanpdddata.h"
-
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "testsupport.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ QList<docxtest::Paragraph> Paragraphs(const docxtest::Document &d, bool withEmpt
   return out;
 }
 
-bool Bold(const docxtest::Paragraph &p) { return p.xml.contains("<w:b/>") || p.xml.contains("<w:b "); }
+bool SpecBold(const docxtest::Paragraph &p) { return p.xml.contains("<w:b/>") || p.xml.contains("<w:b "); }
 QString Size(const docxtest::Paragraph &p)
 {
   const auto m = QRegularExpression(QStringLiteral("<w:sz w:val=\"(\\d+)\"")).match(p.xml);
@@ -74,7 +74,7 @@ TEST(TrevanPddWriter, PicturesInlineWithoutCaption)
   EXPECT_TRUE(ps[3].xml.contains("<wp:inline"));
   for (int i : {5, 7}) {
     EXPECT_EQ(ps[i].text, "Não há imagem disponível");
-    EXPECT_TRUE(Bold(ps[i]));
+    EXPECT_TRUE(SpecBold(ps[i]));
   }
 }
 
@@ -101,8 +101,8 @@ TEST(TrevanPddWriter, ActivityDescriptionsNumberedWithEmptyLinesBetween)
   EXPECT_EQ(got[3], "02. Aprovar");
   EXPECT_EQ(got[4], "Descrição não informada.");
   const auto written = Paragraphs(d);
-  EXPECT_TRUE(Bold(written[0]));
-  EXPECT_FALSE(Bold(written[1]));
+  EXPECT_TRUE(SpecBold(written[0]));
+  EXPECT_FALSE(SpecBold(written[1]));
   EXPECT_EQ(Size(written[0]), "20");
   EXPECT_TRUE(written[0].xml.contains("w:ascii=\"Verdana\""));
 
@@ -121,7 +121,7 @@ TEST(TrevanPddWriter, ActivityDescriptionsNumberedWithEmptyLinesBetween)
     const auto eps = Paragraphs(e);
     ASSERT_EQ(eps.size(), 1);
     EXPECT_EQ(eps[0].text, QString::fromUtf8(c.text));
-    EXPECT_EQ(Bold(eps[0]), c.bold);
+    EXPECT_EQ(SpecBold(eps[0]), c.bold);
   }
 }
 
@@ -132,15 +132,15 @@ TEST(TrevanPddWriter, ImpactLegendElevenParagraphs)
   ASSERT_EQ(ps.size(), 11);
   EXPECT_EQ(ps[0].text, "Tipos de Impacto:");
   EXPECT_EQ(Size(ps[0]), "20");
-  EXPECT_TRUE(Bold(ps[0]));
+  EXPECT_TRUE(SpecBold(ps[0]));
   const QStringList kinds = {"Impacto Organizacional", "Impacto Procedimento", "Impacto Externo",
                              "Impacto Infraestrutura", "Impacto Treinamento"};
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(ps[1 + 2 * k].text, kinds[k]);
-    EXPECT_TRUE(Bold(ps[1 + 2 * k]));
+    EXPECT_TRUE(SpecBold(ps[1 + 2 * k]));
     EXPECT_EQ(Size(ps[1 + 2 * k]), "16");
-    EXPECT_FALSE(Bold(ps[2 + 2 * k]));
+    EXPECT_FALSE(SpecBold(ps[2 + 2 * k]));
     EXPECT_TRUE(ps[2 + 2 * k].xml.contains("w:ascii=\"Verdana\""));
   }
   EXPECT_EQ(ps[2].text, "Impacto na estrutura de pessoas, organograma, aumento ou redução de quadro.");

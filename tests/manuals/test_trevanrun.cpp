@@ -38,15 +38,15 @@ class PlainTrevan : public kTrevanDocumentBuilder {
   bool WriteSections() override { return sections ? sections(*this) : true; }
 };
 
-struct Written {
+struct TrevanWritten {
   bool built = false;
   docxtest::Document doc;
   QString path;
 };
 
-Written WriteDocument(PlainTrevan &b, FakeRun &run, const QString &name)
+TrevanWritten WriteDocument(PlainTrevan &b, FakeRun &run, const QString &name)
 {
-  Written w;
+  TrevanWritten w;
   kClassMSWord word;
   EXPECT_TRUE(word.StartApplication(false));
   EXPECT_TRUE(word.NewDocument());
@@ -131,7 +131,7 @@ TEST_F(TrevanRun, ChaptersSectionsAndItemsFollowThePlan)
     return true;
   };
   FakeRun run;
-  const Written w = WriteDocument(b, run, "trevan-headings");
+  const TrevanWritten w = WriteDocument(b, run, "trevan-headings");
   ASSERT_TRUE(w.built);
   // The fifth section call stays at 4 and writes section 4 again.
   EXPECT_EQ(sectionResults, (QList<bool>{true, false, true, true, true}));
@@ -204,7 +204,7 @@ TEST_F(TrevanRun, FrontMatterOfEachMode)
     };
     FakeRun run;
     run.files.insert(kTrevanHeaderLogo, logo);
-    const Written w = WriteDocument(b, run, QStringLiteral("trevan-front-%1").arg(c.mode));
+    const TrevanWritten w = WriteDocument(b, run, QStringLiteral("trevan-front-%1").arg(c.mode));
     ASSERT_TRUE(w.built);
     // Margins 2.5 / 2.0 / 3.0 / 2.0 cm, header 0.1 cm, footer 0.3 cm.
     EXPECT_TRUE(w.doc.documentXml.contains("w:left=\"1417\"") && w.doc.documentXml.contains("w:right=\"1134\"") &&
@@ -250,7 +250,7 @@ TEST_F(TrevanRun, WithoutTheLogoTheHeaderHasItsLinesOnly)
 {
   PlainTrevan b(TrevanModeGap);
   FakeRun run;  // DataFile gives "" for the missing logo
-  const Written w = WriteDocument(b, run, "trevan-nologo");
+  const TrevanWritten w = WriteDocument(b, run, "trevan-nologo");
   ASSERT_TRUE(w.built);
   for (const char *type : {"first", "default"}) {
     EXPECT_EQ(Lines(Part(w.doc, "headerReference", type)),

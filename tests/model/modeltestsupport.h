@@ -25,7 +25,6 @@
 #include "kmodelopener.h"
 #include "testsupport.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QPoint &p, std::ostream *os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace modeltest {

@@ -28,9 +28,9 @@ using exporttest::PreviewPictures;
 using exporttest::PrintHost;
 
 // One query serves as both of the session's queries.
-class Session : public exporttest::FakeSession {
+class WordSession : public exporttest::FakeSession {
  public:
-  explicit Session(kAdoQuery &q) : FakeSession(q, q) {}
+  explicit WordSession(kAdoQuery &q) : FakeSession(q, q) {}
 };
 
 class WordExportConverted : public dlgtest::FindRepository {};
@@ -71,7 +71,7 @@ TEST_P(WordExportConverted, ThreeGroupsSixModelsReadBackFromThePdf)
     }
   }
   kAdoQuery main(&repo.connection), printMain(&repo.connection), printAux(&repo.connection);
-  Session session(main);
+  WordSession session(main);
   PrintHost printHost;
   TfrmPrintPreview preview;
   preview.SetQueries(&printMain, &printAux);

@@ -27,7 +27,7 @@ void WritePicture(const QString &path, int width, int height, const QString &wor
   p.drawText(QRect(0, 0, width, height), Qt::AlignCenter, word);
 }
 
-QByteArray Bytes(const QString &path)
+QByteArray PptBytes(const QString &path)
 {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
@@ -194,7 +194,7 @@ TEST_F(PowerPointClass, SavingRefusesOtherNamesAndKeepsAnEarlierFile)
   ASSERT_TRUE(ppt.NewPresentation());
   ASSERT_TRUE(ppt.AddTitleSlide(QStringLiteral("Primeira"), QStringLiteral("s"), QString(), 1));
   ASSERT_TRUE(ppt.SavePresentationAs(file));
-  const QByteArray earlier = Bytes(file);
+  const QByteArray earlier = PptBytes(file);
   ASSERT_TRUE(ppt.NewPresentation());
   ASSERT_TRUE(ppt.AddTitleSlide(QStringLiteral("Segunda"), QStringLiteral("s"), QString(), 1));
   zorvtest::MessageLog().clear();
@@ -205,7 +205,7 @@ TEST_F(PowerPointClass, SavingRefusesOtherNamesAndKeepsAnEarlierFile)
     EXPECT_FALSE(ppt.SavePresentationAs(file));
   }
   EXPECT_EQ(zorvtest::MessageLog().size(), 2);
-  EXPECT_EQ(Bytes(file), earlier);
+  EXPECT_EQ(PptBytes(file), earlier);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"deck.pptx"});
   // A presentation left open keeps the application running.
   EXPECT_TRUE(ppt.QuitApplication());

@@ -34,7 +34,7 @@ namespace {
 using dlgtest::Backend;
 using xlsxfixture::Parts;
 
-QByteArray Bytes(const QString &path)
+QByteArray FileBytes(const QString &path)
 {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
@@ -136,7 +136,7 @@ class PptxMasterRuns : public pptxmastertest::MasterRuns {};
 TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxmut")) + QLatin1Char('/');
-  const QByteArray good = Bytes(GoodMaster(folder));
+  const QByteArray good = FileBytes(GoodMaster(folder));
   const QString master = folder + QStringLiteral("mut.pptx");
   WriteBytes(master, good);
   TfrmExportPowerpoint &form = ShownWithMaster(folder, master);

@@ -31,7 +31,7 @@ namespace {
 using dlgtest::Backend;
 using xlsxfixture::Parts;
 
-QString GoodMaster(const QString &folder)
+QString GoodEncodedMaster(const QString &folder)
 {
   kClassMSPowerPoint ppt;
   EXPECT_TRUE(ppt.StartApplication(false));
@@ -52,7 +52,7 @@ TEST_P(PptxMasterEncodings, ASlideMasterInUtf16IsReadExactlyWhereACharacterMeets
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxenc")) + QLatin1Char('/');
   const QString slideMaster = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
-  const Parts base = xlsxfixture::ReadZip(GoodMaster(folder));
+  const Parts base = xlsxfixture::ReadZip(GoodEncodedMaster(folder));
   ASSERT_FALSE(base.isEmpty());
   const QString master = folder + QStringLiteral("mestre.pptx");
   {

@@ -15,7 +15,7 @@ namespace {
 using batchtest::CellText;
 using batchtest::Db;
 
-const QStringList kColumns{QStringLiteral("nome"), QStringLiteral("valor"), QStringLiteral("quando")};
+const QStringList kBatchColumns{QStringLiteral("nome"), QStringLiteral("valor"), QStringLiteral("quando")};
 
 class AdoBatchUpdate : public testing::TestWithParam<Db> {
  protected:
@@ -67,7 +67,7 @@ class AdoBatchUpdate : public testing::TestWithParam<Db> {
 INSTANTIATE_TEST_SUITE_P(Backends, AdoBatchUpdate, testing::Values(Db::Sqlite, Db::MariaDb), batchtest::DbName);
 
 // Awkward texts, NULLs of each kind and repeated keys.
-const QList<QVariantList> &AwkwardRows()
+const QList<QVariantList> &AwkwardUpdateRows()
 {
   static const QList<QVariantList> rows = [] {
     const QStringList &texts = batchtest::AwkwardTexts();
@@ -83,10 +83,10 @@ const QList<QVariantList> &AwkwardRows()
 }
 
 // Writes the rows through a batch of the given limit; the rows' found flags.
-std::vector<bool> Write(kAdoQuery &query, const QString &table, const QList<QVariantList> &rows, int placeholders,
+std::vector<bool> WriteByUpdate(kAdoQuery &query, const QString &table, const QList<QVariantList> &rows, int placeholders,
                         int *statements = nullptr)
 {
-  kAdoBatchUpdate batch(query, table, QStringLiteral("id"), kColumns, placeholders);
+  kAdoBatchUpdate batch(query, table, QStringLiteral("id"), kBatchColumns, placeholders);
   for (const QVariantList &row : rows)
     EXPECT_TRUE(batch.Add(row.first(), row.mid(1))) << batch.LastError().toStdString();
   EXPECT_TRUE(batch.Flush()) << batch.LastError().toStdString();
@@ -107,19 +107,19 @@ TEST_P(AdoBatchUpdate, ManyToAStatementWritesWhatRowByRowWrites)
     DeleteElsewhere(table, {QStringLiteral("k7"), QStringLiteral("k22")});
   int statements = 0;
   // One placeholder: never two rows to a statement.
-  const std::vector<bool> rowByRow = Write(query, QStringLiteral("copia"), AwkwardRows(), 1, &statements);
-  EXPECT_EQ(statements, AwkwardRows().size());
-  const std::vector<bool> batched = Write(query, QStringLiteral("linha"), AwkwardRows(), 0, &statements);
+  const std::vector<bool> rowByRow = WriteByUpdate(query, QStringLiteral("copia"), AwkwardUpdateRows(), 1, &statements);
+  EXPECT_EQ(statements, AwkwardUpdateRows().size());
+  const std::vector<bool> batched = WriteByUpdate(query, QStringLiteral("linha"), AwkwardUpdateRows(), 0, &statements);
   EXPECT_EQ(batched, rowByRow);
-  ASSERT_EQ(batched.size(), std::size_t(AwkwardRows().size()));
-  for (qsizetype i = 0; i < AwkwardRows().size(); ++i) {
-    const QString key = AwkwardRows()[i].first().toString();
+  ASSERT_EQ(batched.size(), std::size_t(AwkwardUpdateRows().size()));
+  for (qsizetype i = 0; i < AwkwardUpdateRows().size(); ++i) {
+    const QString key = AwkwardUpdateRows()[i].first().toString();
     EXPECT_EQ(batched[std::size_t(i)], key != QStringLiteral("k7") && key != QStringLiteral("k22")) << i;
   }
   EXPECT_EQ(Dump(QStringLiteral("linha")), Dump(QStringLiteral("copia")));
   // A repeated key keeps the later row's values, as row by row.
   QStringList later;
-  for (const QVariant &v : AwkwardRows()[33])
+  for (const QVariant &v : AwkwardUpdateRows()[33])
     later << CellText(v);
   EXPECT_TRUE(Dump(QStringLiteral("linha")).contains(later.join(QLatin1Char('|'))));
   if (MariaDb()) {
@@ -173,7 +173,7 @@ TEST_P(AdoBatchUpdate, RowsBeyondTheStatementsPlaceholderLimitAreSplit)
   }
   // A small limit splits the same way: 4 placeholders a row, 5 rows a statement.
   Insert(QStringLiteral("linha"), 23);
-  kAdoBatchUpdate batch(query, QStringLiteral("linha"), QStringLiteral("id"), kColumns, 20);
+  kAdoBatchUpdate batch(query, QStringLiteral("linha"), QStringLiteral("id"), kBatchColumns, 20);
   for (int r = 0; r < 23; ++r)
     ASSERT_TRUE(batch.Add(QStringLiteral("k%1").arg(r), {QStringLiteral("n%1").arg(r), r, QVariant()}));
   ASSERT_TRUE(batch.Flush());
@@ -197,7 +197,7 @@ TEST_P(AdoBatchUpdate, AFailureInTheMiddleLeavesEveryRowForTheRollback)
     kAdoTransaction tx(connection.Database());
     ASSERT_TRUE(tx.Started());
     // Ten rows a statement: the refused row is in the second one.
-    kAdoBatchUpdate batch(query, QStringLiteral("linha"), QStringLiteral("id"), kColumns, 40);
+    kAdoBatchUpdate batch(query, QStringLiteral("linha"), QStringLiteral("id"), kBatchColumns, 40);
     bool ok = true;
     for (int r = 0; r < 30 && ok; ++r)
       ok = batch.Add(QStringLiteral("k%1").arg(r), {QStringLiteral("novo"), r, QStringLiteral("2026-02-02 00:00:00")});
@@ -222,7 +222,7 @@ TEST_P(AdoBatchUpdate, NamesThatAreNotPlainRunNothing)
     EXPECT_FALSE(batch.Flush());
     EXPECT_EQ(batch.Statements(), 0);
   }
-  kAdoBatchUpdate wrongCount(query, QStringLiteral("linha"), QStringLiteral("id"), kColumns);
+  kAdoBatchUpdate wrongCount(query, QStringLiteral("linha"), QStringLiteral("id"), kBatchColumns);
   EXPECT_FALSE(wrongCount.Add(QStringLiteral("k0"), {QStringLiteral("x")}));
   EXPECT_EQ(Dump(QStringLiteral("linha")), before);
 }

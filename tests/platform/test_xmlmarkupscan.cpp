@@ -20,13 +20,13 @@ namespace {
 // attributes in the text) and the most namespace declarations in force at
 // one element (its own and those of the elements around it); -1 when it
 // refuses the text.
-struct Read {
+struct ScanRead {
   int depth = 0, attributes = 0, namespaces = 0;
 };
-Read ByTheXmlReader(const QByteArray &bytes)
+ScanRead ByTheXmlReader(const QByteArray &bytes)
 {
   QXmlStreamReader x(bytes);
-  Read r;
+  ScanRead r;
   std::vector<int> declared;
   int inForce = 0;
   while (!x.atEnd()) {
@@ -60,7 +60,7 @@ kXmlMarkupScan::Fault Scan(const QByteArray &bytes, int depth, int attributes = 
 // lower refuses it for that reason.
 void ExpectBoundsAsRead(const QByteArray &bytes, const std::string &what)
 {
-  const Read r = ByTheXmlReader(bytes);
+  const ScanRead r = ByTheXmlReader(bytes);
   ASSERT_GE(r.depth, 1) << what;
   EXPECT_EQ(Scan(bytes, r.depth, std::max(r.attributes, 1)), kXmlMarkupScan::Fault::None) << what;
   EXPECT_EQ(Scan(bytes, r.depth - 1, std::max(r.attributes, 1)), kXmlMarkupScan::Fault::TooDeep) << what;

@@ -17,8 +17,8 @@ namespace {
 using dlgtest::Backend;
 using reporttest::OnlyModels;
 
-constexpr int kActivity = 11;
-constexpr int kRole = 12;
+constexpr int kRaciActivity = 11;
+constexpr int kRaciRole = 12;
 constexpr int kEvent = 13;
 
 class RaciReport : public reporttest::ReportRepository {
@@ -32,10 +32,10 @@ class RaciReport : public reporttest::ReportRepository {
     M2 = Id("M", "m2");
     Model(M1, G, "Processo");
     Model(M2, G, "Detalhe", M1, 2);
-    Place("R1", "Zeta Papel", kRole, {M1, M2});
-    Place("R2", "Alfa Papel", kRole, {M1, M2});
-    Place("A1", "Comprar", kActivity, {M1, M2});
-    Place("A2", "Aprovar", kActivity, {M1, M2});
+    Place("R1", "Zeta Papel", kRaciRole, {M1, M2});
+    Place("R2", "Alfa Papel", kRaciRole, {M1, M2});
+    Place("A1", "Comprar", kRaciActivity, {M1, M2});
+    Place("A2", "Aprovar", kRaciActivity, {M1, M2});
     Link("R1", "A1", cxnTypes[0], M1);
     Link("R1", "A1", cxnTypes[0], M2);  // the same type again in another model
     Link("R1", "A1", cxnTypes[1], M1);
@@ -97,7 +97,7 @@ TEST_P(RaciReport, TheScopeNodeDecidesTheOptionsAndTheDefault)
 TEST_P(RaciReport, ProposedNamesAreDatedSanitisedAndNumbered)
 {
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
   const QString first = DateTimeFormatFilePrefix() + "Vendas-2026.xlsx";
   EXPECT_EQ(form->TargetFileName(), first);
   EXPECT_EQ(QDir(form->TargetFolder()), QDir(folder));
@@ -111,8 +111,8 @@ TEST_P(RaciReport, ProposedNamesAreDatedSanitisedAndNumbered)
 TEST_P(RaciReport, ForwardMatrixListsTheConnectorTypesOfEachPair)
 {
   auto form = MakeForm();
-  Prepare(*form, 1, kRole, {kActivity});  // model and below: both models
-  ASSERT_EQ(form->RowTypeCodes(), std::vector<std::uint8_t>{kActivity});
+  Prepare(*form, 1, kRaciRole, {kRaciActivity});  // model and below: both models
+  ASSERT_EQ(form->RowTypeCodes(), std::vector<std::uint8_t>{kRaciActivity});
   zorvtest::MessageLog().clear();
   form->actPublishExecute();
   EXPECT_EQ(host.asked, QList<int>{38});
@@ -126,7 +126,7 @@ TEST_P(RaciReport, ForwardMatrixListsTheConnectorTypesOfEachPair)
   const kWorkbook book = Load(path);
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0].name, "Modelo e abaixo");
-  EXPECT_EQ(At(book, 1, 1), TfrmReportRACI::CleanCellText(Name(kActivity) + " x " + Name(kRole)));
+  EXPECT_EQ(At(book, 1, 1), TfrmReportRACI::CleanCellText(Name(kRaciActivity) + " x " + Name(kRaciRole)));
   EXPECT_EQ(At(book, 1, 2), "Alfa Papel");
   EXPECT_EQ(At(book, 1, 3), "Zeta Papel");
   EXPECT_EQ(At(book, 2, 1), "Aprovar");
@@ -141,8 +141,8 @@ TEST_P(RaciReport, ForwardMatrixListsTheConnectorTypesOfEachPair)
   EXPECT_TRUE(title.bold);
   EXPECT_EQ(title.fontRgb, 0xFFFFFF);
   EXPECT_EQ(title.fillRgb, 0);
-  const int roleColour = dlgtest::DefaultMethodology().GetObjectTypeColor(kRole);
-  const int activityColour = dlgtest::DefaultMethodology().GetObjectTypeColor(kActivity);
+  const int roleColour = dlgtest::DefaultMethodology().GetObjectTypeColor(kRaciRole);
+  const int activityColour = dlgtest::DefaultMethodology().GetObjectTypeColor(kRaciActivity);
   EXPECT_EQ(StyleAt(book, 1, 2).fillRgb, Rgb(roleColour));
   EXPECT_TRUE(StyleAt(book, 1, 2).bold);
   EXPECT_EQ(StyleAt(book, 1, 2).fontSize, 10);
@@ -157,8 +157,8 @@ TEST_P(RaciReport, DirectionIsReversedOnlyWhenNoForwardConnectorExists)
 {
   {
     auto form = MakeForm();
-    Prepare(*form, -2, kActivity, {kRole});
-    ASSERT_TRUE(form->BuildReport(kActivity));
+    Prepare(*form, -2, kRaciActivity, {kRaciRole});
+    ASSERT_TRUE(form->BuildReport(kRaciActivity));
     const kWorkbook book = Load(form->LastGeneratedFile());
     EXPECT_EQ(At(book, 1, 2), "Aprovar");
     EXPECT_EQ(At(book, 3, 1), "Zeta Papel");
@@ -167,8 +167,8 @@ TEST_P(RaciReport, DirectionIsReversedOnlyWhenNoForwardConnectorExists)
   // A connector the other way: forward now, and only forward.
   Link("A1", "R1", cxnTypes[2], M1);
   auto form = MakeForm();
-  Prepare(*form, -2, kActivity, {kRole});
-  ASSERT_TRUE(form->BuildReport(kActivity));
+  Prepare(*form, -2, kRaciActivity, {kRaciRole});
+  ASSERT_TRUE(form->BuildReport(kRaciActivity));
   const kWorkbook book = Load(form->LastGeneratedFile());
   EXPECT_EQ(At(book, 1, 2), "Comprar");
   EXPECT_EQ(At(book, 2, 1), "Zeta Papel");
@@ -180,12 +180,12 @@ TEST_P(RaciReport, SeveralRowTypesAddATypeColumn)
   Place("E1", "Pedido recebido", kEvent, {M1, M2});
   Link("R2", "E1", cxnTypes[1], M1);
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity, kEvent});
-  ASSERT_TRUE(form->BuildReport(kRole));
+  Prepare(*form, -2, kRaciRole, {kRaciActivity, kEvent});
+  ASSERT_TRUE(form->BuildReport(kRaciRole));
   const kWorkbook book = Load(form->LastGeneratedFile());
   EXPECT_EQ(book.sheets[0].name, "Todo o projeto");
   EXPECT_EQ(At(book, 1, 1), "Tipo de objeto");
-  EXPECT_EQ(At(book, 1, 2), TfrmReportRACI::CleanCellText("Nome do objeto x " + Name(kRole)));
+  EXPECT_EQ(At(book, 1, 2), TfrmReportRACI::CleanCellText("Nome do objeto x " + Name(kRaciRole)));
   EXPECT_EQ(At(book, 1, 3), "Alfa Papel");
   EXPECT_EQ(StyleAt(book, 1, 2).fillRgb, 0);  // the title overwrote the header's first cell
   QStringList types, names;
@@ -202,12 +202,12 @@ TEST_P(RaciReport, SeveralRowTypesAddATypeColumn)
 TEST_P(RaciReport, CapsWarnAndCutTheMatrix)
 {
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
   form->SetCapsForTest(1, 1);
   zorvtest::MessageLog().clear();
   std::vector<int> positions;
   form->ProgressProbe = [&](const QString &, int p) { positions.push_back(p); };
-  ASSERT_TRUE(form->BuildReport(kRole));
+  ASSERT_TRUE(form->BuildReport(kRaciRole));
   EXPECT_EQ(Boxes(MsgKind::Warning, "Quantidade de colunas excessiva - Assumindo limite de 1"), 1);
   EXPECT_EQ(Boxes(MsgKind::Warning, "Quantidade de linhas excessiva - Assumindo limite de 1"), 1);
   const kWorkbook book = Load(form->LastGeneratedFile());
@@ -233,8 +233,8 @@ TEST_P(RaciReport, NamesAreCleanedIntoSingleLinesThatAreNoFormulas)
   repo.query.SetBindValues({QStringLiteral("=SUM(A1)"), Id("O", "R2")});
   ASSERT_TRUE(repo.query.ExecSQL());
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
-  ASSERT_TRUE(form->BuildReport(kRole));
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
+  ASSERT_TRUE(form->BuildReport(kRaciRole));
   const kWorkbook book = Load(form->LastGeneratedFile());
   EXPECT_EQ(At(book, 1, 2), " SUM(A1)");
 }
@@ -244,8 +244,8 @@ TEST_P(RaciReport, ModelsHiddenByTheUsersViewsDoNotCount)
   OnlyModels onlyFirst({M1});
   host.filter = &onlyFirst;
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
-  ASSERT_TRUE(form->BuildReport(kRole));
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
+  ASSERT_TRUE(form->BuildReport(kRaciRole));
   const kWorkbook book = Load(form->LastGeneratedFile());
   EXPECT_EQ(At(book, 1, 2), "Zeta Papel");  // Alfa's only link lies in the hidden model
   EXPECT_EQ(At(book, 1, 3), "<none>");
@@ -266,8 +266,8 @@ TEST_P(RaciReport, EveryStatementItReadsWithPassesTheViewersCheck)
     int level, columnType;
     QList<int> rowTypes;
   };
-  const Case cases[] = {{-2, kRole, {kActivity}}, {-1, kActivity, {kRole}}, {1, kRole, {kActivity, kEvent}},
-                        {-2, kActivity, {kRole, kEvent}}};
+  const Case cases[] = {{-2, kRaciRole, {kRaciActivity}}, {-1, kRaciActivity, {kRaciRole}}, {1, kRaciRole, {kRaciActivity, kEvent}},
+                        {-2, kRaciActivity, {kRaciRole, kEvent}}};
   for (const Case &c : cases) {
     auto form = MakeForm();
     Prepare(*form, c.level, c.columnType, c.rowTypes);
@@ -282,7 +282,7 @@ TEST_P(RaciReport, EveryStatementItReadsWithPassesTheViewersCheck)
 TEST_P(RaciReport, ARefusedSaveIsAnErrorAndKeepsTheLastWorkbook)
 {
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
   form->actPublishExecute();
   const QString first = form->LastGeneratedFile();
   ASSERT_TRUE(QFileInfo::exists(first));
@@ -305,7 +305,7 @@ TEST_P(RaciReport, ARefusedSaveIsAnErrorAndKeepsTheLastWorkbook)
 TEST_P(RaciReport, ViewingAndTheMissingSpreadsheetPaths)
 {
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
   QList<QUrl> opened;
   ScopedLinkOpener opener([&](const QUrl &u) {
     opened.append(u);
@@ -323,12 +323,12 @@ TEST_P(RaciReport, ViewingAndTheMissingSpreadsheetPaths)
   ScopedExcelStartProbe missing({false, QString()});
   auto other = MakeForm();
   zorvtest::MessageLog().clear();
-  Prepare(*other, -2, kRole, {kActivity});
+  Prepare(*other, -2, kRaciRole, {kRaciActivity});
   EXPECT_EQ(Boxes(MsgKind::Warning, "Sistema não detectou o MS-Excel"), 1);
   EXPECT_TRUE(other->TargetFileName().endsWith(".*"));
   EXPECT_FALSE(other->actPublish->isEnabled());
   EXPECT_FALSE(other->actDefineTarget->isEnabled());
-  EXPECT_FALSE(other->BuildReport(kRole));
+  EXPECT_FALSE(other->BuildReport(kRaciRole));
   EXPECT_EQ(Boxes(MsgKind::Info, "abrir aplicativo Excel"), 1);
 
   // Without the right the command does nothing.
@@ -341,7 +341,7 @@ TEST_P(RaciReport, ViewingAndTheMissingSpreadsheetPaths)
 TEST_P(RaciReport, AConnectionLostMidRunEndsInTheErrorBoxWithoutAFile)
 {
   auto form = MakeForm();
-  Prepare(*form, -2, kRole, {kActivity});
+  Prepare(*form, -2, kRaciRole, {kRaciActivity});
   // The connection drops once the run has started: the one read of the
   // cells fails.
   host.whenAsked = [&] { repo.connection.Close(); };

@@ -31,7 +31,7 @@
 
 namespace {
 
-int Boxes(MsgKind kind, const QString &text = QString())
+int BoxesShown(MsgKind kind, const QString &text = QString())
 {
   int n = 0;
   for (const MsgRequest &r : zorvtest::MessageLog())
@@ -248,7 +248,7 @@ TEST(ReportBuilder, AssemblesItsPartsAndBuildsOnce)
   d.RangeEnd = d.RangeStart;
   d.Built = false;
   EXPECT_EQ(d.GetSql(), "");
-  EXPECT_EQ(Boxes(MsgKind::Error, "Erro de construção"), 1);
+  EXPECT_EQ(BoxesShown(MsgKind::Error, "Erro de construção"), 1);
 
   kClassBIQuery alt;
   alt.UseAlternative = true;
@@ -335,7 +335,7 @@ TEST_F(StackTest, ExportOfAnEmptyStackWritesNothingAndAFailureKeepsTheEarlierFil
   const QString path = folder + "/kept.ssf";
   WriteBytes(path, "earlier");
   EXPECT_FALSE(stack.ExportFile(path));
-  EXPECT_EQ(Boxes(MsgKind::Info, "Não há dados SQL"), 1);
+  EXPECT_EQ(BoxesShown(MsgKind::Info, "Não há dados SQL"), 1);
   stack.Push("SELECT 1 FROM t");
   EXPECT_FALSE(stack.ExportFile(folder + "/missing/sub/x.ssf"));
   EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
@@ -490,7 +490,7 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   EXPECT_FALSE(chart.Orthogonal());
   chart.SelectSeries(7);
   EXPECT_EQ(chart.ActiveSeries(), kClassBIChart::Line);
-  EXPECT_EQ(Boxes(MsgKind::Warning, "Utilizando série padrão"), 1);
+  EXPECT_EQ(BoxesShown(MsgKind::Warning, "Utilizando série padrão"), 1);
 
   // Long names stay readable and distinct; fractions show a decimal comma.
   kReportResult named;

@@ -11,12 +11,8 @@
 
 namespace repotest {
 
-enum class Backend { Sqlite, MariaDb };
-
-inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
-{
-  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
-}
+using zorvtest::Backend;
+using zorvtest::BackendName;
 
 // Opens the connection on a fresh, empty database of the backend. For
 // MariaDB the schema is named after the tag so test programs never share one.

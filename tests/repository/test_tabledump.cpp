@@ -16,7 +16,7 @@ using repotest::Backend;
 
 namespace {
 
-const QString kSep = QString(QChar(0x00A4));
+const QString kFieldSep = QString(QChar(0x00A4));
 const QString kSelect = QStringLiteral(
     "SELECT ObjectID, Name, Description, ObjectType, TimeWait, CreationDate, BlobImage, Status "
     "FROM dbObject ORDER BY ObjectID");
@@ -39,7 +39,7 @@ class TableDumpTest : public sqlhelpertest::RepositoryTest {
   {
     AddObject(QStringLiteral("{A}"),
               {{QStringLiteral("Name"), QStringLiteral("Processo \"novo\" d'água")},
-               {QStringLiteral("Description"), QString(QStringLiteral("Linha1\r\nLinha2\nL3\rfim a") + kSep + QStringLiteral("b"))},
+               {QStringLiteral("Description"), QString(QStringLiteral("Linha1\r\nLinha2\nL3\rfim a") + kFieldSep + QStringLiteral("b"))},
                {QStringLiteral("TimeWait"), 1.5},
                {QStringLiteral("CreationDate"), QDateTime(QDate(2024, 3, 5), QTime(14, 5, 9))},
                {QStringLiteral("BlobImage"), QByteArray("\x00\x7F\xFF\xab", 4)},

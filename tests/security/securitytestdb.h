@@ -20,12 +20,8 @@
 
 namespace sectest {
 
-enum class Backend { Sqlite, MariaDb };
-
-inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
-{
-  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
-}
+using zorvtest::Backend;
+using zorvtest::BackendName;
 
 // A new repository with every table, on SQLite or on the test MariaDB
 // server, opened through the program's connection and one query on it.

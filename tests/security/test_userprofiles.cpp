@@ -67,7 +67,7 @@ class UserProfilesTest : public sectest::RepositoryTest {
   int editorOpenings = 0;
 };
 
-const int kContent[18] = {3, 5, 4, 41, 31, 21, 22, 6, 8, 7, 9, 11, 10, 12, 27, 29, 32, 33};
+const int kContentTypes[18] = {3, 5, 4, 41, 31, 21, 22, 6, 8, 7, 9, 11, 10, 12, 27, 29, 32, 33};
 
 TEST_P(UserProfilesTest, CreateWritesTrimmedNameRightsAndZeroesTheLastThree)
 {
@@ -188,12 +188,12 @@ TEST_P(UserProfilesTest, ContentRuleFollowsRights41And42AndDoesNotCarryOver)
   editor->show();
   EXPECT_TRUE(editor->Box(41)->isChecked());
   editor->Box(41)->click();  // off, with 42 off: every content right goes
-  for (int n : kContent)
+  for (int n : kContentTypes)
     EXPECT_FALSE(editor->Box(n)->isChecked()) << n;
   editor->Box(3)->click();
   EXPECT_FALSE(editor->Box(3)->isChecked());
   editor->Box(42)->click();
-  for (int n : kContent)
+  for (int n : kContentTypes)
     EXPECT_TRUE(editor->Box(n)->isChecked()) << n;
   editor->hide();
 

@@ -24,12 +24,8 @@
 
 namespace defaultrepo {
 
-enum class Backend { Sqlite, MariaDb };
-
-inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
-{
-  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
-}
+using zorvtest::Backend;
+using zorvtest::BackendName;
 
 // The connection parameters of a MariaDB schema on the test server; false
 // without a server.

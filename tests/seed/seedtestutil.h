@@ -157,12 +157,8 @@ class FailingReadRunner : public kSeedRunner {
   int reads_ = 0;
 };
 
-enum class Backend { Sqlite, MariaDb };
-
-inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
-{
-  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
-}
+using zorvtest::Backend;
+using zorvtest::BackendName;
 
 // A new repository with every table, on a fresh SQLite file or a fresh
 // MariaDB schema named after the tag, with a database object attached.

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString Utf8(const char *text) { return QString::fromUtf8(text); }
+QString FromUtf8(const char *text) { return QString::fromUtf8(text); }
 
 std::set<int> ModelTypeCodes()
 {
@@ -287,7 +287,7 @@ TEST(SeedData, EveryTextFitsItsColumnAndCodePage1252)
 {
   int longestObject = 0, longestModel = 0, longestConnector = 0;
   auto check = [](const char *text, const char *what) {
-    const QString s = Utf8(text);
+    const QString s = FromUtf8(text);
     EXPECT_FALSE(s.isEmpty()) << what;
     EXPECT_LE(s.size(), 60) << what;
     EXPECT_FALSE(s.contains(QLatin1Char('\''))) << what;
@@ -308,9 +308,9 @@ TEST(SeedData, EveryTextFitsItsColumnAndCodePage1252)
     longestObject = std::max(longestObject, check(o.Description, o.Description));
     check(o.VisioStencilName, o.VisioStencilName);
     check(o.VisioStencilAlternative, o.VisioStencilAlternative);
-    visioNames.insert(Utf8(o.VisioStencilName));
-    visioNames.insert(Utf8(o.VisioStencilAlternative));
-    stencilNames.insert(Utf8(o.VisioStencilName));
+    visioNames.insert(FromUtf8(o.VisioStencilName));
+    visioNames.insert(FromUtf8(o.VisioStencilAlternative));
+    stencilNames.insert(FromUtf8(o.VisioStencilName));
   }
   EXPECT_EQ(longestObject, 46);  // CR LF counts as two characters
   EXPECT_EQ(longestModel, 38);
@@ -319,9 +319,9 @@ TEST(SeedData, EveryTextFitsItsColumnAndCodePage1252)
   EXPECT_EQ(stencilNames.size(), 68u);
   // Only object-type descriptions hold line breaks, always as CR LF.
   for (const auto &c : SeedConnectorTypeRows())
-    EXPECT_FALSE(Utf8(c.Description).contains(QLatin1Char('\n')));
+    EXPECT_FALSE(FromUtf8(c.Description).contains(QLatin1Char('\n')));
   for (const auto &o : SeedObjectTypeRows()) {
-    const QString d = Utf8(o.Description);
+    const QString d = FromUtf8(o.Description);
     EXPECT_EQ(d.count(QLatin1Char('\n')), d.count(QStringLiteral("\r\n"))) << o.Description;
     EXPECT_EQ(d.count(QLatin1Char('\r')), d.count(QStringLiteral("\r\n"))) << o.Description;
   }
@@ -374,7 +374,7 @@ TEST(SeedData, ConnectorTypesHaveTheirDescriptionsPlaceholdersAndStyles)
   for (const Row &r : rows) {
     const kSeedConnectorType *c = FindConnectorType(r.code);
     ASSERT_NE(c, nullptr) << r.code;
-    EXPECT_EQ(Utf8(c->Description), Utf8(r.description)) << r.code;
+    EXPECT_EQ(FromUtf8(c->Description), FromUtf8(r.description)) << r.code;
     EXPECT_EQ(c->LineStyle, r.line) << r.code;
     EXPECT_EQ(c->ArrowOrigin, r.origin) << r.code;
     EXPECT_EQ(c->ArrowDestiny, r.destiny) << r.code;
@@ -409,7 +409,7 @@ TEST(SeedData, ObjectTypesKeepTheirOrderDimensionsAndQuirks)
   // The first row, in full.
   const kSeedObjectType &first = SeedObjectTypeRows().front();
   EXPECT_EQ(first.ObjectType, 5);
-  EXPECT_EQ(Utf8(first.Description), QStringLiteral("Processo\r\ninicial"));
+  EXPECT_EQ(FromUtf8(first.Description), QStringLiteral("Processo\r\ninicial"));
   EXPECT_EQ(std::make_tuple(first.SizeX, first.SizeY, first.ColorR, first.ColorG, first.ColorB),
             std::make_tuple(288, 112, 102, 255, 153));
   EXPECT_EQ(std::make_tuple(first.NameUniqueness, first.NameAutobreak, first.DrawShadow, first.Draw3D,
@@ -437,7 +437,7 @@ TEST(SeedData, ObjectTypesKeepTheirOrderDimensionsAndQuirks)
   for (const Row &r : rows) {
     const kSeedObjectType *o = FindObjectType(r.code);
     ASSERT_NE(o, nullptr) << r.code;
-    EXPECT_EQ(Utf8(o->Description), Utf8(r.description)) << r.code;
+    EXPECT_EQ(FromUtf8(o->Description), FromUtf8(r.description)) << r.code;
     EXPECT_EQ(o->ListPosition, r.listPosition) << r.code;
   }
   const kSeedObjectType &last = SeedObjectTypeRows().back();
@@ -455,25 +455,25 @@ TEST(SeedData, DimensionAndModelTypesInWritingOrder)
 {
   const auto dims = SeedDimensionTypeRows();
   EXPECT_EQ(dims.front().DimensionType, 10);
-  EXPECT_EQ(Utf8(dims.front().Description), QStringLiteral("Macroprocessos"));
+  EXPECT_EQ(FromUtf8(dims.front().Description), QStringLiteral("Macroprocessos"));
   EXPECT_EQ(dims.front().ListPosition, 10);
   EXPECT_EQ(dims[1].DimensionType, 16);  // table order, not code order
   EXPECT_EQ(dims[2].DimensionType, 13);
-  EXPECT_EQ(Utf8(dims[3].Description), QStringLiteral("Organização e Pessoas"));
+  EXPECT_EQ(FromUtf8(dims[3].Description), QStringLiteral("Organização e Pessoas"));
   EXPECT_EQ(dims.back().DimensionType, 235);
-  EXPECT_EQ(Utf8(dims.back().Description), QStringLiteral("Dimensão customizável 05"));
+  EXPECT_EQ(FromUtf8(dims.back().Description), QStringLiteral("Dimensão customizável 05"));
   EXPECT_EQ(dims.back().ListPosition, 214);
 
   const auto models = SeedModelTypeRows();
   EXPECT_EQ(models.front().ModelType, 0);
-  EXPECT_EQ(Utf8(models.front().Description), QStringLiteral("Tipo de modelo inválido"));
+  EXPECT_EQ(FromUtf8(models.front().Description), QStringLiteral("Tipo de modelo inválido"));
   EXPECT_EQ(models.back().ModelType, 250);
   EXPECT_EQ(models.back().ListPosition, 250);
   for (const kSeedModelType &m : models)
     EXPECT_EQ(m.AutoHeader, 0);
   for (const kSeedModelType &m : models)
     if (m.ModelType == 240) {
-      EXPECT_EQ(Utf8(m.Description), QStringLiteral("Mapa de pefil"));
+      EXPECT_EQ(FromUtf8(m.Description), QStringLiteral("Mapa de pefil"));
     }
 
   // Model types with rules, by list position: the order the loader shows them in.

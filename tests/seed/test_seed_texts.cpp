@@ -29,7 +29,7 @@ constexpr int kLabelWidth = 40;
 constexpr int kTextListWidth = 250;
 constexpr int kValueListWidth = 150;
 
-QString Utf8(const char *text) { return QString::fromUtf8(text); }
+QString Utf8Text(const char *text) { return QString::fromUtf8(text); }
 
 using TextRows = std::span<const kSeedTypeText> (*)(int);
 
@@ -53,7 +53,7 @@ QString TextFault(const char *raw, int width, bool lineBreaksAllowed)
 {
   if (raw == nullptr)
     return "missing";
-  const QString text = Utf8(raw);
+  const QString text = Utf8Text(raw);
   if (text.isEmpty())
     return "empty";
   if (text.size() > width)
@@ -85,7 +85,7 @@ QStringList ItemMarkers(const char *list)
   static const QRegularExpression numbered("^\\s*([0-9A-Z])\\. ");
   static const QRegularExpression bare("^[0-9]+$");
   QStringList markers;
-  for (const QString &item : Utf8(list).split(QChar(';'))) {
+  for (const QString &item : Utf8Text(list).split(QChar(';'))) {
     const QRegularExpressionMatch m = numbered.match(item);
     if (m.hasMatch())
       markers << m.captured(1);
@@ -304,7 +304,7 @@ TEST(SeedTexts, ConnectorCodesSharingAPortugueseTextShareItsRendering)
   std::map<QString, std::size_t> firstOf;
   int placeholders = 0;
   for (std::size_t i = 0; i < pt.size(); ++i) {
-    const QString key = Utf8(pt[i].Description);
+    const QString key = Utf8Text(pt[i].Description);
     if (key == "---") {
       ++placeholders;
       EXPECT_STREQ(es[i].Description, "---") << int(pt[i].Code);
@@ -373,7 +373,7 @@ TEST(SeedTexts, SpotTextsAreVerbatim)
   for (const SpotText &s : kSpotTexts)
     EXPECT_STREQ(Description(s.Rows, s.Language, s.Code), s.Expected)
         << "code " << s.Code << " language " << s.Language;
-  EXPECT_EQ(Utf8(Description(SeedObjectTypeTextRows, kPortuguese, 5)).size(), 17);
+  EXPECT_EQ(Utf8Text(Description(SeedObjectTypeTextRows, kPortuguese, 5)).size(), 17);
 }
 
 struct SpotSlot {
@@ -455,7 +455,7 @@ TEST(SeedTexts, NoSetOffersAPasswordField)
       for (const kSeedPropertySet *set : {r.TextSet, r.ValueSet})
         for (const kSeedPropertySlot &s : set->Slots)
           if (s.Label != nullptr) {
-            EXPECT_FALSE(secret.match(Utf8(s.Label)).hasMatch()) << s.Label;
+            EXPECT_FALSE(secret.match(Utf8Text(s.Label)).hasMatch()) << s.Label;
           }
     // The data repository keeps four labelled slots; the fourth points to the credential.
     const kSeedObjectTypeProperties *repository = PropertyRow(language, 144);

@@ -30,12 +30,8 @@
 
 namespace explorertest {
 
-enum class Backend { Sqlite, MariaDb };
-
-inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
-{
-  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
-}
+using zorvtest::Backend;
+using zorvtest::BackendName;
 
 // The main window as the explorer sees it.
 class FakeHost : public kExplorerHost {
@@ -311,7 +307,7 @@ class ExplorerRepositoryTest : public testing::TestWithParam<Backend> {
                            explorertest::BackendName)
 
 // Where the shell's tests put their pictures.
-inline QString ScreenshotPath(const QString &name)
+inline QString ExplorerScreenshotPath(const QString &name)
 {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
   QDir().mkpath(dir);

@@ -6,7 +6,7 @@
 namespace {
 
 // Answers Yes to the first yesCount questions, then No.
-struct Case {
+struct ConfirmCase {
   kDeleteTarget target;
   bool children;
   int yesCount;
@@ -16,7 +16,7 @@ struct Case {
 
 TEST(DeleteConfirmations, EachTargetAsksItsQuestionsAndAnyNoDeletesNothing)
 {
-  const std::vector<Case> cases{
+  const std::vector<ConfirmCase> cases{
       {kDeleteTarget::Project, true, 3, true, {0, 1, 0}},  {kDeleteTarget::Project, false, 3, true, {0, 1, 0}},
       {kDeleteTarget::Project, true, 1, false, {0, 1}},    {kDeleteTarget::Project, true, 2, false, {0, 1, 0}},
       {kDeleteTarget::Project, true, 0, false, {0}},       {kDeleteTarget::Group, true, 2, true, {0, 1}},
@@ -24,7 +24,7 @@ TEST(DeleteConfirmations, EachTargetAsksItsQuestionsAndAnyNoDeletesNothing)
       {kDeleteTarget::Group, false, 0, false, {0}},        {kDeleteTarget::Model, true, 2, true, {0, 1}},
       {kDeleteTarget::Model, true, 1, false, {0, 1}},      {kDeleteTarget::Model, false, 1, true, {0}},
   };
-  for (const Case &c : cases) {
+  for (const ConfirmCase &c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.target) << " children " << c.children << " yes " << c.yesCount);
     int asked = 0;
     QList<int> orders;

@@ -38,9 +38,9 @@ TEST_P(ExplorerPicture, PanelWithASeededRepository)
 
   const QImage picture = panel.grab().toImage();
   ASSERT_FALSE(picture.isNull());
-  EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("explorer_panel.png")), "PNG"));
+  EXPECT_TRUE(picture.save(ExplorerScreenshotPath(QStringLiteral("explorer_panel.png")), "PNG"));
   // The please-wait form as the last load left it.
-  EXPECT_TRUE(panel.ProjectTreeForm().grab().toImage().save(ScreenshotPath(QStringLiteral("explorer_please_wait.png")),
+  EXPECT_TRUE(panel.ProjectTreeForm().grab().toImage().save(ExplorerScreenshotPath(QStringLiteral("explorer_please_wait.png")),
                                                            "PNG"));
 }
 

@@ -37,9 +37,9 @@ using namespace shelltest;
 
 namespace {
 
-int TagOf(const QToolButton *b) { return b->property(kClassMiniObjects::kTagProperty).toInt(); }
+int ButtonTag(const QToolButton *b) { return b->property(kClassMiniObjects::kTagProperty).toInt(); }
 
-void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint pos,
+void ScenarioMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint pos,
                Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
@@ -48,10 +48,10 @@ void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint pos
   QApplication::sendEvent(w, &e);
 }
 
-void Click(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+void ScenarioClick(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
-  SendMouse(w, QEvent::MouseButtonPress, button, pos);
-  SendMouse(w, QEvent::MouseButtonRelease, button, pos);
+  ScenarioMouse(w, QEvent::MouseButtonPress, button, pos);
+  ScenarioMouse(w, QEvent::MouseButtonRelease, button, pos);
 }
 
 QString OneLine(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); }
@@ -173,7 +173,7 @@ class MdiScenarioTest : public ::testing::Test {
   QToolButton *EntryOf(int objectType)
   {
     for (int i = 5; i <= P().ShownCount; ++i)
-      if (!P().Entries[i - 1]->isHidden() && TagOf(P().Entries[i - 1]) == objectType)
+      if (!P().Entries[i - 1]->isHidden() && ButtonTag(P().Entries[i - 1]) == objectType)
         return P().Entries[i - 1];
     return nullptr;
   }
@@ -184,10 +184,10 @@ class MdiScenarioTest : public ::testing::Test {
     EXPECT_TRUE(entry) << objectType;
     if (!entry)
       return nullptr;
-    Click(entry, QPoint(10, 10));
+    ScenarioClick(entry, QPoint(10, 10));
     EXPECT_EQ(M().EditMode, 3);
     const int before = W()->CountObjects();
-    Click(W()->viewport(), at);
+    ScenarioClick(W()->viewport(), at);
     EXPECT_EQ(W()->CountObjects(), before + 1);
     EXPECT_EQ(M().EditMode, 0);
     return W()->CountObjects() == before + 1 ? W()->Objects().back() : nullptr;
@@ -198,17 +198,17 @@ class MdiScenarioTest : public ::testing::Test {
   comTCxn *Draw(comTObj *from, comTObj *to)
   {
     const std::size_t before = W()->Connectors().size();
-    Click(M().btnModeConnector, QPoint(5, 5));
+    ScenarioClick(M().btnModeConnector, QPoint(5, 5));
     EXPECT_EQ(W()->EditMode, 6);
     QWidget *v = W()->viewport();
     const bool down = to->Top > from->Top + from->Height / 2;
     const QPoint leave = down ? QPoint(Centre(from).x(), from->Top + from->Height - 6)
                               : QPoint(from->Left + from->Width - 6, Centre(from).y());
     const QPoint arrive = down ? QPoint(Centre(to).x(), to->Top + 6) : QPoint(to->Left + 6, Centre(to).y());
-    SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, leave);
-    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (leave + arrive) / 2);
-    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, arrive);
-    SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, arrive);
+    ScenarioMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, leave);
+    ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, (leave + arrive) / 2);
+    ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, arrive);
+    ScenarioMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, arrive);
     EXPECT_EQ(W()->Connectors().size(), before + 1);
     if (W()->Connectors().size() != before + 1)
       return nullptr;
@@ -342,7 +342,7 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   // F2 over the function renames it.
   dialogs.clear();
   names = {QStringLiteral("Conferir pedido d'Ávila")};
-  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::NoButton, Centre(check));
+  ScenarioMouse(W()->viewport(), QEvent::MouseMove, Qt::NoButton, Centre(check));
   QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
   QApplication::sendEvent(W(), &f2);
   EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObjName")}));
@@ -399,7 +399,7 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   comTObj *victim = W()->Objects().back();
   const QString victimOcc = victim->cObjectOccID;
   W()->UnselectAll();
-  Click(W()->viewport(), Centre(victim));
+  ScenarioClick(W()->viewport(), Centre(victim));
   ASSERT_TRUE(victim->cSelected);
   M().UpdateActionStates();
   // The main window is active again once the dialogs are gone.
@@ -462,7 +462,7 @@ TEST_F(MdiScenarioTest, ABpmnModelTakesItsObjectsFromTheSidebars)
   // A family's button opens its sidebar; an entry there arms its type.
   const auto fromSidebar = [&](QToolButton *group, TfrmMDI::Sidebar &bar, int nth, QPoint at) -> comTObj * {
     EXPECT_FALSE(group->isHidden());
-    SendMouse(group, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    ScenarioMouse(group, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
     EXPECT_TRUE(bar.outer->isVisible());
     QToolButton *chosen = nullptr;
     for (QToolButton *b : bar.buttons)
@@ -473,15 +473,15 @@ TEST_F(MdiScenarioTest, ABpmnModelTakesItsObjectsFromTheSidebars)
     EXPECT_TRUE(chosen);
     if (!chosen)
       return nullptr;
-    Click(chosen, QPoint(5, 5));
+    ScenarioClick(chosen, QPoint(5, 5));
     EXPECT_FALSE(bar.outer->isVisible());
-    EXPECT_EQ(M().CreateObjectType, TagOf(chosen));
+    EXPECT_EQ(M().CreateObjectType, ButtonTag(chosen));
     const int before = W()->CountObjects();
-    Click(W()->viewport(), at);
+    ScenarioClick(W()->viewport(), at);
     EXPECT_EQ(W()->CountObjects(), before + 1);
     if (W()->CountObjects() != before + 1)
       return nullptr;
-    EXPECT_EQ(W()->Objects().back()->cObjectType, TagOf(chosen));
+    EXPECT_EQ(W()->Objects().back()->cObjectType, ButtonTag(chosen));
     return W()->Objects().back();
   };
   comTObj *start = fromSidebar(M().btnSidebarEventsStart, M().pnlSidebar_EventsStart, 0, QPoint(150, 200));
@@ -515,7 +515,7 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   ASSERT_TRUE(received && check && accepted);
   ASSERT_TRUE(Draw(received, check));
   ASSERT_TRUE(Draw(check, accepted));
-  Click(M().btnModeEdit, QPoint(5, 5));
+  ScenarioClick(M().btnModeEdit, QPoint(5, 5));
   Reopen();
   ASSERT_FALSE(HasFailure());
   W()->ApplyZoom(100);
@@ -530,10 +530,10 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
 
   // A drag moves the last event to the right; its connector follows.
   const QPoint from = Centre(last), to = from + QPoint(240, 0);
-  SendMouse(W()->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, from);
-  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, from + QPoint(120, 0));
-  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, to);
-  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, to);
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, from);
+  ScenarioMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, from + QPoint(120, 0));
+  ScenarioMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, to);
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, to);
   EXPECT_EQ(Centre(last), to);
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
@@ -541,16 +541,16 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   // A double click edits the function in its dialog.
   dialogs.clear();
   names = {QStringLiteral("Emitir nota \\ fiscal")};
-  SendMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
-  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
   EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObject")}));
   EXPECT_EQ(OneLine(middle->cName), QStringLiteral("Emitir nota \\ fiscal"));
   // A status chosen there shows its marker on the object.
   dialogs.clear();
   names = {QStringLiteral("Emitir nota \\ fiscal")};
   status = 4;
-  SendMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
-  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
+  ScenarioMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
   status = -1;
   EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObject")}));
   EXPECT_EQ(middle->cIndexIconStatus, 4);
@@ -558,14 +558,14 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
 
   // The floating palette of the first event makes a connected object.
   W()->UnselectAll();
-  Click(W()->viewport(), Centre(first));
+  ScenarioClick(W()->viewport(), Centre(first));
   ASSERT_TRUE(first->cSelected);
   ASSERT_TRUE(M().pnlObjFloating->isVisible());
   QToolButton *next = M().btnVert[0];
   ASSERT_FALSE(next->isHidden());
   next->click();
   const std::size_t connectors = W()->Connectors().size();
-  Click(W()->viewport(), QPoint(700, 150));
+  ScenarioClick(W()->viewport(), QPoint(700, 150));
   ASSERT_EQ(W()->CountObjects(), 4);
   ASSERT_EQ(W()->Connectors().size(), connectors + 1);
   SaveScreenshot(M(), QStringLiteral("scenario_epc_more"));
@@ -585,7 +585,7 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
 
   // Arrow keys move the selected function; the save keeps it.
   W()->UnselectAll();
-  Click(W()->viewport(), Centre(middle));
+  ScenarioClick(W()->viewport(), Centre(middle));
   ASSERT_TRUE(middle->cSelected);
   const QPoint beforeArrow = W()->ObjectModelPosition(*middle);
   zorvtest::ShowForTest(M());
@@ -604,10 +604,10 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   first->cColor = 0x3366CC;
   W()->Modified = true;
   W()->UnselectAll();
-  Click(W()->viewport(), Centre(first));
+  ScenarioClick(W()->viewport(), Centre(first));
   Run(M().actObjFormatCopy);
   W()->UnselectAll();
-  Click(W()->viewport(), Centre(made));
+  ScenarioClick(W()->viewport(), Centre(made));
   Run(M().actFormatPaste_Color);
   EXPECT_EQ(made->cColor, 0x3366CC);
   Run(M().actModelSave);
@@ -625,7 +625,7 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   W()->UnselectAll();
   first = W()->FindObjectByOccId(first->cObjectOccID);
   ASSERT_TRUE(first);
-  Click(W()->viewport(), Centre(first));
+  ScenarioClick(W()->viewport(), Centre(first));
   const int steps = M().UndoStack.GetCount();
   Run(M().actSuggestVertical);
   EXPECT_GT(M().UndoStack.GetCount(), steps);
@@ -680,10 +680,10 @@ TEST_F(MdiScenarioTest, AModelOfATemplateProjectIsDrawnOnAndSaved)
   QToolButton *entry = P().ShownCount >= 5 ? P().Entries[4] : nullptr;
   ASSERT_TRUE(entry);
   comTObj *anchor = W()->Objects().front();
-  comTObj *added = Place(TagOf(entry), QPoint(anchor->Left + anchor->Width / 2, anchor->Top + anchor->Height + 250));
+  comTObj *added = Place(ButtonTag(entry), QPoint(anchor->Left + anchor->Width / 2, anchor->Top + anchor->Height + 250));
   ASSERT_TRUE(added);
   EXPECT_EQ(added->cModelID, model);
-  Click(M().btnModeEdit, QPoint(5, 5));
+  ScenarioClick(M().btnModeEdit, QPoint(5, 5));
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
   Reopen();
@@ -710,14 +710,14 @@ TEST_F(MdiScenarioTest, AConnectorIsUndoneDeletedAndAnEpcPastedIntoBpmnIsConvert
   ExpectRowsAgreeWithWindow();
 
   // A click on the line selects the connector alone; Del takes only it.
-  Click(M().btnModeEdit, QPoint(5, 5));
+  ScenarioClick(M().btnModeEdit, QPoint(5, 5));
   comTCxn *c = W()->Connectors().front();
   int count = 0;
   std::array<QPoint, comTCxn::kRoutePoints> points{};
   c->cReadPoints(count, points);
   ASSERT_GE(count, 2);
   W()->UnselectAll();
-  Click(W()->viewport(), (points[0] + points[1]) / 2);
+  ScenarioClick(W()->viewport(), (points[0] + points[1]) / 2);
   EXPECT_TRUE(c->cSelected);
   EXPECT_FALSE(a->cSelected || b->cSelected);
   Type(M().actEditClear, Qt::Key_Delete, Qt::NoModifier);
@@ -757,7 +757,7 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
   comTObj *function = Place(11, QPoint(200, 300));
   ASSERT_TRUE(event && function);
   ASSERT_TRUE(Draw(event, function));
-  Click(M().btnModeEdit, QPoint(5, 5));
+  ScenarioClick(M().btnModeEdit, QPoint(5, 5));
   const QString occ = function->cObjectOccID, objectId = function->cObjectID;
   QAction *pick = nullptr;
   QStringList entries;
@@ -769,10 +769,10 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
     return pick;
   };
   // The first sub-level type the popup offers for the function.
-  Click(W()->viewport(), Centre(function), Qt::RightButton);
+  ScenarioClick(W()->viewport(), Centre(function), Qt::RightButton);
   ASSERT_TRUE(entries.contains(QStringLiteral("actCreateSublevelType1")));
   pick = W()->actCreateSublevelType[0];
-  Click(W()->viewport(), Centre(function), Qt::RightButton);
+  ScenarioClick(W()->viewport(), Centre(function), Qt::RightButton);
   QApplication::processEvents();
   ASSERT_TRUE(W());
   ASSERT_EQ(W()->ModelID(), model);
@@ -796,7 +796,7 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
     return pick;
   };
   pick = nullptr;
-  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  ScenarioClick(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
   EXPECT_TRUE(entries.contains(QStringLiteral("actModelOpenChild"))) << entries.join(' ').toStdString();
   for (QAction *create : W()->actCreateSublevelType)
     if (create->isVisible())
@@ -805,7 +805,7 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
   if (M().actModelSave->isEnabled())
     M().actModelSave->trigger();
   pick = W()->actModelOpenChild;
-  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  ScenarioClick(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
   QApplication::processEvents();
   ASSERT_TRUE(W());
   EXPECT_EQ(M().OpenModelID(), child);
@@ -825,7 +825,7 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
   W()->ApplyZoom(100);
   W()->ScrollTo(0, 0);
   pick = W()->actObjDeleteChild;
-  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  ScenarioClick(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
   EXPECT_TRUE(entries.contains(QStringLiteral("actObjDeleteChild"))) << entries.join(' ').toStdString();
   QApplication::processEvents();
   EXPECT_EQ(Count("dbModel", "ModelID = ?", {child}), 0);
@@ -848,7 +848,7 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   ASSERT_TRUE(a && b && c);
   comTCxn *x = Draw(a, b);
   ASSERT_TRUE(x);
-  Click(M().btnModeEdit, QPoint(5, 5));
+  ScenarioClick(M().btnModeEdit, QPoint(5, 5));
   Run(M().actModelSave);
   // Pressed on the line near its arrow, dragged onto the other function.
   int count = 0;
@@ -858,11 +858,11 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   const QPoint end = points[count - 1] + (points[count - 2] - points[count - 1]) / 4;
   const QPoint target(c->Left + c->Width / 2, c->Top + 6);
   QWidget *v = W()->viewport();
-  SendMouse(v, QEvent::MouseMove, Qt::NoButton, end);
-  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, end);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (end + target) / 2);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, target);
-  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, target);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::NoButton, end);
+  ScenarioMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, end);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, (end + target) / 2);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, target);
+  ScenarioMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, target);
   EXPECT_EQ(x->cOrigin(), a);
   EXPECT_EQ(x->cDestiny(), c);
   EXPECT_EQ(W()->EditMode, 0);
@@ -873,7 +873,7 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   // The jog's hot spot dragged along its line, kept through a close and reopening.
   W()->UnselectAll();
   x->cReadPoints(count, points);
-  Click(v, points[0] + (points[1] - points[0]) / 4);
+  ScenarioClick(v, points[0] + (points[1] - points[0]) / 4);
   ASSERT_TRUE(x->cSelected);
   ASSERT_TRUE(x->cHotSpotExists());
   const QPoint hot(x->cHotSpotPointX(), x->cHotSpotPointY());
@@ -881,11 +881,11 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   const int b0 = x->cHotSpotBreak_0(), b100 = x->cHotSpotBreak_100();
   const int to = b0 + (b100 - b0) / 4;
   const QPoint drop = x->cHotSpotVertical() ? QPoint(hot.x(), to) : QPoint(to, hot.y());
-  SendMouse(v, QEvent::MouseMove, Qt::NoButton, hot);
-  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, hot);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (hot + drop) / 2);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, drop);
-  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, drop);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::NoButton, hot);
+  ScenarioMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, hot);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, (hot + drop) / 2);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, drop);
+  ScenarioMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, drop);
   const int moved = x->cHotSpotPercent();
   EXPECT_NE(moved, before);
   const QString cxnOcc = x->cConnectorOccID, bOcc = b->cObjectOccID, cOcc = c->cObjectOccID;
@@ -901,11 +901,11 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   x->cReadPoints(count, points);
   const QPoint back = points[count - 1] + (points[count - 2] - points[count - 1]) / 4;
   const QPoint onB(b->Left + b->Width / 2, b->Top + 6);
-  SendMouse(v = W()->viewport(), QEvent::MouseMove, Qt::NoButton, back);
-  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, back);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (back + onB) / 2);
-  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, onB);
-  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, onB);
+  ScenarioMouse(v = W()->viewport(), QEvent::MouseMove, Qt::NoButton, back);
+  ScenarioMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, back);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, (back + onB) / 2);
+  ScenarioMouse(v, QEvent::MouseMove, Qt::LeftButton, onB);
+  ScenarioMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, onB);
   ASSERT_EQ(W()->Connectors().size(), 1u);
   x = W()->Connectors().front();
   EXPECT_EQ(x->cDestiny(), b);

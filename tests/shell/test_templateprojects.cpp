@@ -290,7 +290,7 @@ TEST_P(TemplateDialogsTest, ATemplateProjectGivesItsCreatorTheViewProfileButNotA
 
 // ---------------------------------------------------------------- main window
 
-class MdiTemplatesTest : public MdiBackendTest {
+class TemplateProjectsTest : public MdiBackendTest {
  protected:
   void SetUp() override
   {
@@ -355,10 +355,10 @@ class MdiTemplatesTest : public MdiBackendTest {
   QString trigger;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, MdiTemplatesTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+INSTANTIATE_TEST_SUITE_P(Backends, TemplateProjectsTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
                          MdiBackendName);
 
-TEST_P(MdiTemplatesTest, TemplateProjectsAreWrittenShownAndAnnounced)
+TEST_P(TemplateProjectsTest, TemplateProjectsAreWrittenShownAndAnnounced)
 {
   change = [](kTemplateProjectDialog &d) {
     if (auto *groups = qobject_cast<TfrmTemplateGroups *>(&d))
@@ -443,7 +443,7 @@ TEST_P(MdiTemplatesTest, TemplateProjectsAreWrittenShownAndAnnounced)
     SaveScreenshot(M(), QStringLiteral("mdi_template_projects"));
 }
 
-TEST_P(MdiTemplatesTest, ARefusedRowLeavesNoProjectAndNoSuccessMessage)
+TEST_P(TemplateProjectsTest, ARefusedRowLeavesNoProjectAndNoSuccessMessage)
 {
   trigger = QStringLiteral("trg_refuse_occ_tpl");
   const QString sql =

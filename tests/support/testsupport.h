@@ -5,7 +5,14 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+
+// How a failing check shows a text: quoted, as UTF-8 (gtest finds it by the
+// argument's namespace, the global one).
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 class QProcess;
 
@@ -67,6 +74,15 @@ void ExpectGoldenLines(const QStringList &lines, const QString &path);
 // "<name>_actual.png" in the test's working folder.
 void ExpectMatchesReferencePicture(const QImage &picture, const QString &path, double maxShare,
                                    int channelTolerance);
+
+// The two databases a repository test runs on, one type for every area's
+// fixtures, and the parameter's name in the test's name.
+enum class Backend { Sqlite, MariaDb };
+
+inline std::string BackendName(const testing::TestParamInfo<Backend> &info)
+{
+  return info.param == Backend::Sqlite ? "Sqlite" : "MariaDb";
+}
 
 }  // namespace zorvtest
 

@@ -12,13 +12,14 @@
 #include "formzorvimporterexcel.h"
 #include "kmodelopener.h"
 #include "projectworkbookfixture.h"
+#include "zodov_functions_text.h"
 
 using namespace projectbook;
 using repotest::Backend;
 
 namespace {
 
-QString U(const char *text) { return QString::fromUtf8(text); }
+using zorvtext::U;
 std::string Lines(const QStringList &list) { return list.join("\n--\n").toStdString(); }
 
 class ProjectWorkbookPlace : public ImportRepoTest {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kPage = QStringLiteral("visio/pages/page1.xml");
+const QString kEncodedPage = QStringLiteral("visio/pages/page1.xml");
 
 class VisioPageEncodings : public vsdximport::ImportDialogTest {
  protected:
@@ -85,7 +85,7 @@ TEST_P(VisioPageEncodings, APageInUtf16IsReadExactlyWhereACharacterMeetsTheEndOf
     xlsxfixture::Parts parts = xlsxfixture::ReadZip(chosen);
     bool found = false;
     for (auto &[name, bytes] : parts) {
-      if (name != kPage)
+      if (name != kEncodedPage)
         continue;
       found = true;
       // In UTF-16, the comment before the shapes grown so that the emoji's

@@ -138,7 +138,7 @@ class VisioExport : public testing::TestWithParam<Backend> {
   QStringList status;
 };
 
-QStringList Texts()
+QStringList ExportTexts()
 {
   QStringList out;
   for (const MsgRequest &m : zorvtest::MessageLog())
@@ -154,7 +154,7 @@ TEST_P(VisioExport, EveryModelBecomesAPageOfMasterShapesWithTheirTextsAndGluedCo
   ASSERT_TRUE(Run(target));
   EXPECT_EQ(status.last(), QStringLiteral("100 Exportação para Visio concluída "));
   EXPECT_TRUE(status.contains(QStringLiteral("43 Exportando objeto # 3 / 8")));
-  EXPECT_TRUE(Texts().isEmpty()) << Texts().join('|').toStdString();
+  EXPECT_TRUE(ExportTexts().isEmpty()) << ExportTexts().join('|').toStdString();
   const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
   ASSERT_TRUE(d.ok) << d.why.toStdString();
   ASSERT_EQ(d.pages.size(), 3);
@@ -395,8 +395,8 @@ TEST_P(VisioExport, AFailedSaveFailsTheRunAndLeavesTheEarlierFile)
   }
   EXPECT_FALSE(Run(dir + "/faltando/novo.vsdx"));
   EXPECT_FALSE(status.contains(QStringLiteral("100 Exportação para Visio concluída ")));
-  ASSERT_EQ(Texts().size(), 1);
-  EXPECT_TRUE(Texts()[0].contains("salvar o arquivo de desenho"));
+  ASSERT_EQ(ExportTexts().size(), 1);
+  EXPECT_TRUE(ExportTexts()[0].contains("salvar o arquivo de desenho"));
   QDir(dir).mkdir("pasta.vsdx");
   EXPECT_FALSE(Run(dir + "/pasta.vsdx"));
   QFile f(target);
@@ -421,8 +421,8 @@ TEST_P(VisioExport, AFailedReadSaysWhyAndWritesNothing)
     ~Back() { SqlExecute(q, QStringLiteral("ALTER TABLE dbObjectOccGone RENAME TO dbObjectOcc")); }
   } back{repo.query};
   EXPECT_FALSE(Run(target));
-  ASSERT_EQ(Texts().size(), 1);
-  const QString shown = Texts()[0];
+  ASSERT_EQ(ExportTexts().size(), 1);
+  const QString shown = ExportTexts()[0];
   EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
   const QString said = QStringLiteral("ler os dados do repositório \r\n \r\n ");
   ASSERT_TRUE(shown.contains(said)) << shown.toStdString();
@@ -626,16 +626,16 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
       e.options.masterDefault = false;
       e.options.masterFile = path;
       e.MasterFellBack = [&] { fellBack = true; };
-    })) << Texts().join(QStringLiteral(" | ")).toStdString();
+    })) << ExportTexts().join(QStringLiteral(" | ")).toStdString();
     const vsdxtest::Drawing d = vsdxtest::ReadDrawing(out);
     ASSERT_TRUE(d.ok);
     if (fellBack) {
       refused << name;
       EXPECT_EQ(d.pages.size(), 3);
-      ASSERT_EQ(Texts().size(), 2);
-      EXPECT_TRUE(Texts()[0].contains("abrir o arquivo de desenho"));
-      EXPECT_EQ(Texts()[0].count("\r\n \r\n "), 4);  // with the reason on a line of its own
-      EXPECT_TRUE(Texts()[1].contains("Continuar utilizando padrão"));
+      ASSERT_EQ(ExportTexts().size(), 2);
+      EXPECT_TRUE(ExportTexts()[0].contains("abrir o arquivo de desenho"));
+      EXPECT_EQ(ExportTexts()[0].count("\r\n \r\n "), 4);  // with the reason on a line of its own
+      EXPECT_TRUE(ExportTexts()[1].contains("Continuar utilizando padrão"));
     } else {
       EXPECT_GE(d.pages.size(), 3);
     }

@@ -77,7 +77,8 @@ class VisioBuild : public modeltest::ModelRepoTest {
   }
   void TearDown() override
   {
-    SetMsgAnswerer({});
+    // The test run's own answerer again, whatever test comes next.
+    SetMsgAnswerer(previousAnswerer_);
     ModelRepoTest::TearDown();
   }
   TfrmModel *Open(unsigned char modelType)
@@ -115,6 +116,8 @@ class VisioBuild : public modeltest::ModelRepoTest {
   }
   QString model;
   QStringList messages;
+  // The answerer the test run installed, put back after each test.
+  const MsgAnswerer previousAnswerer_ = CurrentMsgAnswerer();
 };
 
 TEST(VisioBuildGeometry, CentresAndSizesScaleFromVisioPixels)

@@ -51,7 +51,7 @@ struct Item {
 
 // A connector from item a to item b, by their sides (3 top, 4 bottom,
 // 5 left, 6 right).
-struct Link {
+struct RoundLink {
   int a, b, sideA = 6, sideB = 5;
 };
 
@@ -59,7 +59,7 @@ struct Model {
   const char *what;
   int modelType;
   std::vector<Item> items;
-  std::vector<Link> links;
+  std::vector<RoundLink> links;
 };
 
 // How far a model came back: the connectors joining the same two objects
@@ -100,7 +100,8 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
   }
   void TearDown() override
   {
-    SetMsgAnswerer({});
+    // The test run's own answerer again, whatever test comes next.
+    SetMsgAnswerer(previousAnswerer_);
     ModelRepoTest::TearDown();
   }
 
@@ -127,7 +128,7 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
       typeOfName.emplace(QString::fromUtf8(it.name), std::pair{it.type, it.occ});
     }
     out.occurrencesBefore = int(occs.size());
-    for (const Link &l : m.links) {
+    for (const RoundLink &l : m.links) {
       const Item &a = m.items[std::size_t(l.a)], &b = m.items[std::size_t(l.b)];
       const std::uint8_t mt = std::uint8_t(m.modelType);
       // Drawn the way the methodology relates the two.
@@ -197,6 +198,8 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
   }
 
   QStringList messages;
+  // The answerer the test run installed, put back after each test.
+  const MsgAnswerer previousAnswerer_ = CurrentMsgAnswerer();
 };
 
 // start -> two tasks -> end, an expanded sub-process drawn around the tasks:

@@ -17,8 +17,8 @@ using repotest::Backend;
 
 namespace {
 
-const QString kStrings = QStringLiteral("xl/sharedStrings.xml");
-const QString kSheet = QStringLiteral("xl/worksheets/s2.xml");
+const QString kStringsPart = QStringLiteral("xl/sharedStrings.xml");
+const QString kSheetPart = QStringLiteral("xl/worksheets/s2.xml");
 
 class WorkbookEncodings : public ImportRepoTest {
  protected:
@@ -97,7 +97,7 @@ TEST_P(WorkbookEncodings, SharedTextsInUtf16AreReadExactlyWhereverACharacterMeet
     for (const bool inModel : {false, true}) {
       SCOPED_TRACE(std::string(f.what) + (inModel ? ", the model's name" : ", an object's name"));
       xlsxfixture::Parts parts = inModel ? Parts(model, QStringLiteral("Objeto dois")) : Parts(QStringLiteral("Modelo"), seam);
-      QByteArray &strings = PartOf(parts, kStrings);
+      QByteArray &strings = PartOf(parts, kStringsPart);
       // The emoji at bytes 8,190 to 8,193: its halves either side of 8,192.
       const QString &text = inModel ? model : seam;
       strings = Utf16At(strings, f.order, f.mark, text, 8190 - 2 * (text.size() - 2));
@@ -126,7 +126,7 @@ TEST_P(WorkbookEncodings, SharedTextsInUtf16AreReadExactlyWhereverACharacterMeet
 TEST_P(WorkbookEncodings, ASheetBehindTwoByteOrderMarksIsRefusedAndNothingIsWritten)
 {
   xlsxfixture::Parts parts = Parts(QStringLiteral("Modelo"), QStringLiteral("Objeto dois"));
-  QByteArray &sheet = PartOf(parts, kSheet);
+  QByteArray &sheet = PartOf(parts, kSheetPart);
   sheet.insert(sheet.lastIndexOf("</"), hostilexml::PrefixedLevels(1000));
   sheet = encodedxml::DoubleMarked(hostilexml::WithoutDeclaration(QString::fromUtf8(sheet)).toUtf8());
   const QString path = dir + QStringLiteral("/marcas.xlsx");
@@ -138,7 +138,7 @@ TEST_P(WorkbookEncodings, ASheetBehindTwoByteOrderMarksIsRefusedAndNothingIsWrit
   EXPECT_EQ(zorvtest::MessageLog().size(), 1);
   const QStringList lines = zorvtest::MessageLog().value(0).text.split("\r\n");
   EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
-  EXPECT_EQ(lines.value(3), QStringLiteral("A parte tem texto antes da primeira marcação: ") + kSheet);
+  EXPECT_EQ(lines.value(3), QStringLiteral("A parte tem texto antes da primeira marcação: ") + kSheetPart);
   EXPECT_FALSE(form.ImportEnabled());
   zorvtest::MessageLog().clear();
   zorvtest::SendKey(form, Qt::Key_F2);

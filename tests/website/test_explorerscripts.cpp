@@ -17,13 +17,14 @@
 #include "messageseam.h"
 #include "scripttestsupport.h"
 #include "websitefixture.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
 using webtest::ReadAll;
 using webtest::TreeState;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 const QString kSwatch1 = U("'rgb(' + 50 + ',' + 99 + ',' + 187 + ')';");
 

@@ -3,10 +3,11 @@
 #include <QString>
 
 #include "kclassformathtml.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
 TEST(FormatHtml, IconLinkTitleBarTableStartAndCaption)
 {

@@ -15,10 +15,11 @@
 #include "webescape.h"
 #include "testsupport.h"
 #include "textcodec1252.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
 QByteArray Bytes(const QString &path)
 {

@@ -9,6 +9,7 @@
 #include "messageseam.h"
 #include "ownedtemporaries.h"
 #include "websitefixture.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using webtest::ReadAll;
 using webtest::TreeState;
 using webtest::WebsiteRepository;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 // node's syntax check of a script; empty when it passes or node is missing.
 QString ScriptSyntaxError(const QString &path, bool *skipped = nullptr)

@@ -16,12 +16,13 @@
 #include "kcolorpanel.h"
 #include "testsupport.h"
 #include "zodov_functions_colors.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
-QByteArray Bytes(const QString &path)
+QByteArray ThemeBytes(const QString &path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -420,18 +421,18 @@ TEST(WebThemeSheets, WritingTheSheets)
   EXPECT_EQ(QDir(utf8).entryList(QDir::Files | QDir::Hidden),
             (QStringList{U("Style_Explorer_Hmtl.css"), U("Style_Model.css"), U("Style_Object.css")}));
   for (const char *name : {"Style_Model.css", "Style_Object.css"}) {
-    const QByteArray a = Bytes(ansi + U("/") + QLatin1String(name));
-    EXPECT_EQ(Bytes(utf8 + U("/") + QLatin1String(name)), QByteArray("\xEF\xBB\xBF") + a);
+    const QByteArray a = ThemeBytes(ansi + U("/") + QLatin1String(name));
+    EXPECT_EQ(ThemeBytes(utf8 + U("/") + QLatin1String(name)), QByteArray("\xEF\xBB\xBF") + a);
   }
-  EXPECT_EQ(Bytes(ansi + U("/Style_Model.css")), texts.ModelCss.toLatin1());
-  EXPECT_EQ(Bytes(ansi + U("/Style_Explorer.css")), texts.ExplorerCss.toLatin1());
+  EXPECT_EQ(ThemeBytes(ansi + U("/Style_Model.css")), texts.ModelCss.toLatin1());
+  EXPECT_EQ(ThemeBytes(ansi + U("/Style_Explorer.css")), texts.ExplorerCss.toLatin1());
 
   // A sheet that cannot be written (a folder stands in its place) is a
   // failure; the other sheets are written, the earlier ones replaced whole.
   const QString blocked = zorvtest::MakeTempDir(QStringLiteral("css2"));
   ASSERT_TRUE(QDir(blocked).mkdir(U("Style_Object.css")));
   EXPECT_FALSE(WriteWebStyleSheets(texts, blocked, false, true));
-  EXPECT_EQ(Bytes(blocked + U("/Style_Model.css")), texts.ModelCss.toLatin1());
+  EXPECT_EQ(ThemeBytes(blocked + U("/Style_Model.css")), texts.ModelCss.toLatin1());
   EXPECT_EQ(QDir(blocked).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
             (QStringList{U("Style_Explorer.css"), U("Style_Model.css"), U("Style_Object.css")}));
   // A missing folder.
@@ -440,7 +441,7 @@ TEST(WebThemeSheets, WritingTheSheets)
   kWebStyleTexts empty = texts;
   empty.ObjectCss.clear();
   EXPECT_FALSE(WriteWebStyleSheets(empty, ansi, false, true));
-  EXPECT_EQ(Bytes(ansi + U("/Style_Object.css")), texts.ObjectCss.toLatin1());
+  EXPECT_EQ(ThemeBytes(ansi + U("/Style_Object.css")), texts.ObjectCss.toLatin1());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "textcodec1252.h"
 #include "webescape.h"
 #include "kzorv_functions.h"
+#include "zodov_functions_text.h"
 
 // Fixtures name only the fields a case needs; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -43,7 +44,7 @@ using webtest::ObjectSpec;
 using webtest::OccSpec;
 using webtest::TreeState;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 // The model fixture with connectors, the program locale set, and a run that
 // records its progress and the link label.

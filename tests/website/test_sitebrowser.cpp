@@ -29,7 +29,7 @@ namespace {
 using sitebrowser::BrowserRun;
 using sitebrowser::LoopbackServer;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 const QString kFirefox = U("Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0");
 const QString kUnknown = U("ZorvTestAgent/1.0");
@@ -72,7 +72,7 @@ std::string Show(const QSet<int> &s)
 }
 
 // The print preview's pictures, as the main window hands them to the site.
-class PreviewHost : public kPrintPreviewHost {
+class SitePreviewHost : public kPrintPreviewHost {
  public:
   const kClassMethodology *Methodology() const override { return &dlgtest::DefaultMethodology(); }
   QImage TaskIcon(int) const override { return QImage(); }
@@ -82,9 +82,9 @@ class PreviewHost : public kPrintPreviewHost {
   QString PrintCommandCaption() const override { return U("Imprimir"); }
 };
 
-class PreviewPictures : public kModelPictureHost {
+class BrowserPreviewPictures : public kModelPictureHost {
  public:
-  explicit PreviewPictures(TfrmPrintPreview &preview) : preview_(preview) {}
+  explicit BrowserPreviewPictures(TfrmPrintPreview &preview) : preview_(preview) {}
   bool SaveModelImage(const QString &, const QString &, int) override { return false; }
   bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &origin) override
   {
@@ -750,11 +750,11 @@ TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
 TEST_P(SiteInBrowser, AnEventsWholeCaptionStandsInsideItsPicture)
 {
   kAdoQuery printMain(repo.query.Connection()), printAux(repo.query.Connection());
-  PreviewHost printHost;
+  SitePreviewHost printHost;
   TfrmPrintPreview preview;
   preview.SetQueries(&printMain, &printAux);
   preview.SetHost(&printHost);
-  PreviewPictures real(preview);
+  BrowserPreviewPictures real(preview);
   site = std::make_unique<kClassWebsite>(session, scope, explorer, support, &real);
 
   webtest::ObjectSpec event;

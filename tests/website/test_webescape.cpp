@@ -3,10 +3,11 @@
 #include <QString>
 
 #include "webescape.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 const QString kEmoji = QString::fromUcs4(U"\U0001F600");  // beyond U+FFFF
 
 struct Case {

@@ -12,10 +12,11 @@
 #include "testsupport.h"
 #include "webescape.h"
 #include "websitelinkreport.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+using zorvtext::U;
 
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -24,7 +25,7 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray Bytes(const QString &path)
+QByteArray ReportBytes(const QString &path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -194,7 +195,7 @@ TEST(LinkCheck, NineVerdictsAndTheirCounts)
   EXPECT_EQ(kClassWebLink::Status(6), U("VERIFICAR"));
   EXPECT_TRUE(kClassWebLink::IsRed(6));
   EXPECT_FALSE(kClassWebLink::IsRed(5));
-  EXPECT_EQ(Bytes(k.data + "Link/a.pdf"), QByteArray("pdf"));
+  EXPECT_EQ(ReportBytes(k.data + "Link/a.pdf"), QByteArray("pdf"));
 }
 
 TEST(LinkCheck, LabelCountsWarningsAsApproved)
@@ -270,7 +271,7 @@ TEST(LinkCheck, DetailsRowsAndReportPageGolden)
       rows + U("  </tbody>\n</table>\n<br>\n<br>\n");
   EXPECT_EQ(k.check.MakeReportBody(), body);
   ASSERT_TRUE(k.check.WriteReportPage());
-  const QByteArray page = Bytes(k.data + "@Website_Links.html");
+  const QByteArray page = ReportBytes(k.data + "@Website_Links.html");
   EXPECT_TRUE(page.contains("<title> An\xE1lise de links do website gerado </title>"));
   EXPECT_TRUE(page.contains("href=\"../ZORV_Styles/Style_Object.css\""));
   EXPECT_TRUE(page.contains("href=\"../ZORV_Styles/Style_Icon.png\""));
@@ -284,7 +285,7 @@ TEST(LinkCheck, NoLinkGivesZerosAndNoDetailsTable)
   EXPECT_EQ(k.label, U("Links aprovados: 0 / 0"));
   EXPECT_TRUE(k.check.MakeDetailsTable().isEmpty());
   ASSERT_TRUE(k.check.WriteReportPage());
-  const QString page = QString::fromLatin1(Bytes(k.data + "@Website_Links.html"));
+  const QString page = QString::fromLatin1(ReportBytes(k.data + "@Website_Links.html"));
   EXPECT_EQ(page.count("<td>0</td>"), 3);
   EXPECT_FALSE(page.contains("TabLink_Details"));
 }
@@ -381,7 +382,7 @@ TEST(LinkCheck, RelativeLinksToAnyNameLeadToTheirOwnCopy)
     EXPECT_TRUE(k.last.contains("<a href='" + WebEscapeHtml(c.href) + "'")) << k.last.toStdString();
     // Where that href leads in the site, and what the browser gets there.
     const QString opened = QUrl::fromPercentEncoding(c.href.toUtf8());
-    EXPECT_EQ(Bytes(k.data + opened).toStdString(), c.file.toStdString()) << c.link.toStdString();
+    EXPECT_EQ(ReportBytes(k.data + opened).toStdString(), c.file.toStdString()) << c.link.toStdString();
   }
   QStringList copied{"Link", "Link/sub dir"};
   for (const Case &c : cases)
@@ -410,7 +411,7 @@ TEST(LinkCheck, CopyNeverReplacesAFileOfTheRunNorLeavesAPart)
   ASSERT_TRUE(WriteFile(k.source + "Link/b.pdf", "bbb"));
   ASSERT_TRUE(WriteFile(k.data + "Link/a.pdf", "written by the run"));
   EXPECT_EQ(k.Judge(".\\Link\\a.pdf"), 1);
-  EXPECT_EQ(Bytes(k.data + "Link/a.pdf"), QByteArray("written by the run"));
+  EXPECT_EQ(ReportBytes(k.data + "Link/a.pdf"), QByteArray("written by the run"));
   // The source vanishes just before it is read.
   kClassWebLink::SetCopySeamForTests([](const QString &source) { QFile::remove(source); });
   EXPECT_EQ(k.Judge(".\\Link\\b.pdf"), 1);
@@ -435,7 +436,7 @@ QByteArray WholeReportPage(const kClassWebLink &check, const QString &path, bool
              f.MakeIconLink("../ZORV_Styles/Style_Icon.png"));
   w.MakeBody(check.MakeReportBody(), true);
   const bool ok = w.WritePage() && w.ClosePage();
-  return ok ? Bytes(path) : QByteArray("<not written>");
+  return ok ? ReportBytes(path) : QByteArray("<not written>");
 }
 }  // namespace
 
@@ -454,7 +455,7 @@ TEST(LinkCheck, ManyRowsGiveTheSamePageAsTheWholeBody)
     EXPECT_EQ(k.check.ApprovedCount() + k.check.NotApprovedCount(), 4000);
     EXPECT_GT(k.check.DetailsRows().toUtf8().size(), 4 << 16);
     ASSERT_TRUE(k.check.WriteReportPage());
-    const QByteArray page = Bytes(k.data + "@Website_Links.html");
+    const QByteArray page = ReportBytes(k.data + "@Website_Links.html");
     EXPECT_EQ(page, WholeReportPage(k.check, k.root + "/whole.html", utf8));
     EXPECT_TRUE(page.contains(utf8 ? U("Ação № 2999").toUtf8() : QByteArray("A\xE7\xE3o &#8470; 2999")));
     EXPECT_EQ(Tree(k.data), QStringList{"@Website_Links.html"});

@@ -23,6 +23,7 @@
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
 #include "zodov_functions_pictures.h"
+#include "zodov_functions_text.h"
 
 // Fixtures name only the fields a case needs; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -33,10 +34,10 @@ using webtest::ObjectSpec;
 using webtest::OccSpec;
 using webtest::WebsiteModels;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 // The lines of a page between two markers, CR LF and LF alike.
-QStringList Lines(const QString &text)
+QStringList TextLines(const QString &text)
 {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -46,7 +47,7 @@ QStringList Lines(const QString &text)
 QStringList MapAreas(const QString &page)
 {
   QStringList areas;
-  for (const QString &l : Lines(page))
+  for (const QString &l : TextLines(page))
     if (l.startsWith(QStringLiteral("   <area ")))
       areas.append(l);
   return areas;
@@ -131,7 +132,7 @@ TEST_P(WebsiteModels, ZoomPagesButtonsAndOrder)
   // Entry zoom 75: the level-up button leads to the parent's 75 % page.
   const QString page75 = Data(p3 + "_Z075.HTML");
   const QString page25 = Data(p3 + "_Z025.HTML");
-  const QStringList l75 = Lines(page75), l25 = Lines(page25);
+  const QStringList l75 = TextLines(page75), l25 = TextLines(page25);
   EXPECT_TRUE(l75.contains(kDisabledIn)) << page75.toStdString();
   EXPECT_TRUE(l75.contains(Enabled("Button_ZoomOut.png", "reduzir zoom", p3 + "_Z025.HTML")));
   EXPECT_TRUE(l25.contains(Enabled("Button_ZoomIn.png", "Ampliar zoom", p3 + "_Z075.HTML")));
@@ -140,7 +141,7 @@ TEST_P(WebsiteModels, ZoomPagesButtonsAndOrder)
   EXPECT_TRUE(l75.contains(Enabled("Button_LevelUp.png", "Subir de nível", Pid(M2) + "_Z075.HTML")));
   EXPECT_TRUE(l75.contains(U("  <img src='") + p3 + U("_Z075.JPG' border='0' usemap='#ModelMap'>")));
   // A top model has no published parent.
-  EXPECT_TRUE(Lines(Data(Pid(M1) + "_Z075.HTML"))
+  EXPECT_TRUE(TextLines(Data(Pid(M1) + "_Z075.HTML"))
                   .contains(U("  <button class='Button_Disabled'; title=''; > <img "
                               "src='../ZORV_Images/Button_LevelUp.png'> </button>")));
   // Model names in title bars are escaped.

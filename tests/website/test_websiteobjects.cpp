@@ -8,6 +8,7 @@
 #include "formmodel.h"
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
+#include "zodov_functions_text.h"
 
 // Fixtures name only the fields a case needs; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -18,7 +19,7 @@ using webtest::ObjectSpec;
 using webtest::OccSpec;
 using webtest::WebsiteModels;
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+using zorvtext::U;
 
 class LinkFolder : public testing::Test {
  protected:
