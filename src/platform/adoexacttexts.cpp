@@ -6,11 +6,11 @@
 
 namespace {
 
-const QChar kMark(0xFEFF);
-const QChar kSwappedMark(0xFFFE);
+const QChar kByteOrderMark(0xFEFF);
+const QChar kSwappedByteOrderMark(0xFFFE);
 // Bound before such a text and taken off again in the statement: it is no
 // mark, and the text after it starts with one, so only it is taken off.
-const QChar kLead(u'.');
+const QChar kBoundLead(u'.');
 const QLatin1String kTakeLeadOpen("ltrim(");
 const QLatin1String kTakeLeadClose(", '.')");
 
@@ -20,7 +20,7 @@ bool StartsWithMark(const QVariant &value)
   if (value.metaType().id() != QMetaType::QString)
     return false;
   const QString &text = *static_cast<const QString *>(value.constData());
-  return !text.isEmpty() && (text.front() == kMark || text.front() == kSwappedMark);
+  return !text.isEmpty() && (text.front() == kByteOrderMark || text.front() == kSwappedByteOrderMark);
 }
 
 bool NameChar(QChar c)
@@ -58,7 +58,7 @@ QString AdoTextFromUtf8(const QByteArray &bytes)
   QString text = QString::fromUtf8(bytes);
   // fromUtf8 takes one leading U+FEFF for a byte-order mark and drops it.
   if (bytes.startsWith("\xEF\xBB\xBF"))
-    text.prepend(kMark);
+    text.prepend(kByteOrderMark);
   return text;
 }
 
@@ -121,10 +121,10 @@ QString AdoExactTexts(const QSqlDriver *driver, const QString &text, QVariantLis
   }
   for (qsizetype i = 0; i < positional.size(); ++i)
     if (wrapAt[size_t(i)])
-      positional[i] = QString(kLead + positional.at(i).toString());
+      positional[i] = QString(kBoundLead + positional.at(i).toString());
   for (auto &nv : named)
     if (wrapNamed.contains(nv.first))
-      nv.second = QString(kLead + nv.second.toString());
+      nv.second = QString(kBoundLead + nv.second.toString());
   return out;
 }
 
