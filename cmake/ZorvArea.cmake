@@ -7,7 +7,10 @@ add_library(zorv_qt INTERFACE)
 target_link_libraries(zorv_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Svg Qt6::Charts)
 target_compile_definitions(zorv_qt INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
-target_compile_options(zorv_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A unit of several files includes them, and GCC then takes every file but
+# the first for a header: a class deriving from a file-local type there
+# would warn, though the type is local to that unit as it was to its file.
+target_compile_options(zorv_qt INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
 
 add_library(zorv_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
 target_link_libraries(zorv_pch PUBLIC zorv_qt)
