@@ -17,22 +17,10 @@
 #include "modelmouse.h"
 #include "kmodelhost.h"
 #include "kmodelwindowaccess.h"
+#include "hourglassguard.h"
 #include "modeleditbracket.h"
 #include "modeltaborder.h"
 #include "zodov_functions_geometry.h"
-
-namespace {
-
-// The hourglass while a command writes; always restored.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-}  // namespace
 
 void TfrmMDI::actEditClearExecute()
 {
@@ -49,7 +37,7 @@ void TfrmMDI::actEditClearExecute()
   if (objects == 0 && connectors == 0)
     return;
   {
-    WaitCursor wait;
+    kHourglassGuard wait;
     kModelEditBracket step(ModelHost(), QStringLiteral("Delete objects and connectors"));
     w->DeleteSelection();
   }
