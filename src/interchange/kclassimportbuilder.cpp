@@ -424,7 +424,6 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
       break;
     outside_ = std::move(next);
   }
-  records_.FitSwimlanesToNodes(outside_);
 }
 
 bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y,

@@ -475,16 +475,6 @@ bool RectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight, kVisio
   return true;
 }
 
-void UnroundedRectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight, kVisioShapeRow &row)
-{
-  ShapeSpan s;
-  if (!SpanOn(on, c, s))
-    return;
-  row.Unrounded = true;
-  ShapeRect<double>(s, double(pageHeight), [](double inches) { return inches * kVisioPixelsPerInch; }, row.ULeft,
-                    row.UTop, row.URight, row.UBottom);
-}
-
 // Whether a shape's own place or size is no number: a group so has no
 // place for its members.
 bool HasNoNumberPlace(const kVsdxReadCells &c) { return PlaceFaultOf(c, false) == kVisioShapeNotANumber; }
@@ -602,11 +592,15 @@ void PlaceShapeRow(const kVsdxReadShape &s, const Placement &on, bool noPlace, i
   row.PlaceFault = noPlace ? kVisioGroupNotANumber : PlaceFaultOf(s.cells, false);
   if (!row.PlaceFault.isEmpty())
     return;
-  if (!RectOn(on, s.cells, pageHeight, row.Bounds)) {
+  ShapeSpan span;
+  if (!SpanOn(on, s.cells, span)) {
     row.PlaceFault = kVisioShapeTooFar;
     return;
   }
-  UnroundedRectOn(on, s.cells, pageHeight, row);
+  ShapeRect<int>(span, pageHeight, Px, row.Bounds.left, row.Bounds.top, row.Bounds.right, row.Bounds.bottom);
+  row.Unrounded = true;
+  ShapeRect<double>(span, double(pageHeight), [](double inches) { return inches * kVisioPixelsPerInch; },
+                    row.ULeft, row.UTop, row.URight, row.UBottom);
 }
 
 // A group's place: its own rectangle, moved down by its height for a band,
