@@ -1,7 +1,6 @@
 #include "kexacttexts.h"
 
-#include <QStringDecoder>
-
+#include "adoquery.h"
 #include "kclassfile.h"
 #include "kclassstream.h"
 #include "zodov_functions_escape.h"
@@ -32,14 +31,8 @@ bool FromHex(QStringView hex, QString &text)
   const QByteArray bytes = kClassStream::HexToBytes(hex, &ok);
   if (!ok)
     return false;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  text = utf8(bytes);
-  if (utf8.hasError())
-    return false;
-  // Never NULL: an empty text is a text.
-  if (text.isNull())
-    text = QStringLiteral("");
-  return true;
+  // Never NULL: an empty text is a text; a leading U+FEFF is the text's.
+  return AdoTextFromUtf8(bytes, text);
 }
 
 }  // namespace

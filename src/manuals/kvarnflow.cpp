@@ -27,12 +27,10 @@ QString OccurrenceRead(const kAdoQuery &query, const QString &column)
 {
   const kJoinPlan plan(query);
   return QStringLiteral("SELECT ") + plan.InOrder() +
-         KvarnTextColumns(query, {QStringLiteral("dbObjectOcc.ObjectOccID"), QStringLiteral("dbObject.Name"),
-                                  QStringLiteral("dbObject.Description")}) +
-         QStringLiteral(", dbObject.ObjectType, ") +
-         KvarnTextColumns(query, {QStringLiteral("dbObjectType.Description"), QStringLiteral("dbObject.ObjectID"),
-                                  QStringLiteral("dbObject.Identifier")}) +
-         QStringLiteral(" FROM ") + plan.Table(QStringLiteral("dbObjectOcc"), column) + QStringLiteral(" INNER JOIN ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObjectOcc.ObjectOccID")}) +
+         QStringLiteral(", dbObject.Name, dbObject.Description, dbObject.ObjectType, dbObjectType.Description, ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObject.ObjectID")}) + QStringLiteral(", dbObject.Identifier FROM ") +
+         plan.Table(QStringLiteral("dbObjectOcc"), column) + QStringLiteral(" INNER JOIN ") +
          plan.Table(QStringLiteral("dbObject"), QStringLiteral("ObjectID")) +
          QStringLiteral(" ON dbObjectOcc.ObjectID = dbObject.ObjectID LEFT JOIN ") +
          plan.Table(QStringLiteral("dbObjectType"), QStringLiteral("ObjectType")) +

@@ -13,9 +13,11 @@
 class QCollator;
 class kAdoRowReader;
 
-// The columns as the SELECT list of a long read names them. MariaDB hands
-// the repository's texts (binary collation) over as bytes, which the reader
-// then decodes into texts: asked for as texts, each is made once.
+// The key columns as the SELECT list of a long read names them. MariaDB
+// hands the repository's texts (binary collation) over as bytes, which the
+// reader then decodes into texts: asked for as texts, each is made once.
+// Not for texts users type: the driver's decoding drops a leading U+FEFF,
+// which the reader's keeps.
 QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns);
 
 // Numbers by text, the texts' characters kept side by side in blocks of

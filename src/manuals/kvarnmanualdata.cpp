@@ -342,8 +342,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   if (OpenPlanned(l,
                   QStringLiteral("SELECT ") + plan.InOrder() +
                       KvarnTextColumns(lookup_, {QStringLiteral("dbConnector.ObjectIDDestiny")}) +
-                      QStringLiteral(", MyObject.ObjectType, ") +
-                      KvarnTextColumns(lookup_, {QStringLiteral("MyObject.Name")}) + QStringLiteral(" FROM ") +
+                      QStringLiteral(", MyObject.ObjectType, MyObject.Name FROM ") +
                       plan.Tables(QStringLiteral("dbConnector, dbConnectorOcc, dbObject MyObject"),
                                   {{"dbConnectorOcc", "ModelID"},
                                    {"dbConnector", "ConnectorID"},

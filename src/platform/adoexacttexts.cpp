@@ -1,6 +1,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSet>
+#include <QStringDecoder>
 
 #include "adoquery.h"
 
@@ -53,13 +54,25 @@ qsizetype SkipQuoted(const QString &text, qsizetype i)
 
 }  // namespace
 
-QString AdoTextFromUtf8(const QByteArray &bytes)
+QString AdoTextFromUtf8(QByteArrayView bytes)
 {
   QString text = QString::fromUtf8(bytes);
   // fromUtf8 takes one leading U+FEFF for a byte-order mark and drops it.
   if (bytes.startsWith("\xEF\xBB\xBF"))
     text.prepend(kByteOrderMark);
   return text;
+}
+
+bool AdoTextFromUtf8(QByteArrayView bytes, QString &text)
+{
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  text = utf8(bytes);
+  if (utf8.hasError())
+    return false;
+  if (text.isNull())
+    text = QStringLiteral("");
+  return true;
 }
 
 QString AdoExactTexts(const QSqlDriver *driver, const QString &text, QVariantList &positional,

@@ -130,10 +130,15 @@ class kAdoQuery {
 };
 
 // Texts exact whatever their first character.
-// A text the database hands over as UTF-8 bytes (MariaDB's binary-collated
-// texts) with a leading U+FEFF kept: QString::fromUtf8 drops it as a
-// byte-order mark.
-QString AdoTextFromUtf8(const QByteArray &bytes);
+// A text handed over as UTF-8 bytes (MariaDB's binary-collated texts, the
+// exact texts a dump carries after its end line) with a leading U+FEFF
+// kept: QString::fromUtf8 and a default QStringDecoder take it for a
+// byte-order mark and drop it. Every decoding of such bytes goes through
+// here.
+QString AdoTextFromUtf8(QByteArrayView bytes);
+// The same for bytes that must be UTF-8: false when they are not. An empty
+// text is empty, never null.
+bool AdoTextFromUtf8(QByteArrayView bytes, QString &text);
 // QtSql binds every text to SQLite as UTF-16, and SQLite takes a leading
 // U+FEFF or U+FFFE of such a text for a byte-order mark: it drops the first,
 // and reads the rest byte-swapped after the second. On SQLite, the statement

@@ -129,11 +129,18 @@ inline QStringList LostTexts()
 
 // Texts that begin with U+FEFF, as a cell pasted from a file with a
 // byte-order mark gives them: SQLite once took that character for a mark
-// and dropped it.
+// and dropped it, and a decoder of the dump's exact texts did too. Every
+// text the dump loses, once behind one mark and once behind two.
 inline QStringList MarkedTexts()
 {
   const QChar mark(0xFEFF);
-  return {mark + QString::fromUtf8("Marca no início"), QString(mark), QString(mark) + mark + QStringLiteral("dupla")};
+  QStringList out{mark + QString::fromUtf8("Marca no início"), QString(mark),
+                  QString(mark) + mark + QStringLiteral("dupla")};
+  for (const QString &prefix : QStringList{QString(mark), QString(mark) + mark})
+    for (const QString &text : LostTexts())
+      if (!out.contains(prefix + text))
+        out << prefix + text;
+  return out;
 }
 
 }  // namespace backupfixture

@@ -394,6 +394,50 @@ TEST_P(BackupFormsTest, AFailedRestoreSaysSoAndLeavesNothing)
   EXPECT_TRUE(host.added.isEmpty());
 }
 
+// Through the dialogs, a project whose texts begin with one or two U+FEFF
+// and hold what the dump's lines lose (a double quote, two blanks, a tab)
+// comes back exactly: the name the dialog shows, the new project's name
+// and every column of every row.
+TEST_P(BackupFormsTest, TextsThatBeginWithAMarkComeBackExactlyThroughTheDialogs)
+{
+  Fixture();
+  FillTexts("D{P}");
+  SeeEverything();
+  host.user.Profile = QStringLiteral("Master");
+  host.currentProject = QStringLiteral("D{P}");
+  const QString one(QChar(0xFEFF)), two = one + one;
+  const QStringList tables{"dbGroup",     "dbModel",        "dbObject", "dbObjectOcc",
+                           "dbConnector", "dbConnectorOcc", "dbProject"};
+  const QStringList source = ProjectRows("D{P}", tables);
+  for (const QString &name : {one + QStringLiteral("Projeto \"Sol\""), two + QStringLiteral("A  B"),
+                              one + QStringLiteral("Tab\tS"), two + QString::fromUtf8("x ¤ <<LF>>")}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_EQ(SqlUpdateRows(query, "dbDatabase", {{"Name", name}}, {"DatabaseID = ?", {"D{P}"}}), 1);
+    TfrmExportBackup backup(host);
+    ASSERT_TRUE(backup.PrepareSourceProjects(QStringLiteral("D{P}")));
+    ASSERT_EQ(backup.SelectedProjectId(), QStringLiteral("D{P}"));
+    zorvtest::MessageLog().clear();
+    backup.actBackupProjectExecute();
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_EQ(zorvtest::MessageLog().last().text,
+              QStringLiteral("Backup de projeto criado com sucesso\r\n\r\n") + name);
+    const QString path = backup.TargetPath();
+    TfrmImportBackup form(host);
+    form.ResetForShow();
+    form.OpenSelectedFile(path);
+    ASSERT_TRUE(form.RestoreEnabled());
+    EXPECT_EQ(form.lblDatabaseSource->text(), QStringLiteral(" Nome do projeto: ") + name);
+    zorvtest::MessageLog().clear();
+    form.actExecuteExecute();
+    const QString newId = form.Reader().TargetDatabaseID;
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_EQ(zorvtest::MessageLog().last().text,
+              QStringLiteral("Backup de projeto restaurado com sucesso\r\n\r\n") + name + QStringLiteral(" #01"));
+    EXPECT_EQ(SqlGetDatabaseName(query, newId), name + QStringLiteral(" #01"));
+    EXPECT_EQ(Shown(ProjectRows(newId, tables)), Shown(source));
+  }
+}
+
 // A damaged file is refused in the program's error box, saying why, and
 // the dialog offers no restore.
 TEST_P(BackupFormsTest, TheRestoreDialogSaysWhyADamagedFileIsNoBackup)

@@ -263,6 +263,9 @@ TEST_P(FormMergeTest, EveryCopyCarriesEveryTextExactly)
   const QStringList tables{"dbGroup",     "dbModel",        "dbObject", "dbObjectOcc",
                            "dbConnector", "dbConnectorOcc", "dbProject"};
   const QStringList source = ProjectRows("D{P}", tables);
+  // Every text of the set stands in a row, those behind one or two U+FEFF too.
+  for (const QString &t : backupfixture::LostTexts() + backupfixture::MarkedTexts())
+    EXPECT_TRUE(source.join(u'\n').contains(u'[' + t + u']')) << t.toStdString();
   const QStringList repository =
       ProjectRows("D{P}", {"dbGroup"}, "Name = ?", {QLatin1String(kObjectsRepositoryGroupName)});
   struct Case {

@@ -73,6 +73,56 @@ TEST_P(KvarnManualForm, WritesTheManualOfTheChosenModel)
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 
+// Names and descriptions that begin with U+FEFF (one or two) reach the
+// document as the rows hold them, their first character included: the
+// process, its activities and what they connect to.
+TEST_P(KvarnManualForm, NamesAndDescriptionsKeepTheirFirstCharacter)
+{
+  const QString one(QChar(0xFEFF)), two = one + one;
+  struct Text {
+    const char *key;
+    QString name, description;
+  };
+  const Text nodes[] = {
+      {"a1", one + QStringLiteral("Conferir pedido"), one + QStringLiteral("Confere os itens")},
+      {"a2", two + QStringLiteral("Aprovar valor"), two + QStringLiteral("Aprova o valor")},
+      {"a3", QStringLiteral("Pagar"), one + QStringLiteral("Paga a nota")},
+  };
+  const QString process = two + QStringLiteral("Aprovar compra"), about = one + QStringLiteral("Descreve a compra");
+  AddModel(QStringLiteral("proc"), QStringLiteral("Modelo do processo"), QString(), 3);
+  Obj(QStringLiteral("own"), process, 10, about);
+  Owner(QStringLiteral("own"), QStringLiteral("proc"));
+  for (const Text &t : nodes)
+    Node(QLatin1String(t.key), t.name, kvarntest::kActivity, QStringLiteral("proc"), t.description);
+  Flow(QStringLiteral("a1"), QStringLiteral("a2"));
+  Flow(QStringLiteral("a2"), QStringLiteral("a3"));
+  // What the activities connect to: a position and a system.
+  const QString position = one + QStringLiteral("Analista"), system = two + QStringLiteral("ERP");
+  Node(QStringLiteral("p1"), position, kvarntest::kPosition, QStringLiteral("proc"));
+  Node(QStringLiteral("s1"), system, kvarntest::kSystem, QStringLiteral("proc"));
+  Flow(QStringLiteral("p1"), QStringLiteral("a1"));
+  Flow(QStringLiteral("s1"), QStringLiteral("a2"));
+  ASSERT_TRUE(form->SetSource(P, G, M(QStringLiteral("proc")), 3));
+
+  form->actPublish->trigger();
+  ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
+  const docxtest::Document doc = docxtest::ReadDocx(form->LastResultPath());
+  ASSERT_TRUE(doc.ok) << doc.error.toStdString();
+  const QStringList lines = doc.body.AllText().split(u'\n');
+  const QString expected[] = {
+      QStringLiteral("3. PROCESSO ") + process,
+      about + u'.',
+      system + u'.',
+      QStringLiteral("Atividade: ") + nodes[0].name + QStringLiteral(" (") + position + QStringLiteral("): ") +
+          nodes[0].description + u'.',
+      QStringLiteral("Atividade: ") + nodes[1].name + QStringLiteral(" [") + system + QStringLiteral("]: ") +
+          nodes[1].description + u'.',
+      QStringLiteral("Atividade: Pagar: ") + nodes[2].description + u'.',
+  };
+  for (const QString &line : expected)
+    EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
+
 // A connection gone before the reading ends: Word is never started, no
 // file is written, and the user is told once.
 TEST_P(KvarnManualForm, ALostConnectionStopsTheRunBeforeTheDocument)

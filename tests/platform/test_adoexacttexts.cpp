@@ -169,3 +169,40 @@ TEST_P(AdoExactTexts, TextsBeginningWithAByteOrderMarkAreStoredReadAndFoundExact
 }
 
 }  // namespace
+
+namespace {
+
+// The one decoding of UTF-8 bytes that hold a text: every leading U+FEFF is
+// the text's, in the lenient form and in the one that refuses bytes that
+// are no UTF-8.
+TEST(AdoTextFromUtf8, KeepsEveryLeadingMarkAndRefusesWhatIsNoUtf8)
+{
+  struct Case {
+    QByteArray bytes;
+    bool valid;
+    QString text;
+  };
+  const Case cases[] = {
+      {QByteArray("\xEF\xBB\xBF" "AB"), true, QString(kMark) + QStringLiteral("AB")},
+      {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "\"Sol\""), true, QString(kMark) + kMark + QStringLiteral("\"Sol\"")},
+      {QByteArray("\xEF\xBB\xBF"), true, QString(kMark)},
+      {QByteArray("A\xEF\xBB\xBF"), true, QStringLiteral("A") + kMark},
+      {QByteArray("\xEF\xBF\xBE" "AB"), true, QString(kSwapped) + QStringLiteral("AB")},
+      {QByteArray("\xC3\xA7\xC3\xA3o"), true, QString::fromUtf8("ção")},
+      {QByteArray(""), true, QStringLiteral("")},
+      {QByteArray("\xEF\xBB"), false, QString()},
+      {QByteArray("\xEF\xBB\xBF\xFF"), false, QString()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString());
+    QString text;
+    EXPECT_EQ(AdoTextFromUtf8(c.bytes, text), c.valid);
+    if (!c.valid)
+      continue;
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(text.isNull());
+    EXPECT_EQ(AdoTextFromUtf8(c.bytes), c.text);
+  }
+}
+
+}  // namespace
