@@ -174,6 +174,31 @@ int FieldInteger(QStringView text, bool required, int fallback)
   return ok ? value : fallback;
 }
 
+// A colour attribute: a number (red in its third byte, as 0xRRGGBB), or
+// "R,G,B" as some tools write every colour, each part 0 to 255 with blanks
+// around it allowed. A colour that is neither keeps its fallback.
+int FieldColour(QStringView text, int fallback)
+{
+  if (text.count(u',') != 2)
+    return FieldInteger(text, false, fallback);
+  int rgb = 0;
+  for (QStringView part : text.split(u',')) {
+    part = part.trimmed();
+    if (part.isEmpty())
+      return fallback;
+    int value = 0;
+    for (const QChar c : part) {
+      if (c < u'0' || c > u'9')
+        return fallback;
+      value = value * 10 + (c.unicode() - u'0');
+      if (value > 255)
+        return fallback;
+    }
+    rgb = (rgb << 8) | value;
+  }
+  return rgb;
+}
+
 // A text that repeats from element to element (tool ids) shares one string.
 QString SharedText(QStringView text, QString &last)
 {
@@ -481,9 +506,10 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   // and no part in the sizes of its kind.
   node.Width = boundsMissing || bounds[kWidth] >= 1 ? bounds[kWidth] : 0;
   node.Height = boundsMissing || bounds[kHeight] >= 1 ? bounds[kHeight] : 0;
-  // A colour that is not a number (XPDL allows other colour texts) keeps its default.
-  node.FillColor = found[kFill] ? FieldInteger(found[kFill]->value, false, -657665) : -657665;
-  node.BorderColor = found[kBorder] ? FieldInteger(found[kBorder]->value, false, -16553830) : -16553830;
+  // A colour that is neither a number nor "R,G,B" (XPDL allows other colour
+  // texts) keeps its default.
+  node.FillColor = found[kFill] ? FieldColour(found[kFill]->value, -657665) : -657665;
+  node.BorderColor = found[kBorder] ? FieldColour(found[kBorder]->value, -16553830) : -16553830;
   node.ToolId = found[kTool] ? SharedText(found[kTool]->value, lastToolId_) : QStringLiteral("Not Defined");
   return true;
 }
@@ -1123,7 +1149,9 @@ void kClassXPDLImport::ReadArtifacts(int section)
     xpdl_Field name{QStringLiteral("Name"), false, false, {}};
     xpdl_Field annotation{QStringLiteral("TextAnnotation"), false, false, {}};
     if (!ReadNodeGraphics(e, node) || !ReadFields(e, {&id, &type, &name, &annotation})) {
-      NoteLeftOut(e, QStringLiteral("artefato"));
+      NoteLeftOut(e, AsciiEqualsNoCase(XmlAttribute(tree_.Node(e), u"ArtifactType"), u"DataObject")
+                         ? QStringLiteral("objeto de dados")
+                         : QStringLiteral("artefato"));
       continue;
     }
     node.Id = id.Value;
@@ -1136,6 +1164,15 @@ void kClassXPDLImport::ReadArtifacts(int section)
       node.Name = InterchangeDecodeName(annotation.Value);
       node.ObjectType = node.OccType = 80;
       node.Kind = kRecordKindAnnotation;
+    } else if (AsciiEqualsNoCase(type.Value, u"DataObject")) {
+      // XPDL 2.1 draws a data object as an artifact: named by the artifact,
+      // or else by the data object it holds.
+      const int held = tree_.FirstChildOf(e, kDataObject);
+      node.Name = InterchangeDecodeName(
+          !name.Value.isEmpty() || held < 0 ? name.Value : XmlAttribute(tree_.Node(held), u"Name"));
+      node.Description = ReadDescription(e, kDescription);
+      node.ObjectType = node.OccType = 140;
+      node.Kind = kRecordKindDataObject;
     } else {
       node.Description = ReadDescription(e, kDescription);
       node.ObjectType = node.OccType = 80;
@@ -1479,7 +1516,7 @@ bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool tra
   const kXmlAttr *tool = XmlFindAttribute(own, u"ToolId");
   cxn.ToolId = tool ? SharedText(tool->value, lastConnectorToolId_) : QStringLiteral("Zorv Rararad");
   const kXmlAttr *colour = XmlFindAttribute(own, u"BorderColor");
-  cxn.BorderColor = colour ? FieldInteger(colour->value, false, -8621687) : -8621687;
+  cxn.BorderColor = colour ? FieldColour(colour->value, -8621687) : -8621687;
 
   const int infos = tree_.FirstChildOf(element, kConnectorGraphicsInfos);
   if (infos < 0)

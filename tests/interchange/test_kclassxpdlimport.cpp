@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QStringEncoder>
+#include <limits>
 
 #include "hostilexml.h"
 #include "interchangetestutil.h"
+#include "kclassimportbuilder.h"
 #include "kclassxpdlimport.h"
 #include "kzorv_methodology_docks.h"
+#include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
 
 using interchangetest::WriteFixture;
@@ -322,6 +325,74 @@ TEST(XpdlImport, NumberTextsReadTheSameInEveryNumericPlace)
     EXPECT_EQ(t.Points[1], QPoint(2, row.required)) << row.text;
     EXPECT_EQ(t.BorderColor, row.border) << row.text;
     EXPECT_EQ(t.ToolId, tool) << row.text;
+    ++i;
+  }
+}
+
+// Colours written "R,G,B" (each part 0 to 255, blanks around it) are the
+// colour they name, in a node's fill and border and a connector's border;
+// a part out of range or no number refuses the whole colour, which keeps
+// its default as any bad colour does; other forms read as before.
+TEST(XpdlImport, ColoursWrittenRedGreenBlueReadAsTheColourTheyName)
+{
+  constexpr int kFill = -657665, kBorder = -16553830, kLine = -8621687;
+  constexpr int kDefault = std::numeric_limits<int>::min();  // each place's own
+  struct Row {
+    const char *text;
+    int colour;  // 0xRRGGBB
+  } const rows[] = {
+      {"255,255,215", 0xFFFFD7},
+      {"0,0,0", 0x000000},
+      {"255,255,255", 0xFFFFFF},
+      {"12,34,56", 0x0C2238},
+      {" 12 , 34 , 56 ", 0x0C2238},
+      {"1,\t2,&#9;3", 0x010203},
+      {"007,0255,9", 0x07FF09},
+      {"256,0,0", kDefault},
+      {"0,0,1000", kDefault},
+      {"-1,0,0", kDefault},
+      {"+1,0,0", kDefault},
+      {"1,2,", kDefault},
+      {",,", kDefault},
+      {"1.5,2,3", kDefault},
+      {"a,b,c", kDefault},
+      {"1 2,3,4", kDefault},
+      {"#FFFFD7", kDefault},
+      {"-657665", -657665},
+      {"16777175", 0xFFFFD7},
+      {"3,5", 3},      // one comma: a number cut at it, as before
+      {"1,2,3,4", 1},  // three: likewise
+  };
+  QString activities, transitions;
+  int i = 0;
+  for (const Row &r : rows) {
+    const QString text = QString::fromUtf8(r.text);
+    activities += QStringLiteral("<Activity Id=\"a%1\"><NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"90\" "
+                                 "Height=\"60\" FillColor=\"%2\" BorderColor=\"%2\"><Coordinates XCoordinate=\"0\" "
+                                 "YCoordinate=\"0\"/></NodeGraphicsInfo></NodeGraphicsInfos></Activity>")
+                      .arg(i)
+                      .arg(text);
+    transitions += QStringLiteral("<Transition Id=\"t%1\" From=\"a%1\" To=\"a%1\" BorderColor=\"%2\">%3</Transition>")
+                       .arg(i)
+                       .arg(text, Route({{0, 0}, {9, 9}}));
+    ++i;
+  }
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(activities, transitions)));
+  ASSERT_EQ(r.NodeCount(), i);
+  ASSERT_EQ(r.ConnectorCount(), i);
+  i = 0;
+  for (const Row &row : rows) {
+    const bool fallback = row.colour == kDefault;
+    const xpdl_Object &a = r.NodeRecords()[size_t(i)];
+    EXPECT_EQ(a.FillColor, fallback ? kFill : row.colour) << row.text;
+    EXPECT_EQ(a.BorderColor, fallback ? kBorder : row.colour) << row.text;
+    EXPECT_EQ(r.ConnectorRecords()[size_t(i)].BorderColor, fallback ? kLine : row.colour) << row.text;
+    // What the import stores (0x00BBGGRR) is the colour named.
+    if (!fallback && QByteArray(row.text).count(',') == 2)
+      EXPECT_EQ(kClassImportBuilder::FConvertColor(a.FillColor),
+                ColorFromRgb((row.colour >> 16) & 255, (row.colour >> 8) & 255, row.colour & 255))
+          << row.text;
     ++i;
   }
 }
@@ -678,7 +749,7 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
                      "<Artifacts><Artifact Id=\"x1\" ArtifactType=\"annotation\" TextAnnotation=\"Nota\" Name=\"ignored\">"
                      "<Description>not read</Description>%2</Artifact>"
                      "<Artifact Id=\"x2\" ArtifactType=\"Group\" Name=\"Grupo\"><Description>G</Description>%2</Artifact>"
-                     "<Artifact Id=\"x3\" ArtifactType=\"DataObject\" Name=\"no name\"><Description>D</Description>%2</Artifact>"
+                     "<Artifact Id=\"x3\" ArtifactType=\"DataObject\" Name=\"Nota fiscal\"><Description>D</Description>%2</Artifact>"
                      "</Artifacts>"
                      "<DataStores><DataStore ID=\"ds0\" Name=\"Other\"/><DataStore Id=\"ds1\" Name=\"Cadastro\">"
                      "<Documentation>Base de clientes</Documentation></DataStore></DataStores>")
@@ -704,9 +775,12 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   EXPECT_EQ(nodes[1].Kind, 8);
   EXPECT_EQ(nodes[1].ObjectType, 142);
   EXPECT_EQ(nodes[1].Description, QStringLiteral("G"));
-  EXPECT_EQ(nodes[2].Kind, 1);
-  EXPECT_EQ(nodes[2].ObjectType, 80);
-  EXPECT_EQ(nodes[2].Name, QString());
+  // An XPDL 2.1 data object drawn as an artifact is a data object of its name.
+  EXPECT_EQ(nodes[2].Kind, 6);
+  EXPECT_EQ(nodes[2].ObjectType, 140);
+  EXPECT_EQ(nodes[2].OccType, 140);
+  EXPECT_EQ(nodes[2].Name, QStringLiteral("Nota fiscal"));
+  EXPECT_EQ(nodes[2].Description, QStringLiteral("D"));
   EXPECT_EQ(nodes[5].Kind, 6);
   EXPECT_EQ(nodes[5].ObjectType, 140);
   EXPECT_EQ(nodes[5].Description, QStringLiteral("Doc"));
@@ -726,6 +800,60 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   const auto counts = r.Counts();
   EXPECT_EQ(counts[kCountObjectsTotal], 9);
   EXPECT_EQ(counts[kCountOthers], 7);
+}
+
+// XPDL 2.1 writes a data object as an artifact of type DataObject, with or
+// without the data object element inside: each is a data object named by
+// the artifact, or else by the data object it holds; drawn nowhere, it is
+// named as a data object. Artifacts of other types read as before.
+TEST(XpdlImport, ArtifactsOfTypeDataObjectAreDataObjectsOfTheirNames)
+{
+  struct Form {
+    const char *artifact;  // its attributes and children but the graphics
+    const char *name;      // the data object's, or null: not a data object
+  } const forms[] = {
+      {"Id=\"d1\" ArtifactType=\"DataObject\" Name=\"Pedido\">", "Pedido"},
+      {"Id=\"d2\" ArtifactType=\"dataobject\" Name=\"Fatura\"><DataObject Id=\"o2\" Name=\"Outro\" State=\"s\"/>",
+       "Fatura"},
+      {"Id=\"d3\" ArtifactType=\"DataObject\"><DataObject Id=\"o3\" Name=\"Recibo\"/>", "Recibo"},
+      {"Id=\"d4\" ArtifactType=\"DataObject\" Name=\"\"><DataObject Id=\"o4\" Name=\"Guia &amp; nota\"/>",
+       "Guia & nota"},
+      {"Id=\"d5\" ArtifactType=\"DataObject\">", ""},
+      {"Id=\"d6\" ArtifactType=\"DataObject\" Name=\"Contrato\"><Description>Assinado</Description>", "Contrato"},
+      {"Id=\"d7\" ArtifactType=\"Other\" Name=\"Outro\"><DataObject Id=\"o7\" Name=\"Nenhum\"/>", nullptr},
+  };
+  QString artifacts;
+  int k = 0;
+  for (const Form &f : forms)
+    artifacts += QStringLiteral("<Artifact %1%2</Artifact>")
+                     .arg(QString::fromUtf8(f.artifact), Graphics(100 * k++, 20, 40, 50, QStringLiteral(" LaneId=\"L\"")));
+  artifacts += QStringLiteral("<Artifact Id=\"d8\" ArtifactType=\"DataObject\" Name=\"Sem desenho\"/>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(QStringLiteral("<Artifacts>") + artifacts + QStringLiteral("</Artifacts>"))));
+  ASSERT_EQ(r.NodeCount(), int(std::size(forms)));
+  k = 0;
+  for (const Form &f : forms) {
+    const NodeOut n = GetNode(r, k);
+    SCOPED_TRACE(f.artifact);
+    EXPECT_EQ(n.Id, QStringLiteral("d%1").arg(k + 1));
+    EXPECT_EQ(n.X, 100 * k);
+    EXPECT_EQ(n.Width, 40);
+    if (f.name) {
+      EXPECT_EQ(n.Name, QString::fromUtf8(f.name));
+      EXPECT_EQ(n.ObjectType, 140);
+      EXPECT_EQ(n.OccType, 140);
+      EXPECT_EQ(n.Kind, 6);
+    } else {
+      EXPECT_EQ(n.ObjectType, 80);
+      EXPECT_EQ(n.Kind, 1);
+    }
+    ++k;
+  }
+  EXPECT_EQ(GetNode(r, 5).Description, QStringLiteral("Assinado"));
+  ASSERT_EQ(r.LeftOutNodes.size(), 1u);
+  EXPECT_EQ(r.LeftOutNodes[0].Id, QStringLiteral("d8"));
+  EXPECT_EQ(r.LeftOutNodes[0].Name, QStringLiteral("Sem desenho"));
+  EXPECT_EQ(r.LeftOutNodes[0].Element, QStringLiteral("objeto de dados"));
 }
 
 TEST(XpdlImport, OnlyTheFirstSectionOfPoolsArtifactsAssociationsAndMessageFlowsIsRead)
