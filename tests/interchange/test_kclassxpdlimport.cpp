@@ -536,6 +536,79 @@ TEST(XpdlImport, SwimlanesWithoutCoordinatesFollowOneAnotherAndHoldWhatNamesThem
   }
 }
 
+// Pools of many lanes, each lane a row of tasks, written without places
+// (the pools colours only, each lane its height, naming its pool or nested
+// without naming it, each task from its lane's corner) read to the lanes
+// and tasks the same drawing written with every place gives: the same
+// place, size and colour for every one, however many lanes there are.
+TEST(XpdlImport, ManyLanesWithoutPlacesStandWhereTheSameDrawingWithPlacesPutsThem)
+{
+  constexpr int kHeight = 140, kStep = 150;
+  const auto file = [](int pools, int lanes, int tasks, bool namesPool, bool placed) {
+    const int width = 60 + (tasks - 1) * kStep + 90 + 30;
+    QString poolText, processes;
+    for (int p = 0; p < pools; ++p) {
+      const int top = p * lanes * kHeight;
+      QString laneText, activities;
+      for (int l = 0; l < lanes; ++l) {
+        const QString id = QStringLiteral("L%1-%2").arg(p).arg(l);
+        laneText += QStringLiteral("<Lane Id=\"%1\" Name=\"Raia %1\"%2>%3</Lane>\n")
+                        .arg(id, namesPool || placed ? QStringLiteral(" ParentPool=\"P%1\"").arg(p) : QString(),
+                             placed ? Graphics(30, l * kHeight, width - 30, kHeight, QStringLiteral(" FillColor=\"1,2,3\""))
+                                    : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo Height=\"%1\" "
+                                                     "FillColor=\"1,2,3\"/></NodeGraphicsInfos>")
+                                          .arg(kHeight));
+        for (int t = 0; t < tasks; ++t)
+          activities += QStringLiteral("<Activity Id=\"a%1-%2-%3\"><Implementation><Task/></Implementation>%4</Activity>\n")
+                            .arg(p)
+                            .arg(l)
+                            .arg(t)
+                            .arg(Graphics(60 + t * kStep, (placed ? top + l * kHeight : 0) + 40, 90, 60,
+                                          QStringLiteral(" LaneId=\"%1\"").arg(id)));
+      }
+      poolText += QStringLiteral("<Pool Id=\"P%1\" Name=\"Pool %1\" Process=\"w%1\" BoundaryVisible=\"true\">"
+                                 "<Lanes>%2</Lanes>%3</Pool>\n")
+                      .arg(p)
+                      .arg(laneText,
+                           placed ? Graphics(0, top, width, lanes * kHeight)
+                                  : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo FillColor=\"-1\"/>"
+                                                   "</NodeGraphicsInfos>"));
+      processes += QStringLiteral("<WorkflowProcess Id=\"w%1\"><Activities>%2</Activities></WorkflowProcess>\n")
+                       .arg(p)
+                       .arg(activities);
+    }
+    return Package(QStringLiteral("<Pools>%1</Pools><WorkflowProcesses>%2</WorkflowProcesses>").arg(poolText, processes));
+  };
+  const auto places = [](const kClassXPDLImport &r) {
+    QStringList out;
+    for (const auto *records : {&r.LaneRecords(), &r.NodeRecords()})
+      for (const xpdl_Object &o : *records)
+        out << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                   .arg(o.Id)
+                   .arg(o.X)
+                   .arg(o.Y)
+                   .arg(o.Width)
+                   .arg(o.Height)
+                   .arg(o.FillColor)
+                   .arg(o.OccType);
+    return out;
+  };
+  const struct {
+    int pools, lanes, tasks;
+    bool namesPool;
+  } shapes[] = {{1, 1, 1, true}, {1, 60, 3, true}, {1, 60, 3, false}, {4, 15, 2, true}, {3, 1, 5, false}};
+  for (const auto &s : shapes) {
+    SCOPED_TRACE(testing::Message() << s.pools << " pools of " << s.lanes << " lanes of " << s.tasks
+                                    << (s.namesPool ? " tasks, naming their pool" : " tasks, nested"));
+    kClassXPDLImport placeless, placed;
+    ASSERT_TRUE(placeless.ReadBytes(file(s.pools, s.lanes, s.tasks, s.namesPool, false)));
+    ASSERT_TRUE(placed.ReadBytes(file(s.pools, s.lanes, s.tasks, s.namesPool, true)));
+    ASSERT_EQ(placeless.LaneCount(), s.pools * s.lanes);
+    ASSERT_EQ(placeless.NodeCount(), s.pools * s.lanes * s.tasks);
+    EXPECT_EQ(places(placeless).join(u'\n').toStdString(), places(placed).join(u'\n').toStdString());
+  }
+}
+
 // In a file that places some pools and not others, those without a place
 // stand below what it places (its pools and lanes with places and the nodes
 // outside the pools without), though the file writes them first; a pool
