@@ -8,6 +8,10 @@
 #include <QCheckBox>
 #include <QMap>
 #include <QRect>
+#include <QSize>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../interchange/interchangetestutil.h"
 #include "comtobj.h"
