@@ -276,3 +276,113 @@ void BM_BpmnReadBesideLimit(benchmark::State &state) { ReadBesideLimit<kClassBPM
 BENCHMARK(BM_BpmnReadBesideLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One pool of many lanes, each lane a row of tasks, as tools that give
+// their pools and lanes no place write it: the pool with colours only,
+// each lane with its height and colour, each task from its lane's corner
+// naming its lane; or the same drawing with every place, the pool at the
+// origin and each lane below the one before: the reading of that one is
+// the limit, with the same lanes and tasks where the other puts them.
+constexpr int kRowLanes = 1000, kRowTasks = 50000, kRowHeight = 140, kRowStep = 150;
+
+QByteArray MakeLanesXpdl(int lanes, int activities, bool placed)
+{
+  const int perLane = (activities + lanes - 1) / lanes;
+  const int width = 60 + (perLane - 1) * kRowStep + 90 + 30;
+  QString laneText, tasks;
+  laneText.reserve(lanes * 220);
+  tasks.reserve(activities * 330);
+  for (int l = 0; l < lanes; ++l) {
+    const QString block =
+        placed ? QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%1\" Height=\"%2\" "
+                                "FillColor=\"255,255,215\"><Coordinates XCoordinate=\"30\" YCoordinate=\"%3\"/>"
+                                "</NodeGraphicsInfo></NodeGraphicsInfos>")
+                     .arg(width - 30)
+                     .arg(kRowHeight)
+                     .arg(l * kRowHeight)
+               : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Height=\"%1\" "
+                                "FillColor=\"255,255,215\"/></NodeGraphicsInfos>")
+                     .arg(kRowHeight);
+    laneText += QStringLiteral("<Lane Id=\"L%1\" Name=\"Raia %1\" ParentPool=\"P\">%2</Lane>\n").arg(l).arg(block);
+  }
+  for (int i = 0; i < activities; ++i) {
+    const int lane = i / perLane, k = i % perLane;
+    tasks += QStringLiteral("<Activity Id=\"a%1\" Name=\"Tarefa %1\"><Implementation><Task/></Implementation>"
+                            "<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" LaneId=\"L%2\" Width=\"90\" Height=\"60\" "
+                            "FillColor=\"-657665\"><Coordinates XCoordinate=\"%3\" YCoordinate=\"%4\"/>"
+                            "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>\n")
+                 .arg(i)
+                 .arg(lane)
+                 .arg(60 + k * kRowStep)
+                 .arg((placed ? lane * kRowHeight : 0) + 40);
+  }
+  const QString pool =
+      placed ? QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%1\" Height=\"%2\" "
+                              "FillColor=\"0,128,64\"><Coordinates XCoordinate=\"0\" YCoordinate=\"0\"/>"
+                              "</NodeGraphicsInfo></NodeGraphicsInfos>")
+                   .arg(width)
+                   .arg(lanes * kRowHeight)
+             : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"0,128,64\"/>"
+                              "</NodeGraphicsInfos>");
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package "
+                         "xmlns=\"http://www.wfmc.org/2008/XPDL2.1\" Id=\"pk\">\n<Pools>\n<Pool Id=\"P\" Name=\"Empresa\" "
+                         "Process=\"w\" BoundaryVisible=\"true\">\n<Lanes>\n") +
+          laneText + QStringLiteral("</Lanes>\n") + pool +
+          QStringLiteral("</Pool>\n</Pools>\n<WorkflowProcesses>\n<WorkflowProcess Id=\"w\">\n<Activities>\n") + tasks +
+          QStringLiteral("</Activities>\n</WorkflowProcess>\n</WorkflowProcesses>\n</Package>\n"))
+      .toUtf8();
+}
+
+// Every lane and node where the reader put it.
+QStringList PlacesOf(const kClassXPDLImport &r)
+{
+  QStringList out;
+  for (const auto *records : {&r.LaneRecords(), &r.NodeRecords()})
+    for (const xpdl_Object &o : *records)
+      out << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(o.Id).arg(o.X).arg(o.Y).arg(o.Width).arg(o.Height).arg(o.FillColor);
+  return out;
+}
+
+// The placeless file read beside its limit, the same drawing with places,
+// on the thread's CPU clock in turns within each iteration; both must give
+// the same lanes and nodes at the same places (checked once, untimed).
+void BM_XpdlPlacelessLanesBesideLimit(benchmark::State &state)
+{
+  static const QByteArray placeless = MakeLanesXpdl(kRowLanes, kRowTasks, false);
+  static const QByteArray placed = MakeLanesXpdl(kRowLanes, kRowTasks, true);
+  {
+    kClassXPDLImport a, b;
+    if (!a.ReadBytes(placeless) || !b.ReadBytes(placed) || a.LaneCount() != kRowLanes ||
+        a.NodeCount() != kRowTasks || PlacesOf(a) != PlacesOf(b)) {
+      state.SkipWithError("the two files do not read to the same places");
+      return;
+    }
+  }
+  double readSeconds = 0, limitSeconds = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    {
+      kClassXPDLImport reader;
+      benchmark::DoNotOptimize(reader.ReadBytes(placed));
+    }
+    const double between = ThreadCpuSeconds();
+    {
+      kClassXPDLImport reader;
+      benchmark::DoNotOptimize(reader.ReadBytes(placeless));
+    }
+    const double end = ThreadCpuSeconds();
+    limitSeconds += between - start;
+    readSeconds += end - between;
+  }
+  const double n = double(state.iterations());
+  state.counters["read_ms"] = readSeconds * 1000 / n;
+  state.counters["limit_ms"] = limitSeconds * 1000 / n;
+  state.counters["ratio"] = limitSeconds > 0 ? readSeconds / limitSeconds : 0;
+  state.counters["lanes"] = kRowLanes;
+  state.counters["nodes"] = kRowTasks;
+}
+BENCHMARK(BM_XpdlPlacelessLanesBesideLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -174,6 +174,31 @@ int FieldInteger(QStringView text, bool required, int fallback)
   return ok ? value : fallback;
 }
 
+// A colour attribute: a number (red in its third byte, as 0xRRGGBB), or
+// "R,G,B" as some tools write every colour, each part 0 to 255 with blanks
+// around it allowed. A colour that is neither keeps its fallback.
+int FieldColour(QStringView text, int fallback)
+{
+  if (text.count(u',') != 2)
+    return FieldInteger(text, false, fallback);
+  int rgb = 0;
+  for (QStringView part : text.split(u',')) {
+    part = part.trimmed();
+    if (part.isEmpty())
+      return fallback;
+    int value = 0;
+    for (const QChar c : part) {
+      if (c < u'0' || c > u'9')
+        return fallback;
+      value = value * 10 + (c.unicode() - u'0');
+      if (value > 255)
+        return fallback;
+    }
+    rgb = (rgb << 8) | value;
+  }
+  return rgb;
+}
+
 // A text that repeats from element to element (tool ids) shares one string.
 QString SharedText(QStringView text, QString &last)
 {
@@ -481,9 +506,10 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   // and no part in the sizes of its kind.
   node.Width = boundsMissing || bounds[kWidth] >= 1 ? bounds[kWidth] : 0;
   node.Height = boundsMissing || bounds[kHeight] >= 1 ? bounds[kHeight] : 0;
-  // A colour that is not a number (XPDL allows other colour texts) keeps its default.
-  node.FillColor = found[kFill] ? FieldInteger(found[kFill]->value, false, -657665) : -657665;
-  node.BorderColor = found[kBorder] ? FieldInteger(found[kBorder]->value, false, -16553830) : -16553830;
+  // A colour that is neither a number nor "R,G,B" (XPDL allows other colour
+  // texts) keeps its default.
+  node.FillColor = found[kFill] ? FieldColour(found[kFill]->value, -657665) : -657665;
+  node.BorderColor = found[kBorder] ? FieldColour(found[kBorder]->value, -16553830) : -16553830;
   node.ToolId = found[kTool] ? SharedText(found[kTool]->value, lastToolId_) : QStringLiteral("Not Defined");
   return true;
 }
@@ -701,18 +727,21 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
   if (unplacedLanes_.empty() && unplacedPools_.empty())
     return;
   FindPlacements();
-  const auto nodesWhere = [&](auto &&takes) {
-    std::vector<int> found;
-    for (int i = 0; i < int(Nodes.size()); ++i) {
-      const auto p = placements_.constFind(Nodes[size_t(i)].Id);
-      if (p != placements_.cend() && takes(*p))
-        found.push_back(i);
-    }
-    return found;
-  };
   QSet<QString> laneIds;
   for (const xpdl_Object &lane : Lanes)
     laneIds.insert(lane.Id);
+  // The nodes in their order by the lane they name, and those naming no
+  // lane of the file by their process: one pass over the nodes, however
+  // many lanes and pools look them up.
+  QHash<QString, std::vector<int>> byLane, byProcess;
+  for (int i = 0; i < int(Nodes.size()); ++i) {
+    const auto p = placements_.constFind(Nodes[size_t(i)].Id);
+    if (p == placements_.cend())
+      continue;
+    byLane[p->Lane].push_back(i);
+    if (!p->Process.isEmpty() && !laneIds.contains(p->Lane))
+      byProcess[p->Process].push_back(i);
+  }
   // A lane stands in its pool's frame when that pool has no place of its
   // own either (or is no pool the file draws); else in the pool's band.
   const auto framedIn = [&](const QString &poolId) { return !poolFrames_.value(poolId).placed; };
@@ -728,21 +757,22 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
   for (const int l : unplacedLanes_) {
     const QString laneId = Lanes[size_t(l)].Id;
     const LaneFrame frame = laneFrames_.value(l);
-    laneNodes[size_t(l)] = nodesWhere([&](const Placement &p) { return p.Lane == laneId; });
+    laneNodes[size_t(l)] = byLane.value(laneId);
     framedLane[size_t(l)] = framedIn(frame.pool);
     dropLane[size_t(l)] = laneNodes[size_t(l)].empty() && !(framedLane[size_t(l)] && alongOf(frame) > 0);
   }
+  // The pools a lane kept stands in.
+  QSet<QString> poolsWithLanes;
+  for (const int l : unplacedLanes_)
+    if (!dropLane[size_t(l)] && framedLane[size_t(l)])
+      poolsWithLanes.insert(laneFrames_.value(l).pool);
   for (const int p : unplacedPools_) {
     unplacedPool[size_t(p)] = true;
     const xpdl_Object &pool = Pools[size_t(p)];
-    const QString process = pool.Process;
     // What it holds outside any lane: the nodes of its process naming none.
-    poolNodes[size_t(p)] = nodesWhere([&](const Placement &pl) {
-      return !process.isEmpty() && pl.Process == process && !laneIds.contains(pl.Lane);
-    });
-    const bool hasLanes = !pool.Id.isEmpty() && std::any_of(unplacedLanes_.begin(), unplacedLanes_.end(), [&](int l) {
-      return !dropLane[size_t(l)] && framedLane[size_t(l)] && laneFrames_.value(l).pool == pool.Id;
-    });
+    if (!pool.Process.isEmpty())
+      poolNodes[size_t(p)] = byProcess.value(pool.Process);
+    const bool hasLanes = !pool.Id.isEmpty() && poolsWithLanes.contains(pool.Id);
     const PoolFrame frame = poolFrames_.value(pool.Id);
     const int along = frame.vertical ? frame.width : frame.height;
     dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty() && along <= 0;
@@ -781,14 +811,18 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
   }
   // Lanes of one pool with a place share the pool's span, or the span of
   // all their nodes.
+  QHash<QString, size_t> groupOf;
   for (const int l : unplacedLanes_) {
     if (dropLane[size_t(l)] || framedLane[size_t(l)])
       continue;
     const QString &poolId = Lanes[size_t(laneAt[size_t(l)])].ParentPool;
-    auto group = std::find_if(laneBands_.begin(), laneBands_.end(), [&](const LaneGroup &g) { return g.poolId == poolId; });
-    if (group == laneBands_.end())
-      group = laneBands_.insert(laneBands_.end(), LaneGroup{poolId, {}});
-    group->lanes.push_back({laneAt[size_t(l)], std::move(laneNodes[size_t(l)])});
+    const auto group = groupOf.constFind(poolId);
+    const size_t g = group != groupOf.cend() ? *group : laneBands_.size();
+    if (g == laneBands_.size()) {
+      groupOf.insert(poolId, g);
+      laneBands_.push_back(LaneGroup{poolId, {}});
+    }
+    laneBands_[g].lanes.push_back({laneAt[size_t(l)], std::move(laneNodes[size_t(l)])});
   }
   // The pools without a place, then the lanes in them, each node with
   // where the file puts it from the corner of the lane it names.
@@ -798,7 +832,8 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
       b.at.push_back(QPoint(Nodes[size_t(n)].X, Nodes[size_t(n)].Y));
     return b;
   };
-  std::vector<QString> framedIds;
+  // Each framed pool by its pool's id (the first of an id).
+  QHash<QString, size_t> framedAt;
   for (const int p : unplacedPools_) {
     if (dropPool[size_t(p)])
       continue;
@@ -812,25 +847,26 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     f.self = band(f.pool, frame.vertical ? frame.width : frame.height, f.across, std::move(poolNodes[size_t(p)]));
     if (frame.vertical)
       pool.OccType = 148;
+    if (!framedAt.contains(pool.Id))
+      framedAt.insert(pool.Id, framed_.size());
     framed_.push_back(std::move(f));
-    framedIds.push_back(pool.Id);
   }
   for (const int l : unplacedLanes_) {
     if (dropLane[size_t(l)] || !framedLane[size_t(l)])
       continue;
     const LaneFrame frame = laneFrames_.value(l);
-    auto at = std::find(framedIds.begin(), framedIds.end(), frame.pool);
-    if (at == framedIds.end()) {
+    auto at = framedAt.constFind(frame.pool);
+    if (at == framedAt.cend()) {
       // Its pool is none the import keeps (hidden, or not in the file).
       const PoolFrame pool = poolFrames_.value(frame.pool);
       FramedPool f;
       f.vertical = pool.vertical;
       f.across = pool.vertical ? pool.height : pool.width;
       f.element = poolFrames_.contains(frame.pool) ? pool.element : frame.element;
+      at = framedAt.insert(frame.pool, framed_.size());
       framed_.push_back(std::move(f));
-      at = framedIds.insert(framedIds.end(), frame.pool);
     }
-    FramedPool &f = framed_[size_t(at - framedIds.begin())];
+    FramedPool &f = framed_[*at];
     xpdl_Object &lane = Lanes[size_t(laneAt[size_t(l)])];
     if (f.vertical)
       lane.OccType = 148;
@@ -1123,7 +1159,9 @@ void kClassXPDLImport::ReadArtifacts(int section)
     xpdl_Field name{QStringLiteral("Name"), false, false, {}};
     xpdl_Field annotation{QStringLiteral("TextAnnotation"), false, false, {}};
     if (!ReadNodeGraphics(e, node) || !ReadFields(e, {&id, &type, &name, &annotation})) {
-      NoteLeftOut(e, QStringLiteral("artefato"));
+      NoteLeftOut(e, AsciiEqualsNoCase(XmlAttribute(tree_.Node(e), u"ArtifactType"), u"DataObject")
+                         ? QStringLiteral("objeto de dados")
+                         : QStringLiteral("artefato"));
       continue;
     }
     node.Id = id.Value;
@@ -1136,6 +1174,15 @@ void kClassXPDLImport::ReadArtifacts(int section)
       node.Name = InterchangeDecodeName(annotation.Value);
       node.ObjectType = node.OccType = 80;
       node.Kind = kRecordKindAnnotation;
+    } else if (AsciiEqualsNoCase(type.Value, u"DataObject")) {
+      // XPDL 2.1 draws a data object as an artifact: named by the artifact,
+      // or else by the data object it holds.
+      const int held = tree_.FirstChildOf(e, kDataObject);
+      node.Name = InterchangeDecodeName(
+          !name.Value.isEmpty() || held < 0 ? name.Value : XmlAttribute(tree_.Node(held), u"Name"));
+      node.Description = ReadDescription(e, kDescription);
+      node.ObjectType = node.OccType = 140;
+      node.Kind = kRecordKindDataObject;
     } else {
       node.Description = ReadDescription(e, kDescription);
       node.ObjectType = node.OccType = 80;
@@ -1479,7 +1526,7 @@ bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool tra
   const kXmlAttr *tool = XmlFindAttribute(own, u"ToolId");
   cxn.ToolId = tool ? SharedText(tool->value, lastConnectorToolId_) : QStringLiteral("Zorv Rararad");
   const kXmlAttr *colour = XmlFindAttribute(own, u"BorderColor");
-  cxn.BorderColor = colour ? FieldInteger(colour->value, false, -8621687) : -8621687;
+  cxn.BorderColor = colour ? FieldColour(colour->value, -8621687) : -8621687;
 
   const int infos = tree_.FirstChildOf(element, kConnectorGraphicsInfos);
   if (infos < 0)

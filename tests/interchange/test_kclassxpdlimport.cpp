@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QStringEncoder>
+#include <limits>
 
 #include "hostilexml.h"
 #include "interchangetestutil.h"
+#include "kclassimportbuilder.h"
 #include "kclassxpdlimport.h"
 #include "kzorv_methodology_docks.h"
+#include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
 
 using interchangetest::WriteFixture;
@@ -326,6 +329,74 @@ TEST(XpdlImport, NumberTextsReadTheSameInEveryNumericPlace)
   }
 }
 
+// Colours written "R,G,B" (each part 0 to 255, blanks around it) are the
+// colour they name, in a node's fill and border and a connector's border;
+// a part out of range or no number refuses the whole colour, which keeps
+// its default as any bad colour does; other forms read as before.
+TEST(XpdlImport, ColoursWrittenRedGreenBlueReadAsTheColourTheyName)
+{
+  constexpr int kFill = -657665, kBorder = -16553830, kLine = -8621687;
+  constexpr int kDefault = std::numeric_limits<int>::min();  // each place's own
+  struct Row {
+    const char *text;
+    int colour;  // 0xRRGGBB
+  } const rows[] = {
+      {"255,255,215", 0xFFFFD7},
+      {"0,0,0", 0x000000},
+      {"255,255,255", 0xFFFFFF},
+      {"12,34,56", 0x0C2238},
+      {" 12 , 34 , 56 ", 0x0C2238},
+      {"1,\t2,&#9;3", 0x010203},
+      {"007,0255,9", 0x07FF09},
+      {"256,0,0", kDefault},
+      {"0,0,1000", kDefault},
+      {"-1,0,0", kDefault},
+      {"+1,0,0", kDefault},
+      {"1,2,", kDefault},
+      {",,", kDefault},
+      {"1.5,2,3", kDefault},
+      {"a,b,c", kDefault},
+      {"1 2,3,4", kDefault},
+      {"#FFFFD7", kDefault},
+      {"-657665", -657665},
+      {"16777175", 0xFFFFD7},
+      {"3,5", 3},      // one comma: a number cut at it, as before
+      {"1,2,3,4", 1},  // three: likewise
+  };
+  QString activities, transitions;
+  int i = 0;
+  for (const Row &r : rows) {
+    const QString text = QString::fromUtf8(r.text);
+    activities += QStringLiteral("<Activity Id=\"a%1\"><NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"90\" "
+                                 "Height=\"60\" FillColor=\"%2\" BorderColor=\"%2\"><Coordinates XCoordinate=\"0\" "
+                                 "YCoordinate=\"0\"/></NodeGraphicsInfo></NodeGraphicsInfos></Activity>")
+                      .arg(i)
+                      .arg(text);
+    transitions += QStringLiteral("<Transition Id=\"t%1\" From=\"a%1\" To=\"a%1\" BorderColor=\"%2\">%3</Transition>")
+                       .arg(i)
+                       .arg(text, Route({{0, 0}, {9, 9}}));
+    ++i;
+  }
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(activities, transitions)));
+  ASSERT_EQ(r.NodeCount(), i);
+  ASSERT_EQ(r.ConnectorCount(), i);
+  i = 0;
+  for (const Row &row : rows) {
+    const bool fallback = row.colour == kDefault;
+    const xpdl_Object &a = r.NodeRecords()[size_t(i)];
+    EXPECT_EQ(a.FillColor, fallback ? kFill : row.colour) << row.text;
+    EXPECT_EQ(a.BorderColor, fallback ? kBorder : row.colour) << row.text;
+    EXPECT_EQ(r.ConnectorRecords()[size_t(i)].BorderColor, fallback ? kLine : row.colour) << row.text;
+    // What the import stores (0x00BBGGRR) is the colour named.
+    if (!fallback && QByteArray(row.text).count(',') == 2)
+      EXPECT_EQ(kClassImportBuilder::FConvertColor(a.FillColor),
+                ColorFromRgb((row.colour >> 16) & 255, (row.colour >> 8) & 255, row.colour & 255))
+          << row.text;
+    ++i;
+  }
+}
+
 // Attribute values of any length and number come out whole: short ones
 // side by side, one longer than any store block, and entities expanded.
 TEST(XpdlImport, LongAndManyAttributeValuesReadWhole)
@@ -462,6 +533,79 @@ TEST(XpdlImport, SwimlanesWithoutCoordinatesFollowOneAnotherAndHoldWhatNamesThem
     ASSERT_EQ(r.NodeCount(), 4);
     for (size_t n = 0; n < c.nodes.size(); ++n)
       EXPECT_EQ(QPoint(r.NodeRecords()[n].X, r.NodeRecords()[n].Y), c.nodes[n]) << r.NodeRecords()[n].Id.toStdString();
+  }
+}
+
+// Pools of many lanes, each lane a row of tasks, written without places
+// (the pools colours only, each lane its height, naming its pool or nested
+// without naming it, each task from its lane's corner) read to the lanes
+// and tasks the same drawing written with every place gives: the same
+// place, size and colour for every one, however many lanes there are.
+TEST(XpdlImport, ManyLanesWithoutPlacesStandWhereTheSameDrawingWithPlacesPutsThem)
+{
+  constexpr int kHeight = 140, kStep = 150;
+  const auto file = [](int pools, int lanes, int tasks, bool namesPool, bool placed) {
+    const int width = 60 + (tasks - 1) * kStep + 90 + 30;
+    QString poolText, processes;
+    for (int p = 0; p < pools; ++p) {
+      const int top = p * lanes * kHeight;
+      QString laneText, activities;
+      for (int l = 0; l < lanes; ++l) {
+        const QString id = QStringLiteral("L%1-%2").arg(p).arg(l);
+        laneText += QStringLiteral("<Lane Id=\"%1\" Name=\"Raia %1\"%2>%3</Lane>\n")
+                        .arg(id, namesPool || placed ? QStringLiteral(" ParentPool=\"P%1\"").arg(p) : QString(),
+                             placed ? Graphics(30, l * kHeight, width - 30, kHeight, QStringLiteral(" FillColor=\"1,2,3\""))
+                                    : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo Height=\"%1\" "
+                                                     "FillColor=\"1,2,3\"/></NodeGraphicsInfos>")
+                                          .arg(kHeight));
+        for (int t = 0; t < tasks; ++t)
+          activities += QStringLiteral("<Activity Id=\"a%1-%2-%3\"><Implementation><Task/></Implementation>%4</Activity>\n")
+                            .arg(p)
+                            .arg(l)
+                            .arg(t)
+                            .arg(Graphics(60 + t * kStep, (placed ? top + l * kHeight : 0) + 40, 90, 60,
+                                          QStringLiteral(" LaneId=\"%1\"").arg(id)));
+      }
+      poolText += QStringLiteral("<Pool Id=\"P%1\" Name=\"Pool %1\" Process=\"w%1\" BoundaryVisible=\"true\">"
+                                 "<Lanes>%2</Lanes>%3</Pool>\n")
+                      .arg(p)
+                      .arg(laneText,
+                           placed ? Graphics(0, top, width, lanes * kHeight)
+                                  : QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo FillColor=\"-1\"/>"
+                                                   "</NodeGraphicsInfos>"));
+      processes += QStringLiteral("<WorkflowProcess Id=\"w%1\"><Activities>%2</Activities></WorkflowProcess>\n")
+                       .arg(p)
+                       .arg(activities);
+    }
+    return Package(QStringLiteral("<Pools>%1</Pools><WorkflowProcesses>%2</WorkflowProcesses>").arg(poolText, processes));
+  };
+  const auto places = [](const kClassXPDLImport &r) {
+    QStringList out;
+    for (const auto *records : {&r.LaneRecords(), &r.NodeRecords()})
+      for (const xpdl_Object &o : *records)
+        out << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                   .arg(o.Id)
+                   .arg(o.X)
+                   .arg(o.Y)
+                   .arg(o.Width)
+                   .arg(o.Height)
+                   .arg(o.FillColor)
+                   .arg(o.OccType);
+    return out;
+  };
+  const struct {
+    int pools, lanes, tasks;
+    bool namesPool;
+  } shapes[] = {{1, 1, 1, true}, {1, 60, 3, true}, {1, 60, 3, false}, {4, 15, 2, true}, {3, 1, 5, false}};
+  for (const auto &s : shapes) {
+    SCOPED_TRACE(testing::Message() << s.pools << " pools of " << s.lanes << " lanes of " << s.tasks
+                                    << (s.namesPool ? " tasks, naming their pool" : " tasks, nested"));
+    kClassXPDLImport placeless, placed;
+    ASSERT_TRUE(placeless.ReadBytes(file(s.pools, s.lanes, s.tasks, s.namesPool, false)));
+    ASSERT_TRUE(placed.ReadBytes(file(s.pools, s.lanes, s.tasks, s.namesPool, true)));
+    ASSERT_EQ(placeless.LaneCount(), s.pools * s.lanes);
+    ASSERT_EQ(placeless.NodeCount(), s.pools * s.lanes * s.tasks);
+    EXPECT_EQ(places(placeless).join(u'\n').toStdString(), places(placed).join(u'\n').toStdString());
   }
 }
 
@@ -678,7 +822,7 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
                      "<Artifacts><Artifact Id=\"x1\" ArtifactType=\"annotation\" TextAnnotation=\"Nota\" Name=\"ignored\">"
                      "<Description>not read</Description>%2</Artifact>"
                      "<Artifact Id=\"x2\" ArtifactType=\"Group\" Name=\"Grupo\"><Description>G</Description>%2</Artifact>"
-                     "<Artifact Id=\"x3\" ArtifactType=\"DataObject\" Name=\"no name\"><Description>D</Description>%2</Artifact>"
+                     "<Artifact Id=\"x3\" ArtifactType=\"DataObject\" Name=\"Nota fiscal\"><Description>D</Description>%2</Artifact>"
                      "</Artifacts>"
                      "<DataStores><DataStore ID=\"ds0\" Name=\"Other\"/><DataStore Id=\"ds1\" Name=\"Cadastro\">"
                      "<Documentation>Base de clientes</Documentation></DataStore></DataStores>")
@@ -704,9 +848,12 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   EXPECT_EQ(nodes[1].Kind, 8);
   EXPECT_EQ(nodes[1].ObjectType, 142);
   EXPECT_EQ(nodes[1].Description, QStringLiteral("G"));
-  EXPECT_EQ(nodes[2].Kind, 1);
-  EXPECT_EQ(nodes[2].ObjectType, 80);
-  EXPECT_EQ(nodes[2].Name, QString());
+  // An XPDL 2.1 data object drawn as an artifact is a data object of its name.
+  EXPECT_EQ(nodes[2].Kind, 6);
+  EXPECT_EQ(nodes[2].ObjectType, 140);
+  EXPECT_EQ(nodes[2].OccType, 140);
+  EXPECT_EQ(nodes[2].Name, QStringLiteral("Nota fiscal"));
+  EXPECT_EQ(nodes[2].Description, QStringLiteral("D"));
   EXPECT_EQ(nodes[5].Kind, 6);
   EXPECT_EQ(nodes[5].ObjectType, 140);
   EXPECT_EQ(nodes[5].Description, QStringLiteral("Doc"));
@@ -726,6 +873,60 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   const auto counts = r.Counts();
   EXPECT_EQ(counts[kCountObjectsTotal], 9);
   EXPECT_EQ(counts[kCountOthers], 7);
+}
+
+// XPDL 2.1 writes a data object as an artifact of type DataObject, with or
+// without the data object element inside: each is a data object named by
+// the artifact, or else by the data object it holds; drawn nowhere, it is
+// named as a data object. Artifacts of other types read as before.
+TEST(XpdlImport, ArtifactsOfTypeDataObjectAreDataObjectsOfTheirNames)
+{
+  struct Form {
+    const char *artifact;  // its attributes and children but the graphics
+    const char *name;      // the data object's, or null: not a data object
+  } const forms[] = {
+      {"Id=\"d1\" ArtifactType=\"DataObject\" Name=\"Pedido\">", "Pedido"},
+      {"Id=\"d2\" ArtifactType=\"dataobject\" Name=\"Fatura\"><DataObject Id=\"o2\" Name=\"Outro\" State=\"s\"/>",
+       "Fatura"},
+      {"Id=\"d3\" ArtifactType=\"DataObject\"><DataObject Id=\"o3\" Name=\"Recibo\"/>", "Recibo"},
+      {"Id=\"d4\" ArtifactType=\"DataObject\" Name=\"\"><DataObject Id=\"o4\" Name=\"Guia &amp; nota\"/>",
+       "Guia & nota"},
+      {"Id=\"d5\" ArtifactType=\"DataObject\">", ""},
+      {"Id=\"d6\" ArtifactType=\"DataObject\" Name=\"Contrato\"><Description>Assinado</Description>", "Contrato"},
+      {"Id=\"d7\" ArtifactType=\"Other\" Name=\"Outro\"><DataObject Id=\"o7\" Name=\"Nenhum\"/>", nullptr},
+  };
+  QString artifacts;
+  int k = 0;
+  for (const Form &f : forms)
+    artifacts += QStringLiteral("<Artifact %1%2</Artifact>")
+                     .arg(QString::fromUtf8(f.artifact), Graphics(100 * k++, 20, 40, 50, QStringLiteral(" LaneId=\"L\"")));
+  artifacts += QStringLiteral("<Artifact Id=\"d8\" ArtifactType=\"DataObject\" Name=\"Sem desenho\"/>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(QStringLiteral("<Artifacts>") + artifacts + QStringLiteral("</Artifacts>"))));
+  ASSERT_EQ(r.NodeCount(), int(std::size(forms)));
+  k = 0;
+  for (const Form &f : forms) {
+    const NodeOut n = GetNode(r, k);
+    SCOPED_TRACE(f.artifact);
+    EXPECT_EQ(n.Id, QStringLiteral("d%1").arg(k + 1));
+    EXPECT_EQ(n.X, 100 * k);
+    EXPECT_EQ(n.Width, 40);
+    if (f.name) {
+      EXPECT_EQ(n.Name, QString::fromUtf8(f.name));
+      EXPECT_EQ(n.ObjectType, 140);
+      EXPECT_EQ(n.OccType, 140);
+      EXPECT_EQ(n.Kind, 6);
+    } else {
+      EXPECT_EQ(n.ObjectType, 80);
+      EXPECT_EQ(n.Kind, 1);
+    }
+    ++k;
+  }
+  EXPECT_EQ(GetNode(r, 5).Description, QStringLiteral("Assinado"));
+  ASSERT_EQ(r.LeftOutNodes.size(), 1u);
+  EXPECT_EQ(r.LeftOutNodes[0].Id, QStringLiteral("d8"));
+  EXPECT_EQ(r.LeftOutNodes[0].Name, QStringLiteral("Sem desenho"));
+  EXPECT_EQ(r.LeftOutNodes[0].Element, QStringLiteral("objeto de dados"));
 }
 
 TEST(XpdlImport, OnlyTheFirstSectionOfPoolsArtifactsAssociationsAndMessageFlowsIsRead)
