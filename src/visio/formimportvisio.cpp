@@ -304,9 +304,20 @@ bool TfrmImportVisio::CopyDiagramTables()
     Builder.Shapes.push_back({r, nullptr});
   Builder.Connectors = Visio.ConnectorRows;
   QStringList kinds, connectorKinds;
-  for (const kVisioShapeRow &r : Visio.ShapeRows)
-    if (!r.Kind.isEmpty() && !kinds.contains(r.Kind))
-      kinds << r.Kind;
+  // The kinds of the shapes whose texts a group's row stands for are
+  // offered too: a rule for one names them.
+  const auto offer = [&](const QString &kind) {
+    if (!kind.isEmpty() && !kinds.contains(kind))
+      kinds << kind;
+  };
+  for (const kVisioShapeRow &r : Visio.ShapeRows) {
+    offer(r.Kind);
+    for (const QString &k : r.TextKinds)
+      offer(k);
+    for (const kVisioHeldText &h : r.HeldTexts)
+      for (const QString &k : h.Kinds)
+        offer(k);
+  }
   for (const kVisioConnectorRow &c : Visio.ConnectorRows)
     if (!connectorKinds.contains(c.Kind))
       connectorKinds << c.Kind;

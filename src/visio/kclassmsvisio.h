@@ -85,6 +85,20 @@ inline const QString kVisioHeldInGroup = QStringLiteral("num grupo lido como uma
 inline const QString kVisioEndsOnShapesOfAGroupReadAsOne =
     QStringLiteral("as duas pontas em figuras de um grupo lido como uma só figura");
 
+// A line of a group that is no part of its drawing, whose ends lie inside a
+// shape drawn around the group, which none of them may join.
+inline const QString kVisioEndInsideShapeAroundGroup =
+    QStringLiteral("uma ponta dentro de uma figura desenhada em volta do seu grupo");
+
+// A text typed into a shape a row stands for but does not show as its name
+// (a second text typed into a master's picture, the text of the one shape a
+// captioned group holds), with the kinds of that shape and of the groups
+// read as one shape between it and the row, the shape's first.
+struct kVisioHeldText {
+  QString Text;
+  QStringList Kinds;
+};
+
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
   QString Kind, ShapeId, Text, Description, Identifier;
@@ -104,6 +118,13 @@ struct kVisioShapeRow {
   // The row offers its kind to the rules and is named where one maps it;
   // a connector end on it joins it, never the group.
   QString HeldBy, LeftOut;
+  // Of a group's row: the texts typed into what it stands for that it does
+  // not show, in the drawing's order, each named where a rule maps one of
+  // its kinds or the row's (or that of a row holding it); and, when the
+  // text it shows was typed into a shape it holds, that shape's kinds, so
+  // that the text is named where the row is left out and they are mapped.
+  std::vector<kVisioHeldText> HeldTexts;
+  QStringList TextKinds;
 };
 
 // One line or connector of the page read, with the shapes under its ends.

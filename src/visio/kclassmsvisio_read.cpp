@@ -510,20 +510,26 @@ void HeldShapes(const kVsdxReadShape &group, const Placement &on, bool noPlace, 
   }
 }
 
+// A text typed into a shape, not one its master writes.
+bool HasTypedText(const kVsdxReadShape &s) { return !s.textOfMaster && !s.text.trimmed().isEmpty(); }
+
 // A shape held by a group of a master or a text of its own that is an
 // element of its own: one with a master or a text of its own. A part with
 // neither (a part of a master's picture, a square of an icon) is the
-// group's drawing.
-bool IsElementPart(const kVsdxReadShape &s)
+// group's drawing; a part of a master's picture holding nothing, with a
+// text typed into it, is a text of the master's shape.
+bool IsElementPart(const kVsdxReadShape &s, bool ofMaster)
 {
-  return s.hasMaster || (!s.textOfMaster && !s.text.trimmed().isEmpty());
+  if (s.hasMaster)
+    return true;
+  return HasTypedText(s) && (!ofMaster || !s.members.isEmpty());
 }
 
 // The shapes a group holds that are elements of their own.
 void ElementParts(const kVsdxReadShape &group, const Placement &on, bool noPlace, std::vector<HeldShape> &out)
 {
   HeldShapes(group, on, noPlace, out);
-  std::erase_if(out, [](const HeldShape &h) { return !IsElementPart(*h.shape); });
+  std::erase_if(out, [&](const HeldShape &h) { return !IsElementPart(*h.shape, group.hasMaster); });
 }
 
 // The rows a shape gives: its own, and one for each element part of a
@@ -561,28 +567,48 @@ void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
     MapToHeld(*h.shape, to);
 }
 
-// A group's text: its own, else, unless it holds two or more elements of
-// their own (then none of theirs is the group's), the first text among the
-// shapes it holds, the nearer first; a line's label is the line's, not the
-// group's.
-QString GroupText(const kVsdxReadShape &group, bool holdsSeveral)
+// A group's texts: the text it shows, its own typed, else the first typed
+// into the shapes it stands for, the nearer first, else the one its master
+// writes; every other typed there goes with it to be named. The shapes that
+// are rows of their own (own) and lines (a line's label is the line's) are
+// none of the group's. kindOf gives a shape's kind.
+template <typename KindOf>
+void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, KindOf &&kindOf, kVisioShapeRow &row)
 {
-  if (!group.text.trimmed().isEmpty() || holdsSeveral)
-    return group.text;
-  std::vector<const kVsdxReadShape *> level{&group}, next;
+  std::vector<kVisioHeldText> typed;
+  struct Pending {
+    const kVsdxReadShape *shape;
+    QStringList kinds;  // of the groups read as one above it, nearest first
+  };
+  std::vector<Pending> level, next;
+  for (const kVsdxReadShape &m : group.members)
+    level.push_back({&m, {}});
   while (!level.empty()) {
     next.clear();
-    for (const kVsdxReadShape *s : level)
-      for (const kVsdxReadShape &m : s->members) {
-        if (m.oneD)
-          continue;
-        if (!m.text.trimmed().isEmpty())
-          return m.text;
-        next.push_back(&m);
-      }
+    for (const Pending &p : level) {
+      const kVsdxReadShape &s = *p.shape;
+      if (s.oneD || std::any_of(own.begin(), own.end(), [&](const HeldShape &h) { return h.shape == &s; }))
+        continue;
+      const bool readAsOne = !s.members.isEmpty() && (s.hasMaster || HasTypedText(s));
+      const bool typedHere = HasTypedText(s);
+      QStringList kinds = p.kinds;
+      if (typedHere || readAsOne)
+        kinds.prepend(kindOf(s));
+      if (typedHere)
+        typed.push_back({s.text, kinds});
+      for (const kVsdxReadShape &m : s.members)
+        next.push_back({&m, readAsOne ? kinds : p.kinds});
+    }
     level.swap(next);
   }
-  return group.text;
+  if (HasTypedText(group) || typed.empty()) {
+    row.Text = group.text;
+  } else {
+    row.Text = typed.front().Text;
+    row.TextKinds = typed.front().Kinds;
+    typed.erase(typed.begin());
+  }
+  row.HeldTexts = std::move(typed);
 }
 
 // A shape's place on the page, its coordinates placed by on; no place when
@@ -640,30 +666,35 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
 
 // Each line inside a group, at any depth, that could be a connector (no
 // guide, of a kind imported), handed to take with its begin and end on the
-// page and whether a group it lies in has no place; a line drawn as a group
+// page, whether a group it lies in has no place and whether one has a
+// master (the line may be the master's picture); a line drawn as a group
 // is taken whole. The page pixels of the group's two-dimensional members,
 // at any depth, go to members: each shape, and each group that is a shape
 // of its own (of a master, or with a text), not one that only gathers
-// others; each row's id is that of the shape the group holds it in (held,
-// else its own).
+// others, nor the group the top group stands for (standsFor), whose frame is
+// no drawing of the group's; each row's id is that of the shape the group
+// holds it in (held, else its own).
 template <typename Take>
-void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight, int held,
-             std::vector<kVisioShapeRow> &members, Take &&take)
+void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, bool inMaster, int pageHeight, int held,
+             const kVsdxReadShape *standsFor, std::vector<kVisioShapeRow> &members, Take &&take)
 {
   using C = kVsdxReadCell;
+  inMaster = inMaster || group.hasMaster;
   for (const kVsdxReadShape &m : group.members) {
     if (!m.oneD) {
       const bool memberNoPlace = noPlace || HasNoNumberPlace(m.cells);
       const Placement inside = on.Inside(m.cells);
       kVisioPixelRect span;
       const bool shape = m.members.isEmpty() || m.hasMaster || !m.text.trimmed().isEmpty();
-      if (shape && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
+      const bool ownFrame = &m != standsFor || m.members.isEmpty();
+      if (shape && ownFrame && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
         kVisioShapeRow &row = members.emplace_back();
         row.Bounds = span;
         row.ShapeId = QString::number(held >= 0 ? held : m.id);
       }
       if (!m.members.isEmpty())
-        LinesIn(m, inside, memberNoPlace, pageHeight, held >= 0 ? held : shape ? m.id : -1, members, take);
+        LinesIn(m, inside, memberNoPlace, inMaster, pageHeight, held >= 0 ? held : shape ? m.id : -1, standsFor,
+                members, take);
       continue;
     }
     if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
@@ -684,7 +715,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int
       line.cells.present |= bits;
       line.cells.numeric |= bits;
     }
-    take(std::move(line), noPlace);
+    take(std::move(line), noPlace, inMaster);
   }
 }
 
@@ -811,6 +842,11 @@ bool kClassMSVisio::ReadPageShapes()
   // each is a row held by it, which the model leaves out, and the group
   // shows none of their texts.
   std::vector<const kVsdxReadShape *> heldParts;
+  const auto kindOf = [this](const kVsdxReadShape &shape) {
+    QString kind = GetShapeKind(shape);
+    ResolveBpmnKind(shape, kind);
+    return kind;
+  };
   const auto readShapeRow = [&](auto &&self, const kVsdxReadShape &shape, const Placement &on, bool noPlace,
                                 const QString &rowId, const QString &heldBy, const QString &fault) -> bool {
     kVisioShapeRow row;
@@ -831,7 +867,7 @@ bool kClassMSVisio::ReadPageShapes()
     std::vector<HeldShape> parts;
     ElementParts(shape, on, noPlace, parts);
     const bool holdsSeveral = parts.size() >= 2;
-    row.Text = GroupText(shape, holdsSeveral);
+    GroupTexts(shape, holdsSeveral ? parts : std::vector<HeldShape>(), kindOf, row);
     if (fault.isEmpty())
       PlaceGroupRow(shape, on, noPlace, pageHeight, row);
     else
@@ -953,7 +989,7 @@ bool kClassMSVisio::ReadPageShapes()
     // never drawn around it.
     QSet<QString> ownRows;
   };
-  const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, const GroupOfLines &g) {
+  const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, bool inMaster, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
       return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) &&
              r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
@@ -996,9 +1032,9 @@ bool kClassMSVisio::ReadPageShapes()
     // member covers it only), in alt, else -1; of an end on an element the
     // group holds, that element's row in held, else -1.
     const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly,
-                           int &alt, bool &altInsideOnly, int &held) {
+                           int &alt, bool &altInsideOnly, int &held, int &beneath) {
       insideOnly = altInsideOnly = false;
-      at = alt = held = -1;
+      at = alt = held = beneath = -1;
       if (glueId == g.id) {
         at = g.row;
         return EndOn::Group;
@@ -1024,6 +1060,7 @@ bool kClassMSVisio::ReadPageShapes()
       const bool choiceInsideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
       // A member is drawn in front of whatever lies under the group.
       if (const EndChoice onMember = g.memberFinder->grid.Find(x, y, ux, uy); onMember.row >= 0) {
+        beneath = choice.row;
         if (choice.row >= 0 && choice.rank > onMember.rank) {
           alt = choice.row;
           altInsideOnly = choiceInsideOnly;
@@ -1038,18 +1075,28 @@ bool kClassMSVisio::ReadPageShapes()
       altInsideOnly = insideOnly;
       return at >= 0 ? EndOn::Outside : EndOn::Nothing;
     };
-    int from = -1, to = -1, altFrom = -1, altTo = -1, heldFrom = -1, heldTo = -1;
+    int from = -1, to = -1, altFrom = -1, altTo = -1, heldFrom = -1, heldTo = -1, beneathFrom = -1, beneathTo = -1;
     bool altFromInside = false, altToInside = false;
     EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly,
-                    altFrom, altFromInside, heldFrom);
+                    altFrom, altFromInside, heldFrom, beneathFrom);
     EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly, altTo, altToInside,
-                    heldTo);
+                    heldTo, beneathTo);
     // A line whose two ends lie on the outlines of two shapes outside,
     // over a member that only covers them (a rectangle drawn under the
     // line), joins those shapes. An end without glue inside a shape, short
     // of its outline, does not: a line from the group's drawing to there
-    // is that drawing (an icon's pointer).
-    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 && !altFromInside && !altToInside &&
+    // is that drawing (an icon's pointer). But a line both of whose ends lie
+    // over members, each inside another shape outside (drawn a few pixels
+    // past their outlines), is drawn between those shapes: it joins them.
+    if (a == EndOn::Group && b == EndOn::Group && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() &&
+        heldFrom < 0 && heldTo < 0 && beneathFrom >= 0 && beneathTo >= 0 && (altFrom < 0 || altTo < 0) &&
+        ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(beneathTo)].ShapeId) {
+      altFrom = beneathFrom;
+      altTo = beneathTo;
+      altFromInside = altToInside = true;
+    }
+    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 &&
+        ((!altFromInside && !altToInside) || (a == EndOn::Group && b == EndOn::Group)) &&
         ShapeRows[std::size_t(altFrom)].ShapeId != ShapeRows[std::size_t(altTo)].ShapeId) {
       heldFrom = heldTo = -1;
       a = b = EndOn::Outside;
@@ -1074,19 +1121,31 @@ bool kClassMSVisio::ReadPageShapes()
       // no end outside is the group's own drawing.
       const bool looseFromTheGroup =
           glued && ((a == EndOn::Group && b == EndOn::Nothing) || (a == EndOn::Nothing && b == EndOn::Group));
-      if (outside == 0 && !looseFromTheGroup)
-        return false;
+      bool drawing = outside == 0 && !looseFromTheGroup;
       // Both ends on one shape: the group's drawing unless glued, then named
       // by the builder, as on the page.
-      if (outside == 2 && ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId && !glued)
-        return false;
-      if (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued)
-        return false;
+      drawing = drawing ||
+                (outside == 2 && ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId && !glued);
+      drawing = drawing || (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued);
       // Without glue, from the group's drawing to a point inside a shape,
       // short of its outline: an icon's pointer, the group's drawing.
-      if (outside == 1 && !glued &&
-          ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)))
-        return false;
+      drawing = drawing || (outside == 1 && !glued &&
+                            ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)));
+      if (drawing) {
+        // Only a line with an end on the group's drawing, or drawn in a
+        // master's picture, is that drawing; any other is a line the
+        // import does not join, named by where its ends lie.
+        if (inMaster || a == EndOn::Group || b == EndOn::Group)
+          return false;
+        const auto insideAround = [&](int x, int y, double ux, double uy) {
+          if (!finder)
+            finder.emplace(ShapeRows);
+          return finder->grid.Find(x, y, ux, uy, [&](int i) { return !around(ShapeRows[std::size_t(i)]); }).row >= 0;
+        };
+        if ((a == EndOn::Nothing && insideAround(row.BeginX, row.BeginY, row.BeginUx, row.BeginUy)) ||
+            (b == EndOn::Nothing && insideAround(row.EndX, row.EndY, row.EndUx, row.EndUy)))
+          row.JoinFault = kVisioEndInsideShapeAroundGroup;
+      }
     }
     seat(a, from, heldFrom, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
     seat(b, to, heldTo, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
@@ -1103,9 +1162,14 @@ bool kClassMSVisio::ReadPageShapes()
     if (PlaceFaultOf(s.cells, false).isEmpty())
       g.bounds = GetShapeBounds(s);
     // Every line first: the members' places are known once all are seen.
-    std::vector<std::pair<kVsdxReadShape, bool>> lines;
-    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, -1, g.members,
-            [&](kVsdxReadShape &&line, bool noPlace) { lines.emplace_back(std::move(line), noPlace); });
+    std::vector<std::tuple<kVsdxReadShape, bool, bool>> lines;
+    // A group that is the one shape it gathers is judged as that shape:
+    // its frame is not a member, what it holds is.
+    const kVsdxReadShape *only = onlyOf[std::size_t(i)] ? onlyOf[std::size_t(i)]->shape : nullptr;
+    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), false, pageHeight, -1, only, g.members,
+            [&](kVsdxReadShape &&line, bool noPlace, bool inMaster) {
+              lines.emplace_back(std::move(line), noPlace, inMaster);
+            });
     // A gathering group's shapes are rows: its ends find them as any other.
     if (!heldOf[std::size_t(i)].empty()) {
       g.members.clear();
@@ -1113,9 +1177,9 @@ bool kClassMSVisio::ReadPageShapes()
         g.ownRows.insert(QString::number(h.shape->id));
     }
     g.memberFinder.emplace(g.members);
-    for (const auto &[line, noPlace] : lines) {
+    for (const auto &[line, noPlace, inMaster] : lines) {
       kVisioConnectorRow row = lineRow(line, g.id);
-      if (!judge(row, noPlace, g))
+      if (!judge(row, noPlace, inMaster, g))
         continue;
       groupLines[std::size_t(i)].push_back(std::move(row));
       ++connectors;

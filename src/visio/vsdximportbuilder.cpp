@@ -391,18 +391,34 @@ QString kVisioImportBuilder::LeftOutNote() const
   const QString lead = QStringLiteral("Importação completada parcialmente: ");
   const QString connectorsHead = connectors == 1 ? QStringLiteral("1 conector não importado:")
                                                  : QStringLiteral("%1 conectores não importados:").arg(connectors);
-  // As many by name as the box shows, the rest counted; the shapes leave
-  // room for the connectors' heading and one line of them.
+  // As many by name as the box shows, the rest counted, the first of each
+  // list whatever room is left (a count alone says nothing of why); the
+  // shapes leave room for the connectors' heading and their first.
+  const auto fitting = [](const QStringList &used, const QStringList &items,
+                          const std::function<QString(qsizetype)> &more) {
+    QStringList shown = kClassSysMessage::ItemsThatFit(used, items, more);
+    if (shown.isEmpty() || shown.first() != items.first()) {
+      shown = QStringList{items.first()};
+      if (items.size() > 1)
+        shown << more(items.size() - 1);
+    }
+    return shown;
+  };
   QStringList lines;
   if (shapes > 0) {
     lines << lead + (shapes == 1 ? QStringLiteral("1 figura não importada:")
                                  : QStringLiteral("%1 figuras não importadas:").arg(shapes));
-    const QStringList room = connectors > 0 ? QStringList{connectorsHead, moreConnectors(connectors)} : QStringList();
-    lines << kClassSysMessage::ItemsThatFit(lines + room, ShapesLeftOut, moreShapes);
+    QStringList room;
+    if (connectors > 0) {
+      room << connectorsHead << ConnectorsLeftOut.first();
+      if (connectors > 1)
+        room << moreConnectors(connectors - 1);
+    }
+    lines << fitting(lines + room, ShapesLeftOut, moreShapes);
   }
   if (connectors > 0) {
     lines << (shapes > 0 ? connectorsHead : QString(lead + connectorsHead));
-    lines << kClassSysMessage::ItemsThatFit(lines, ConnectorsLeftOut, moreConnectors);
+    lines << fitting(lines, ConnectorsLeftOut, moreConnectors);
   }
   return lines.join(QStringLiteral("\r\n"));
 }
@@ -438,22 +454,48 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
     {
       const kAdoAllOrNothing whole(window_->Connection() ? window_->Connection()->Database() : QSqlDatabase());
       ModelKeepLayerTops(*window_, true);
+      const auto maps = [this](const QString &kind) {
+        std::uint8_t t = 0, o = 0;
+        return FindRule(kind, t, o) && t != 0;
+      };
+      const auto anyMapped = [&](const QStringList &kinds) { return std::any_of(kinds.begin(), kinds.end(), maps); };
+      QHash<QString, int> rowOf;
+      for (int i = 0; i < int(Shapes.size()); ++i)
+        if (!rowOf.contains(Shapes[std::size_t(i)].Row.ShapeId))
+          rowOf.insert(Shapes[std::size_t(i)].Row.ShapeId, i);
+      // Whether a rule maps the row's kind or that of a row holding it.
+      const auto mappedUp = [&](int i) {
+        for (std::size_t depth = 0; i >= 0 && depth <= Shapes.size(); ++depth) {
+          const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
+          if (maps(r.Kind))
+            return true;
+          i = r.HeldBy.isEmpty() ? -1 : rowOf.value(r.HeldBy, -1);
+        }
+        return false;
+      };
       for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
         std::uint8_t t = 0, o = 0;
         const kVisioShapeRow &row = Shapes[std::size_t(i)].Row;
-        if (!FindRule(row.Kind, t, o) || t == 0)
-          continue;
-        // What a group read as one shape holds is told where a rule maps it.
-        if (!row.LeftOut.isEmpty()) {
+        const bool own = FindRule(row.Kind, t, o) && t != 0;
+        const bool up = own || mappedUp(i);
+        // What a group read as one shape holds is told where a rule maps it
+        // or the group; a text a group shows is told where the group is
+        // left out and a rule maps the shape it was typed into.
+        if (!row.LeftOut.isEmpty() && up)
           ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + row.LeftOut;
-          continue;
-        }
-        if (t == 15)
+        else if (!row.LeftOut.isEmpty() || !own) {
+          if (!row.Text.trimmed().isEmpty() && anyMapped(row.TextKinds))
+            ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + kVisioHeldInGroup;
+        } else if (t == 15)
           CreateShapeObject(i, 15, 15);
         else if (t == 80)
           CreateTextObject(i);
         else
           CreateShapeObject(i, t, o);
+        // Every other text typed into what the row stands for is told.
+        for (const kVisioHeldText &h : row.HeldTexts)
+          if (up || anyMapped(h.Kinds))
+            ShapesLeftOut << Named(h.Text) + QStringLiteral(": ") + kVisioHeldInGroup;
         if (i % 64 == 63)
           PumpRepaints();
       }

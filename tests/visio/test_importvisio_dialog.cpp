@@ -1288,7 +1288,8 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
 
   // Three tasks grouped each with its connector, glued either way.
-  // The tasks inside the groups are no shapes of their own.
+  // The tasks inside the groups are no shapes of their own: each group
+  // shows its own text, and the text of its task is named.
   const QList<std::pair<const char *, int>> rules{{"Event", 13}, {"Control or Activitie", 11}};
   TfrmModel *row = Import(ThreeTasksGrouped(false, LineGlue::Connects), {{"Function", 11}, {"Event", 13}});
   ASSERT_TRUE(row);
@@ -1302,7 +1303,11 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
     ASSERT_TRUE(g);
     EXPECT_EQ(Lines(Joins(*g)), Lines(threeGroups));
     EXPECT_EQ(Lines(StoredJoins()), Lines(threeGroups));
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 3 figuras não importadas:"),
+                     QStringLiteral("\"Tarefa 1\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa 2\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa 3\": num grupo lido como uma só figura")}));
   }
 
   // Glued outside at one end and loose at the other: named as on the page.
@@ -1774,8 +1779,9 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
 }
 
 // A group that stands for its task shows that task's text: its own, else
-// the first text among the shapes it holds, never a connector's label. A
-// group of nothing of its own is the task, of the task's kind.
+// the first text among the shapes it holds, never a connector's label; a
+// text of its own it shows names the task's. A group of nothing of its own
+// is the task, of the task's kind.
 TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
 {
   using namespace vsdximport;
@@ -1803,7 +1809,13 @@ TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
     EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
     EXPECT_EQ(Lines(Relationships(*w)), Lines({QStringLiteral("Receber -> ") + QString::fromUtf8(expected) +
                                                QStringLiteral(": segue")}));
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    if (groupText.isEmpty()) {
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_EQ(Lines(EndBoxLines()),
+                Lines({QStringLiteral("Importação completada parcialmente: 1 figura não importada:"),
+                       QStringLiteral("\"Separar pedido\": num grupo lido como uma só figura")}));
+    }
   }
 }
 

@@ -179,7 +179,8 @@ TEST(VisioBuildEndNote, NamesWhatTheBoxShowsAndCountsTheRest)
 }
 
 // Shapes left out come first under their own heading; they leave room for
-// the connectors' heading and a line of them, and the whole fits the box.
+// the connectors' heading and the first of them with its reason, and the
+// whole fits the box.
 TEST(VisioBuildEndNote, ShapesLeftOutComeFirstAndLeaveRoomForTheConnectors)
 {
   struct Case {
@@ -191,7 +192,7 @@ TEST(VisioBuildEndNote, ShapesLeftOutComeFirstAndLeaveRoomForTheConnectors)
   };
   const Case cases[] = {
       {1, 0, 1, nullptr, 0, nullptr},          {1, 2, 1, nullptr, 2, nullptr},
-      {12, 3, 6, "e mais 6 figuras.", 0, "e mais 3 conectores."},
+      {12, 3, 5, "e mais 7 figuras.", 1, "e mais 2 conectores."},
       {2, 30, 2, nullptr, 5, "e mais 25 conectores."}, {9, 1, 6, "e mais 3 figuras.", 1, nullptr},
   };
   for (const Case &c : cases) {

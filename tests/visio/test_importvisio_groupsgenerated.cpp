@@ -1,0 +1,459 @@
+// Group forms generated over what a Visio group may hold (one to three
+// shapes, texted or not, of a master or not, the group captioned or of a
+// master or neither, nested one to three deep, its lines glued, unglued or
+// grouped), each imported through the dialog under the suggested rules,
+// under a rule for every kind and under a rule for none of the group's
+// kinds, on both databases. After each import every text typed into a
+// shape is an object's name at that shape's place, or named in the end
+// box; every line is a relationship or named; the box comes only when
+// something is named.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "formimportvisio.h"
+#include "kclassimportbuilder.h"
+#include "messageseam.h"
+#include "testsupport.h"
+#include "visioimporthosts.h"
+#include "vsdximportsupport.h"
+
+namespace {
+namespace groupforms {
+
+using vsdximport::Box;
+using vsdximport::Drawing;
+using vsdximport::FrameOver;
+using vsdximport::Grouped;
+using vsdximport::Line;
+using vsdximport::M;
+using vsdximport::Props;
+
+constexpr int kTaskMaster = 1;  // "Task None": the shapes of the forms
+constexpr int kUserMaster = 2;  // "Task User": the shapes beside them
+const QString kTaskKind = QStringLiteral("Task None");
+const QString kPlainKind = QStringLiteral("Control or Activitie");
+constexpr double kPageHeight = 11;
+
+// What a shape of a form is.
+enum class Leaf { Task, UntextedTask, Plain, UntextedPlain };
+// The group of a form: gathering only, captioned, of the task master, or
+// of the task master and captioned.
+enum class Holder { Gathering, Captioned, Master, MasterCaptioned };
+// How the two lines between the form and the shapes beside it are drawn.
+enum class Lines { Glued, Unglued, GroupedGlued, GroupedUnglued };
+// How the form nests: its shapes straight in the group, in a group of
+// nothing of its own inside it, or that and the group inside another.
+enum class Nesting { Flat, InnerGathering, InnerAndOuter, InnerCaptioned };
+
+struct Form {
+  std::string what;
+  std::vector<Leaf> leaves;
+  Holder holder = Holder::Gathering;
+  Nesting nesting = Nesting::Flat;
+  Lines lines = Lines::Glued;
+  // Texts typed into the shapes, else generated.
+  std::vector<QString> texts;
+};
+
+// A shape of the drawing as the test knows it: its text, whether it has the
+// task master, whether it is a group (and read as one shape), its centre on
+// the page in inches and the group it lies in.
+struct Node {
+  QString text;
+  bool master = false;
+  bool group = false;
+  double cx = 0, cy = 0;
+  int parent = -1;
+  QString Kind() const { return master ? kTaskKind : kPlainKind; }
+  bool ReadAsOne() const { return group && (master || !text.isEmpty()); }
+};
+
+// A form's drawing with its shapes and the texts of its lines.
+struct BuiltForm {
+  Drawing drawing;
+  std::vector<Node> nodes;
+  QStringList lineTexts;
+};
+
+QString GroupCaption(const QString &text) { return QStringLiteral("<Text>%1</Text>").arg(text); }
+
+// The form's drawing and what the test knows of it. "Antes" and "Depois"
+// (Task User) stand left and right of the form's shapes, each 1.2 by 0.8
+// inches on the row y 8, 1.6 inches apart.
+BuiltForm Build(const Form &f)
+{
+  BuiltForm out;
+  Drawing &d = out.drawing;
+  d.pageHeight = kPageHeight;
+  d.masters = {M(kTaskMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(0,x)"})),
+               M(kUserMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(4,x)"})),
+               M(3, QStringLiteral("Dynamic connector"))};
+  const int n = int(f.leaves.size());
+  const double y = 8, first = 3, step = 1.6, w = 1.2, h = 0.8;
+  const double lastRight = first + step * (n - 1) + w / 2;
+  const double depoisX = lastRight + 0.8 + w / 2;
+  out.nodes.push_back({QStringLiteral("Antes"), true, false, 1, y, -1});
+  out.nodes.push_back({QStringLiteral("Depois"), true, false, depoisX, y, -1});
+  d.shapes = Box(1, kUserMaster, 1, y, w, h, QStringLiteral("Antes")) +
+             Box(2, kUserMaster, depoisX, y, w, h, QStringLiteral("Depois"));
+  // The group nodes, outermost first; the shapes' parent is the innermost.
+  const bool outer = f.nesting == Nesting::InnerAndOuter;
+  const bool inner = f.nesting != Nesting::Flat;
+  const bool captioned = f.holder == Holder::Captioned || f.holder == Holder::MasterCaptioned;
+  const bool master = f.holder == Holder::Master || f.holder == Holder::MasterCaptioned;
+  const bool groupedLines = f.lines == Lines::GroupedGlued || f.lines == Lines::GroupedUnglued;
+  const double left = first - w / 2, right = lastRight;
+  // The form's group covers its grouped lines, reaching the shapes beside.
+  const double gLeft = groupedLines ? 1 + w / 2 : left - 0.2, gRight = groupedLines ? depoisX - w / 2 : right + 0.2;
+  int outerNode = -1, formNode = -1, innerNode = -1;
+  if (outer) {
+    outerNode = int(out.nodes.size());
+    out.nodes.push_back({QString(), false, true, (gLeft + gRight) / 2 , y, -1});
+  }
+  formNode = int(out.nodes.size());
+  out.nodes.push_back({captioned ? QStringLiteral("Realce") : QString(), master, true, (gLeft + gRight) / 2, y,
+                       outerNode});
+  if (inner) {
+    innerNode = int(out.nodes.size());
+    const bool innerCaption = f.nesting == Nesting::InnerCaptioned;
+    out.nodes.push_back({innerCaption ? QStringLiteral("Dentro") : QString(), false, true, (left + right) / 2, y,
+                         formNode});
+  }
+  const int parent = inner ? innerNode : formNode;
+  QStringList shapes;
+  for (int k = 0; k < n; ++k) {
+    const double x = first + step * k;
+    const Leaf leaf = f.leaves[std::size_t(k)];
+    const bool texted = leaf == Leaf::Task || leaf == Leaf::Plain;
+    const bool ofMaster = leaf == Leaf::Task || leaf == Leaf::UntextedTask;
+    QString text;
+    if (texted)
+      text = k < int(f.texts.size()) ? f.texts[std::size_t(k)]
+                                     : (ofMaster ? QStringLiteral("Tarefa %1") : QStringLiteral("Nota %1")).arg(k + 1);
+    out.nodes.push_back({text, ofMaster, false, x, y, parent});
+    shapes << Box(10 + k, ofMaster ? kTaskMaster : 0, x, y, w, h, text);
+  }
+  // The two lines: from "Antes" to the first shape, from the last to "Depois".
+  const QString in = QStringLiteral("liga antes"), outText = QStringLiteral("liga depois");
+  out.lineTexts = {in, outText};
+  const QString lineIn = Line(50, 3, 1 + w / 2, y, first - w / 2, y, in);
+  const QString lineOut = Line(51, 3, lastRight, y, depoisX - w / 2, y, outText);
+  if (f.lines == Lines::Glued || f.lines == Lines::GroupedGlued)
+    d.connects = vsdximport::Glued(50, 1, 10) + vsdximport::Glued(51, 10 + n - 1, 2);
+  QString innerGroup;
+  QStringList formMembers;
+  if (inner) {
+    innerGroup = Grouped(31, 0, FrameOver(left - 0.1, y - h / 2 - 0.1, right + 0.1, y + h / 2 + 0.1, false), shapes,
+                         f.nesting == Nesting::InnerCaptioned ? GroupCaption(QStringLiteral("Dentro")) : QString());
+    formMembers << innerGroup;
+  } else {
+    formMembers = shapes;
+  }
+  if (groupedLines)
+    formMembers << lineIn << lineOut;
+  const QString form = Grouped(30, master ? kTaskMaster : 0,
+                               FrameOver(gLeft, y - h / 2 - 0.2, gRight, y + h / 2 + 0.2, false), formMembers,
+                               captioned ? GroupCaption(QStringLiteral("Realce")) : QString());
+  d.shapes += outer ? Grouped(32, 0, FrameOver(gLeft - 0.05, y - h / 2 - 0.3, gRight + 0.05, y + h / 2 + 0.3, false),
+                              {form})
+                    : form;
+  if (!groupedLines)
+    d.shapes += lineIn + lineOut;
+  return out;
+}
+
+// The forms: every holder, nesting and count of shapes, the lines and the
+// shapes' kinds turning through their cases; then the forms the mends name.
+std::vector<Form> Forms()
+{
+  std::vector<Form> out;
+  const Leaf kinds[] = {Leaf::Task, Leaf::Plain, Leaf::UntextedTask, Leaf::Task, Leaf::UntextedPlain, Leaf::Plain};
+  const char *holderNames[] = {"gathering", "captioned", "of the task master", "of the task master, captioned"};
+  const char *nestingNames[] = {"flat", "in a gathering group", "in a gathering group, inside another",
+                                "in a captioned group"};
+  const char *lineNames[] = {"glued", "unglued", "grouped, glued", "grouped, unglued"};
+  int turn = 0;
+  for (int n = 1; n <= 3; ++n)
+    for (int h = 0; h < 4; ++h)
+      for (int s = 0; s < 4; ++s)
+        for (int variant = 0; variant < 2; ++variant) {
+          Form f;
+          f.holder = Holder(h);
+          f.nesting = Nesting(s);
+          f.lines = Lines((turn + turn / 4) % 4);
+          for (int k = 0; k < n; ++k)
+            f.leaves.push_back(kinds[(turn + k + 3 * variant) % 6]);
+          ++turn;
+          f.what = std::to_string(n) + " shapes [";
+          for (const Leaf l : f.leaves)
+            f.what += l == Leaf::Task ? "T" : l == Leaf::UntextedTask ? "t" : l == Leaf::Plain ? "P" : "p";
+          f.what += std::string("], ") + holderNames[h] + ", " + nestingNames[s] + ", lines " +
+                    lineNames[int(f.lines)];
+          out.push_back(std::move(f));
+        }
+  // A group of the task master with texts typed into two of its parts.
+  out.push_back({"the task master with texts typed into two parts",
+                 {Leaf::Plain, Leaf::Plain},
+                 Holder::Master,
+                 Nesting::Flat,
+                 Lines::Glued,
+                 {QStringLiteral("Conferir estoque"), QStringLiteral("Responsável: Ana")}});
+  // A captioned group holding many tasks, the lines glued to the first and
+  // the last: more named than the box shows.
+  out.push_back({"a captioned group holding nine tasks",
+                 std::vector<Leaf>(9, Leaf::Task),
+                 Holder::Captioned,
+                 Nesting::Flat,
+                 Lines::Glued,
+                 {}});
+  // A captioned group holding one task.
+  out.push_back({"a captioned group holding one task",
+                 {Leaf::Task},
+                 Holder::Captioned,
+                 Nesting::Flat,
+                 Lines::Unglued,
+                 {QStringLiteral("Tarefa três")}});
+  return out;
+}
+
+// The rules a form is imported under.
+enum class Rules { Suggested, All, NoneOfTheForms };
+
+// Lines that cannot be joined to two shapes as drawn: a connector grouped
+// with a rectangle under it, drawn a few pixels past both outlines; a line
+// alone in a group, ending short inside a shape drawn around it.
+struct LineForm {
+  std::string what;
+  Drawing drawing;
+  QStringList texts;
+  std::vector<Node> nodes;
+};
+
+std::vector<LineForm> LineForms()
+{
+  std::vector<LineForm> out;
+  const auto base = [] {
+    Drawing d;
+    d.pageHeight = kPageHeight;
+    d.masters = {M(kTaskMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(0,x)"})),
+                 M(kUserMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(4,x)"})),
+                 M(3, QStringLiteral("Dynamic connector"))};
+    d.shapes = Box(1, kUserMaster, 1, 8, 1.2, 0.8, QStringLiteral("Antes")) +
+               Box(2, kUserMaster, 4, 8, 1.2, 0.8, QStringLiteral("Depois"));
+    return d;
+  };
+  const std::vector<Node> beside{{QStringLiteral("Antes"), true, false, 1, 8, -1},
+                                 {QStringLiteral("Depois"), true, false, 4, 8, -1}};
+  // The outlines lie at x 1.6 and 3.4; past them by 0.06 inch (6 pixels).
+  for (const double past : {0.06, 0.1}) {
+    Drawing d = base();
+    d.shapes += Grouped(30, 0, FrameOver(1.5, 7.8, 3.5, 8.2, false),
+                        {Box(31, 0, 2.5, 8, 2, 0.4),
+                         Line(32, 3, 1.6 - past, 8, 3.4 + past, 8, QStringLiteral("sobre"))});
+    out.push_back({"a connector over a rectangle, " + std::to_string(int(past * 96)) + " pixels past both outlines",
+                   d, {QStringLiteral("sobre")}, beside});
+  }
+  // A frame around a group holding only a line, whose ends stop inside it.
+  for (const bool framed : {true, false}) {
+    Drawing d = base();
+    if (framed)
+      d.shapes += Box(40, 0, 2.5, 5, 3, 2, QStringLiteral("Quadro"));
+    d.shapes += Grouped(30, 0, FrameOver(1.8, 4.9, 3.2, 5.1, false),
+                        {Line(32, 3, 1.8, 5, 3.2, 5, QStringLiteral("solta"))});
+    std::vector<Node> nodes = beside;
+    if (framed)
+      nodes.push_back({QStringLiteral("Quadro"), false, false, 2.5, 5, -1});
+    out.push_back({framed ? "a line alone in a group inside a frame" : "a line alone in a group on the page", d,
+                   {QStringLiteral("solta")}, nodes});
+  }
+  return out;
+}
+
+class VisioGroupForms : public vsdximport::ImportDialogTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("visiogroupforms"); }
+
+  // Reads the drawing into a new BPMN model through the dialog, sets the
+  // rules as told and imports.
+  TfrmModel *Import(const Drawing &d, Rules rules, QStringList &mapped)
+  {
+    const QString model = AddModel(QStringLiteral("Formas"), 150);
+    if (!opener->OpenModel(model, false))
+      return nullptr;
+    TfrmModel *w = opener->CurrentModelWindow();
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("forma.vsdx"), d);
+    zorvtest::MessageLog().clear();
+    if (!w || !dlg->ReadDiagram(true))
+      return nullptr;
+    dlg->actRuleDeleteAllExecute();
+    if (rules == Rules::NoneOfTheForms) {
+      dlg->CreateRule(dlg->FindVisioItem(QStringLiteral("Task User")), dlg->FindObjectType(194, 194), false);
+    } else {
+      dlg->actRuleSuggestExecute();
+      if (rules == Rules::All)
+        while (dlg->lisObjVisio->count() > 0)
+          if (!dlg->CreateRule(0, dlg->FindObjectType(190, 190), false))
+            return nullptr;
+    }
+    dlg->actActionsEvaluateExecute();
+    // The kinds the rules are meant to map, whether or not the dialog
+    // offered each: the suggestion maps the BPMN kinds.
+    mapped = rules == Rules::NoneOfTheForms ? QStringList{QStringLiteral("Task User")}
+                                            : QStringList{QStringLiteral("Task User"), kTaskKind};
+    if (rules == Rules::All)
+      mapped << kPlainKind;
+    zorvtest::MessageLog().clear();
+    if (!dlg->actExecute->isEnabled())
+      return nullptr;
+    dlg->actExecuteExecute();
+    if (dlg->result() != QDialog::Accepted)
+      return nullptr;
+    return w;
+  }
+
+  // The model's centre of a point of the page (inches), as the import
+  // places a shape's centre.
+  static QPointF ModelCentre(double x, double y)
+  {
+    return {x * kVisioPixelsPerInch / 0.65 + 35, (kPageHeight - y) * kVisioPixelsPerInch / 0.6 + 35};
+  }
+
+  // Checks one import of a drawing of the nodes and lines given: every text
+  // typed into a shape whose kind, or that of a group read as one shape
+  // around it, a rule maps is an object's name at its place (the shape's,
+  // or that of a group read as one around it without a text of its own,
+  // which shows it) or named in the end box; no object bears a text at
+  // another place; every line is a relationship or named; the box comes
+  // only when something is named, and names it all.
+  void Check(const TfrmModel &w, const std::vector<Node> &nodes, const QStringList &lineTexts,
+             const QStringList &mapped)
+  {
+    const QStringList shapesNamed = dlg->Builder.ShapesLeftOut, connectorsNamed = dlg->Builder.ConnectorsLeftOut;
+    const auto namedIn = [](const QStringList &list, const QString &text) {
+      for (const QString &l : list)
+        if (l.startsWith(u'"' + text + QStringLiteral("\": ")))
+          return true;
+      return false;
+    };
+    // Where a node's text may stand in the model.
+    const auto places = [&](int i) {
+      std::vector<QPointF> out{ModelCentre(nodes[std::size_t(i)].cx, nodes[std::size_t(i)].cy)};
+      for (int p = nodes[std::size_t(i)].parent; p >= 0; p = nodes[std::size_t(p)].parent)
+        if (nodes[std::size_t(p)].ReadAsOne() && nodes[std::size_t(p)].text.isEmpty())
+          out.push_back(ModelCentre(nodes[std::size_t(p)].cx, nodes[std::size_t(p)].cy));
+      return out;
+    };
+    // The model keeps the drawing's spacing at its zoom, not its corner:
+    // places are taken from "Antes" and "Depois", which every rule set
+    // imports.
+    const auto centreOf = [](const comTObj *o) { return QPointF(o->Left + o->Width / 2.0, o->Top + o->Height / 2.0); };
+    std::optional<QPointF> antes, depois;
+    for (const comTObj *o : w.Objects()) {
+      if (o->cName == QLatin1String("Antes"))
+        antes = centreOf(o);
+      if (o->cName == QLatin1String("Depois"))
+        depois = centreOf(o);
+    }
+    ASSERT_TRUE(antes && depois) << "\"Antes\" or \"Depois\" not imported";
+    const QPointF a0 = ModelCentre(nodes[0].cx, nodes[0].cy), d0 = ModelCentre(nodes[1].cx, nodes[1].cy);
+    const double scale = (depois->x() - antes->x()) / (d0.x() - a0.x());
+    const auto at = [&](const comTObj *o, const std::vector<QPointF> &where) {
+      const QPointF c = centreOf(o);
+      for (const QPointF &p : where)
+        if (const QPointF e = *antes + (p - a0) * scale; std::abs(c.x() - e.x()) <= 8 && std::abs(c.y() - e.y()) <= 8)
+          return true;
+      return false;
+    };
+    for (int i = 0; i < int(nodes.size()); ++i) {
+      const Node &n = nodes[std::size_t(i)];
+      if (n.text.isEmpty())
+        continue;
+      bool due = mapped.contains(n.Kind());
+      for (int p = n.parent; p >= 0 && !due; p = nodes[std::size_t(p)].parent)
+        due = nodes[std::size_t(p)].ReadAsOne() && mapped.contains(nodes[std::size_t(p)].Kind());
+      const std::vector<QPointF> where = places(i);
+      bool kept = false;
+      for (const comTObj *o : w.Objects())
+        if (o->cName == n.text) {
+          EXPECT_TRUE(at(o, where)) << "\"" << n.text.toStdString() << "\" stored away from its shape, at "
+                                    << o->Left + o->Width / 2 << "," << o->Top + o->Height / 2;
+          kept = true;
+        }
+      if (due) {
+        EXPECT_TRUE(kept || namedIn(shapesNamed, n.text))
+            << "\"" << n.text.toStdString() << "\" neither kept nor named";
+      }
+    }
+    for (const QString &t : lineTexts) {
+      bool written = false;
+      for (const comTCxn *c : w.Connectors())
+        written = written || c->cName == t;
+      EXPECT_TRUE(written || namedIn(connectorsNamed, t))
+          << "line \"" << t.toStdString() << "\" neither written nor named";
+      for (const comTObj *o : w.Objects())
+        EXPECT_NE(o->cName, t) << "a line's text on an object";
+    }
+    const QString note = dlg->Builder.LeftOutNote();
+    // The first of each list is shown with its reason, never only counted.
+    for (const QStringList *list : {&shapesNamed, &connectorsNamed})
+      if (!list->isEmpty()) {
+        EXPECT_TRUE(note.split(QStringLiteral("\r\n")).contains(list->first()))
+            << "the box does not show " << list->first().toStdString() << "\n" << note.toStdString();
+      }
+    if (note.isEmpty()) {
+      EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().constFirst().text.toStdString();
+    } else {
+      ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+      EXPECT_TRUE(zorvtest::MessageLog().constFirst().text.endsWith(note));
+    }
+  }
+
+  QTemporaryDir dir;
+};
+
+const char *RulesName(Rules r)
+{
+  return r == Rules::Suggested ? "suggested rules"
+         : r == Rules::All     ? "a rule for every kind"
+                               : "no rule for the forms";
+}
+
+TEST_P(VisioGroupForms, EveryTextAGroupHoldsIsKeptAtItsShapeOrNamedAndEveryLineWrittenOrNamed)
+{
+  for (const Form &f : Forms()) {
+    const BuiltForm form = Build(f);
+    for (const Rules rules : {Rules::Suggested, Rules::All, Rules::NoneOfTheForms}) {
+      SCOPED_TRACE(f.what + ", " + RulesName(rules));
+      QStringList mapped;
+      TfrmModel *w = Import(form.drawing, rules, mapped);
+      ASSERT_TRUE(w) << zorvtest::MessageLog().size();
+      Check(*w, form.nodes, form.lineTexts, mapped);
+    }
+  }
+}
+
+TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
+{
+  for (const LineForm &f : LineForms())
+    for (const Rules rules : {Rules::Suggested, Rules::All, Rules::NoneOfTheForms}) {
+      SCOPED_TRACE(f.what + ", " + RulesName(rules));
+      QStringList mapped;
+      TfrmModel *w = Import(f.drawing, rules, mapped);
+      ASSERT_TRUE(w);
+      Check(*w, f.nodes, f.texts, mapped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VisioGroupForms,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace groupforms
+}  // namespace
