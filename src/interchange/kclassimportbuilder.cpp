@@ -829,6 +829,18 @@ void kClassImportBuilder::PlanSwimlanes()
     }
   }
   std::vector<bool> claimed(static_cast<std::size_t>(n), false);
+  // The nodes some pool or lane lists as its own: one that lists nothing
+  // never takes them, wherever they are drawn.
+  std::vector<bool> listedAnywhere;
+  const auto listedByAny = [&] {
+    listedAnywhere.assign(std::size_t(n), false);
+    for (const bool pools : {true, false})
+      for (int i = 0; i < (pools ? records_.PoolCount() : records_.LaneCount()); ++i)
+        if (const std::optional<std::vector<int>> own = records_.SwimlaneNodes(pools, i))
+          for (const int k : *own)
+            if (k >= 0 && k < n)
+              listedAnywhere[std::size_t(k)] = true;
+  };
   for (const Item &item : pending) {
     SwimlanePlan &plan = (item.pool ? poolPlans_ : lanePlans_)[std::size_t(item.index)];
     const xpdl_Object &record =
@@ -843,8 +855,10 @@ void kClassImportBuilder::PlanSwimlanes()
       std::sort(held.begin(), held.end());
       held.erase(std::unique(held.begin(), held.end()), held.end());
     } else {
+      if (listedAnywhere.empty())
+        listedByAny();
       for (int i = 0; i < n; ++i) {
-        if (!nodes[std::size_t(i)] || claimed[std::size_t(i)])
+        if (!nodes[std::size_t(i)] || claimed[std::size_t(i)] || listedAnywhere[std::size_t(i)])
           continue;
         const QPoint c = nodes[std::size_t(i)]->center();
         const long long at[2] = {c.x(), c.y()};
