@@ -4,6 +4,7 @@
 #include <QStringConverter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "kzorv_methodology_docks.h"
@@ -24,6 +25,7 @@ enum BpmnName : int {
   kMessageFlow,
   kGroup,
   kLaneSet,
+  kChildLaneSet,
   kLane,
   kTask,
   kSendTask,
@@ -97,6 +99,7 @@ constexpr NameCode kModelNames[] = {
     {u"messageFlow", kMessageFlow},
     {u"group", kGroup},
     {u"laneSet", kLaneSet},
+    {u"childLaneSet", kChildLaneSet},
     {u"lane", kLane},
     {u"task", kTask},
     {u"sendTask", kSendTask},
@@ -390,6 +393,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   ReadNodes();
   step(66);
   ReadShapes();
+  FindColumns();
   step(70);
   MoveToOrigin();
   step(75);
@@ -519,12 +523,12 @@ void kClassBPMNImport::ReadLanes()
         }
     };
     bool anyLaneSet = false;
-    for (int s = tree_.FirstChild(p); s >= 0; s = tree_.NextSibling(p, s)) {
-      if (tree_.Node(s).code != kLaneSet)
-        continue;
-      anyLaneSet = true;
+    // A lane that holds lanes stands for them: its own elements are theirs,
+    // and the model keeps lanes side by side, never one in another. It is
+    // named, the lanes it holds kept.
+    std::function<bool(int)> readLanes = [&](int set) {
       bool anyLane = false;
-      for (int l = tree_.FirstChild(s); l >= 0; l = tree_.NextSibling(s, l)) {
+      for (int l = tree_.FirstChild(set); l >= 0; l = tree_.NextSibling(set, l)) {
         const kXmlNode &lane = tree_.Node(l);
         if (lane.code != kLane)
           continue;
@@ -539,8 +543,18 @@ void kClassBPMNImport::ReadLanes()
         name = InterchangeDecodeName(name);
         if (StrToUpper(name) == kMainProcess)
           continue;
+        bool inner = false;
+        for (int c = tree_.FirstChild(l); c >= 0; c = tree_.NextSibling(l, c))
+          if (tree_.Node(c).code == kChildLaneSet && readLanes(c))
+            inner = true;
+        if (inner) {
+          LeftOutNodes.push_back({id, name, QStringLiteral("raia"),
+                                  QStringLiteral("contém outras raias, importadas no seu lugar")});
+          continue;
+        }
         // The elements the lane lists as its own.
         LaneHold hold;
+        hold.set = p;
         tree_.ForEachChildOf(l, kFlowNodeRef, [&](int r) {
           const QString ref = tree_.Text(r).trimmed();
           if (!ref.isEmpty())
@@ -548,7 +562,13 @@ void kClassBPMNImport::ReadLanes()
         });
         addLane(id, name, std::move(hold));
       }
-      if (!anyLane)
+      return anyLane;
+    };
+    for (int s = tree_.FirstChild(p); s >= 0; s = tree_.NextSibling(p, s)) {
+      if (tree_.Node(s).code != kLaneSet)
+        continue;
+      anyLaneSet = true;
+      if (!readLanes(s))
         copyParticipant();
     }
     if (!anyLaneSet)
@@ -774,9 +794,23 @@ void kClassBPMNImport::ReadShapes()
   if (firstDiagram_ < 0)
     return;
   IndexNodes();
-  QHash<QString, int> laneIndex;
+  QHash<QString, int> laneIndex, poolIndex;
   for (int i = LaneCount() - 1; i >= 0; --i)
     laneIndex.insert(Lanes[size_t(i)].Id, i);
+  for (int i = PoolCount() - 1; i >= 0; --i)
+    poolIndex.insert(Pools[size_t(i)].Id, i);
+  poolHorizontal_.assign(Pools.size(), -1);
+  const auto horizontalMark = [&](const kXmlNode &shape) {
+    bool given = false;
+    const QStringView h = XmlAttributeView(shape, u"isHorizontal", &given);
+    if (!given)
+      return -1;
+    if (AsciiEqualsNoCase(h.trimmed(), u"true") || h.trimmed() == QLatin1String("1"))
+      return 1;
+    if (AsciiEqualsNoCase(h.trimmed(), u"false") || h.trimmed() == QLatin1String("0"))
+      return 0;
+    return -1;
+  };
   const int end = tree_.Node(firstDiagram_).end;
   for (int s = firstDiagram_ + 1; s < end; ++s) {
     const kXmlNode &shape = tree_.Node(s);
@@ -796,8 +830,14 @@ void kClassBPMNImport::ReadShapes()
       if (node >= 0)
         target = &Nodes[size_t(node)];
     }
-    if (!target)
+    if (lane >= 0 && size_t(lane) < laneHolds_.size())
+      laneHolds_[size_t(lane)].horizontal = horizontalMark(shape);
+    if (!target) {
+      // A participant whose lanes stand for it: only how it is turned.
+      if (const int pool = poolIndex.value(element, -1); pool >= 0)
+        poolHorizontal_[size_t(pool)] = horizontalMark(shape);
       continue;
+    }
     target->Unplaced = false;
     const int bounds = tree_.FirstChildOf(s, kBounds);
     const kXmlNode empty;
@@ -829,6 +869,74 @@ void kClassBPMNImport::ReadShapes()
     target->FillColor = -657665;
     target->ToolId = QStringLiteral("Not Defined");
   }
+}
+
+void kClassBPMNImport::FindColumns()
+{
+  // A lane is a column when its shape says so (isHorizontal="false"), or
+  // its participant's does and its own says nothing, or, marked neither
+  // way, it stands side by side with the other lanes of its set, each
+  // taller than wide.
+  const auto drawn = [](const xpdl_Object &l) { return !l.Unplaced && l.Fault.isEmpty() && l.Width > 0 && l.Height > 0; };
+  std::vector<int> mark(Lanes.size(), -1);
+  for (size_t i = 0; i < Lanes.size() && i < laneHolds_.size(); ++i) {
+    mark[i] = laneHolds_[i].horizontal;
+    if (mark[i] >= 0)
+      continue;
+    const QString &process = Lanes[i].ParentPool;
+    for (size_t p = 0; p < Pools.size() && p < poolHorizontal_.size(); ++p)
+      if (poolHorizontal_[p] >= 0 && (Pools[p].Id == Lanes[i].Id || (!process.isEmpty() && Pools[p].Process == process))) {
+        mark[i] = poolHorizontal_[p];
+        break;
+      }
+  }
+  std::vector<bool> column(Lanes.size(), false);
+  for (size_t i = 0; i < Lanes.size(); ++i)
+    column[i] = mark[i] == 0;
+  // The lanes of a process, nested ones among them, side by side.
+  QHash<int, std::vector<size_t>> sets;
+  for (size_t i = 0; i < Lanes.size() && i < laneHolds_.size(); ++i)
+    if (laneHolds_[i].set >= 0 && mark[i] < 0)
+      sets[laneHolds_[i].set].push_back(i);
+  for (std::vector<size_t> &set : sets) {
+    // Judged by the lanes drawn of a size; the others of the set follow them.
+    std::vector<size_t> sized;
+    for (const size_t i : set)
+      if (drawn(Lanes[i]) && (long long)Lanes[i].Width + Lanes[i].Height > 5)
+        sized.push_back(i);
+    if (sized.size() < 2)
+      continue;
+    std::sort(sized.begin(), sized.end(), [&](size_t a, size_t b) { return Lanes[a].X < Lanes[b].X; });
+    bool side = true;
+    for (size_t k = 0; k < sized.size() && side; ++k) {
+      const xpdl_Object &l = Lanes[sized[k]];
+      side = l.Height > l.Width;
+      if (side && k > 0) {
+        const xpdl_Object &b = Lanes[sized[k - 1]];
+        side = (long long)l.X >= (long long)b.X + b.Width / 2 && (long long)l.Y < (long long)b.Y + b.Height &&
+               (long long)b.Y < (long long)l.Y + l.Height;
+      }
+    }
+    if (side)
+      for (const size_t i : set)
+        column[i] = true;
+  }
+  // A participant without lanes, marked neither way, not drawn or drawn
+  // taller than wide, stands as the lanes beside it when they are all
+  // columns.
+  const auto loose = [&](size_t i) {
+    return i < laneHolds_.size() && mark[i] < 0 && laneHolds_[i].wholeProcess &&
+           (Lanes[i].Unplaced || Lanes[i].Height > Lanes[i].Width);
+  };
+  bool others = false, allColumns = true;
+  for (size_t i = 0; i < Lanes.size(); ++i)
+    if (!loose(i)) {
+      others = true;
+      allColumns = allColumns && column[i];
+    }
+  for (size_t i = 0; i < Lanes.size(); ++i)
+    if (column[i] || (others && allColumns && loose(i)))
+      Lanes[i].OccType = 148;
 }
 
 void kClassBPMNImport::MoveToOrigin()

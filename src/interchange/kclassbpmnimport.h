@@ -59,6 +59,8 @@ class kClassBPMNImport : public kInterchangeRecords {
   void ReadNodes();
   void ReadGroups();
   void ReadShapes();
+  // Lanes drawn as columns become vertical lanes.
+  void FindColumns();
   void MoveToOrigin();
   void ReadFlows();
   void NameBoundaryEventEnds();
@@ -80,8 +82,15 @@ class kClassBPMNImport : public kInterchangeRecords {
   struct LaneHold {
     QStringList refs;
     bool wholeProcess = false;
+    // The lane set it stands in (its tree index), for the lanes drawn side by side.
+    int set = -1;
+    // isHorizontal on its shape: 1 true, 0 false, -1 not written.
+    int horizontal = -1;
   };
   std::vector<LaneHold> laneHolds_;
+  // isHorizontal on each participant's shape, by the pools' order: 1 true,
+  // 0 false, -1 not written or not drawn.
+  std::vector<int> poolHorizontal_;
   std::vector<int> processes_;
   std::vector<int> collaborations_;
   int firstDiagram_ = -1;

@@ -795,9 +795,10 @@ void kClassImportBuilder::PlanSwimlanes()
                              : records_.GetLane(i, id, name, description, plan.x, plan.y, plan.width, plan.height,
                                                 fill, type, occ, kind);
       const xpdl_Object &record = pools ? records_.PoolRecords()[std::size_t(i)] : records_.LaneRecords()[std::size_t(i)];
-      // A hidden pool, or a lane no diagram draws, is none, as the file
-      // shows it.
-      if (!got || (pools && !visible) || record.Unplaced)
+      // A hidden pool is none, as the file shows it; so is a lane no
+      // diagram draws unless it lists elements the diagram draws: it is
+      // sized around them, so that no other lane takes them in.
+      if (!got || (pools && !visible) || (record.Unplaced && (pools || !records_.SwimlaneNodes(false, i))))
         continue;
       const std::array<Span, 2> region{Span{placeOf(plan.x, px, 112), placeOf((long long)plan.x + plan.width, px, 112)},
                                        Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
@@ -814,13 +815,29 @@ void kClassImportBuilder::PlanSwimlanes()
       // counted, lies in the drawing area; a pool or lane of no size has
       // none at all.
       const bool vertical = occ == 147 || occ == 148;
-      const bool noSize = (long long)plan.width + plan.height <= 5;
+      // Of hardly any size as the file draws it or as scaled.
+      const bool noSize = (long long)plan.width + plan.height <= 5 ||
+                          (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5);
       const int least = records_.SwimlaneLeastSize();
       const bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
                                   InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
                               !noSize && plan.height >= 1 && record.Height >= least &&
                                   InsideAlong(plan.y, (long long)plan.height + (vertical ? hd / 2 : 0))};
       if (placed[0] && placed[1]) {
+        // A BPMN lane is sized as its places are when its kind has no
+        // scale of its own (no gateway to measure by), where the drawing
+        // area holds it so: the elements drawn in it stay in it.
+        double sw = 1, sh = 1;
+        FGetSizeScale(kind, sw, sh);
+        const long long w = region[0].to - region[0].from, h = region[1].to - region[1].from;
+        if (BpmnRules && RuleSizes && (sw != px || sh != py) && w >= 1 && h >= 1 &&
+            InsideAlong(region[0].from, w + (vertical ? 0 : hd / 2)) &&
+            InsideAlong(region[1].from, h + (vertical ? hd / 2 : 0))) {
+          plan.x = InterchangeSaturated(region[0].from);
+          plan.y = InterchangeSaturated(region[1].from);
+          plan.width = InterchangeSaturated(w);
+          plan.height = InterchangeSaturated(h);
+        }
         plan.fate = SwimlanePlan::Drawn;
         made.push_back(region);
         continue;
@@ -829,6 +846,18 @@ void kClassImportBuilder::PlanSwimlanes()
     }
   }
   std::vector<bool> claimed(static_cast<std::size_t>(n), false);
+  // The nodes some pool or lane lists as its own: one that lists nothing
+  // never takes them, wherever they are drawn.
+  std::vector<bool> listedAnywhere;
+  const auto listedByAny = [&] {
+    listedAnywhere.assign(std::size_t(n), false);
+    for (const bool pools : {true, false})
+      for (int i = 0; i < (pools ? records_.PoolCount() : records_.LaneCount()); ++i)
+        if (const std::optional<std::vector<int>> own = records_.SwimlaneNodes(pools, i))
+          for (const int k : *own)
+            if (k >= 0 && k < n)
+              listedAnywhere[std::size_t(k)] = true;
+  };
   for (const Item &item : pending) {
     SwimlanePlan &plan = (item.pool ? poolPlans_ : lanePlans_)[std::size_t(item.index)];
     const xpdl_Object &record =
@@ -843,8 +872,10 @@ void kClassImportBuilder::PlanSwimlanes()
       std::sort(held.begin(), held.end());
       held.erase(std::unique(held.begin(), held.end()), held.end());
     } else {
+      if (listedAnywhere.empty())
+        listedByAny();
       for (int i = 0; i < n; ++i) {
-        if (!nodes[std::size_t(i)] || claimed[std::size_t(i)])
+        if (!nodes[std::size_t(i)] || claimed[std::size_t(i)] || listedAnywhere[std::size_t(i)])
           continue;
         const QPoint c = nodes[std::size_t(i)]->center();
         const long long at[2] = {c.x(), c.y()};
@@ -872,7 +903,8 @@ void kClassImportBuilder::PlanSwimlanes()
       plan.fate = SwimlanePlan::Named;
       if (!record.Fault.isEmpty())
         plan.why = record.Fault;
-      else if (sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0)
+      else if ((sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0) ||
+               (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5))
         plan.fate = SwimlanePlan::Skipped;
       else if (sizes[0] < 1)
         plan.why = InterchangeUndersized(true, 0, least);

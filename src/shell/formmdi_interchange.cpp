@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
+#include "comtobj.h"
 #include "formcertifyuser.h"
 #include "explorerpanel.h"
 #include "formexportxpdl.h"
@@ -15,6 +19,36 @@
 #include "messageseam.h"
 #include "shellservices.h"
 #include "zodov_functions_messages.h"
+
+namespace {
+
+// Whether the window's lanes of the orientation follow one another along
+// it. The lane arrangement stacks them all in one row; lanes standing side
+// by side over most of their length (a participant drawn beside a lane of
+// another) would pile up in it, so the import leaves them as it drew them.
+bool ImportedLanesFollowOneAnother(TfrmModel &window, bool vertical)
+{
+  std::vector<std::pair<long long, long long>> spans;
+  for (comTObj *o : window.Objects()) {
+    const int t = o->cObjOccType;
+    const bool lane = vertical ? (t == 147 || t == 148 || (t >= 243 && t <= 246))
+                               : (t == 145 || t == 146 || (t >= 239 && t <= 242));
+    if (lane)
+      spans.push_back(vertical ? std::pair<long long, long long>(o->Left, (long long)o->Left + o->Width)
+                               : std::pair<long long, long long>(o->Top, (long long)o->Top + o->Height));
+  }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
+    const auto &[aFrom, aTo] = spans[k];
+    const auto &[bFrom, bTo] = spans[k + 1];
+    const long long shared = std::min(aTo, bTo) - bFrom;
+    if (2 * shared > std::min(aTo - aFrom, bTo - bFrom))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 class kMdiInterchangeHost : public kInterchangeHost, public kInterchangeImportHost {
  public:
@@ -167,10 +201,13 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // out of it.
     const auto *importForm = qobject_cast<const TfrmImportModel *>(&form);
     const QStringList apart = importForm ? importForm->Builder.UnplacedOccIds : QStringList();
-    if (actFormatHorzLanes->isEnabled())
-      ArrangeLanes(false, apart);
-    else if (actFormatVertLanes->isEnabled())
-      ArrangeLanes(true, apart);
+    if (actFormatHorzLanes->isEnabled()) {
+      if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, false))
+        ArrangeLanes(false, apart);
+    } else if (actFormatVertLanes->isEnabled()) {
+      if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, true))
+        ArrangeLanes(true, apart);
+    }
     if (!InterchangeHost().SaveOpenModelLayout())
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);
   }

@@ -789,10 +789,11 @@ TEST_P(ImportIntoModel, ElementsTheFirstDiagramDoesNotDrawGoBelowTheDrawingWhich
                                 QStringLiteral("Registrar > Atendido docks 13/10"),
                                 QStringLiteral("Pedir atendimento > Pedido recebido docks 10/*"),
                                 note + QStringLiteral(" > Pedido recebido docks 10/10")};
-  // Where the caller's process alone has always been stored: its pool's lane
-  // and its nodes, at the methodology's sizes.
+  // Where the caller's process alone is stored: its nodes at the
+  // methodology's sizes, as they always were, and its pool's lane around
+  // them, scaled as their places are (the file has no gateway to scale it by).
   const QMap<QString, QRect> drawn{
-      {QStringLiteral("Cliente"), QRect(204, 36, 656, 160)},
+      {QStringLiteral("Cliente"), QRect(204, 36, 1264, 320)},
       {QStringLiteral("Início"), QRect(260, 160, 64, 64)},
       {QStringLiteral("Pedir atendimento"), QRect(420, 136, 288, 112)},
       {QStringLiteral("Pagar"), QRect(720, 136, 192, 112)},
