@@ -799,9 +799,15 @@ void kClassImportBuilder::PlanSwimlanes()
       // shows it.
       if (!got || (pools && !visible) || record.Unplaced)
         continue;
-      const std::array<Span, 2> region{Span{placeOf(plan.x, px, 112), placeOf((long long)plan.x + plan.width, px, 112)},
-                                       Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
+      // A column's head is above it: along x it moves as the nodes do.
+      const bool vertical = occ == 147 || occ == 148;
+      const int headX = vertical ? 64 : 112;
+      const std::array<Span, 2> region{
+          Span{placeOf(plan.x, px, headX), placeOf((long long)plan.x + plan.width, px, headX)},
+          Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
       FScaleBounds(kind, plan.x, plan.y, plan.width, plan.height);
+      if (RuleSizes && vertical)
+        plan.x = InterchangeSaturated((long long)plan.x - (112 - headX));
       // Placed by its elements, all of which were left out.
       if (record.NoNodeKept) {
         plan.fate = SwimlanePlan::Named;
@@ -813,7 +819,6 @@ void kClassImportBuilder::PlanSwimlanes()
       // (as large as the least its format draws) and its band, the head
       // counted, lies in the drawing area; a pool or lane of no size has
       // none at all.
-      const bool vertical = occ == 147 || occ == 148;
       const bool noSize = (long long)plan.width + plan.height <= 5;
       const int least = records_.SwimlaneLeastSize();
       const bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
