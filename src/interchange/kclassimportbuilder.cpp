@@ -1005,6 +1005,8 @@ bool kClassImportBuilder::FImportObjects()
     if (records_.NodeIsUnplaced(i)) {
       unplaced_.push_back({id, o, i});
       apart_.insert(o);
+    } else if (type == 80) {
+      TextOccIds << o->cObjectOccID;
     }
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
   }
@@ -1511,6 +1513,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   UnplacedAmong = 0;
   DrawingAbove = false;
   UnplacedOccIds.clear();
+  TextOccIds.clear();
   unplaced_.clear();
   apart_.clear();
   NodesLeftOut.clear();
