@@ -97,8 +97,12 @@ class kClassSmartModel {
   // they move together to kApartGap below the lanes (a band beside them:
   // right of the lanes), as long as the model window's drawing area holds
   // them there.
-  bool ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
-  bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
+  // `held`: text boxes that lie in the lanes as what they hold, although
+  // no connector joins them (the import's, placed in the lane they name).
+  bool ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {},
+                            const QSet<const comTObj *> &held = {});
+  bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {},
+                              const QSet<const comTObj *> &held = {});
   static constexpr int kApartGap = 96;
 
   // ---- Z-order layers.
@@ -136,7 +140,8 @@ class kClassSmartModel {
   // Values read once per run, by object id.
   QHash<QString, Currency> costCache_, timeCache_;
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
-  bool ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart);
+  bool ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart,
+                    const QSet<const comTObj *> &held);
   static void KeepApartOffLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
                                 const QSet<const comTObj *> &apart);
   // One flow layout; rightward is LayoutFlowRightward's placement.

@@ -27,19 +27,22 @@ constexpr int kAreaEnd = TfrmModel::kCanvasMarginHigh;
 
 // ---- Lanes ----
 
-bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart)
+bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart,
+                                            const QSet<const comTObj *> &held)
 {
-  return ArrangeLanes(window, true, apart);
+  return ArrangeLanes(window, true, apart, held);
 }
-bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart)
+bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart,
+                                              const QSet<const comTObj *> &held)
 {
-  return ArrangeLanes(window, false, apart);
+  return ArrangeLanes(window, false, apart, held);
 }
 
 // Written for vertical lanes; horizontal lanes are the same turned by a
 // quarter: "along" is the axis the lanes follow one another on (x for
 // vertical lanes), "across" the other one.
-bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart)
+bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart,
+                                    const QSet<const comTObj *> &held)
 {
   if (!window)
     return false;
@@ -69,7 +72,7 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
       continue;
     }
     o->FSetcSelected(false);
-    if (IsPassedOver(t) || (t == 80 && !window->HasConnectors(*o)) || apart.contains(o))
+    if (IsPassedOver(t) || (t == 80 && !window->HasConnectors(*o) && !held.contains(o)) || apart.contains(o))
       continue;
     content.push_back(o);
   }

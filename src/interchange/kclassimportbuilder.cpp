@@ -800,9 +800,15 @@ void kClassImportBuilder::PlanSwimlanes()
       // sized around them, so that no other lane takes them in.
       if (!got || (pools && !visible) || (record.Unplaced && (pools || !records_.SwimlaneNodes(false, i))))
         continue;
-      const std::array<Span, 2> region{Span{placeOf(plan.x, px, 112), placeOf((long long)plan.x + plan.width, px, 112)},
-                                       Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
+      // A column's head is above it: along x it moves as the nodes do.
+      const bool vertical = occ == 147 || occ == 148;
+      const int headX = vertical ? 64 : 112;
+      const std::array<Span, 2> region{
+          Span{placeOf(plan.x, px, headX), placeOf((long long)plan.x + plan.width, px, headX)},
+          Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
       FScaleBounds(kind, plan.x, plan.y, plan.width, plan.height);
+      if (RuleSizes && vertical)
+        plan.x = InterchangeSaturated((long long)plan.x - (112 - headX));
       // Placed by its elements, all of which were left out.
       if (record.NoNodeKept) {
         plan.fate = SwimlanePlan::Named;
@@ -814,7 +820,6 @@ void kClassImportBuilder::PlanSwimlanes()
       // (as large as the least its format draws) and its band, the head
       // counted, lies in the drawing area; a pool or lane of no size has
       // none at all.
-      const bool vertical = occ == 147 || occ == 148;
       // Of hardly any size as the file draws it or as scaled.
       const bool noSize = (long long)plan.width + plan.height <= 5 ||
                           (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5);
@@ -1032,6 +1037,8 @@ bool kClassImportBuilder::FImportObjects()
     if (records_.NodeIsUnplaced(i)) {
       unplaced_.push_back({id, o, i});
       apart_.insert(o);
+    } else if (type == 80) {
+      TextOccIds << o->cObjectOccID;
     }
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
   }
@@ -1538,6 +1545,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   UnplacedAmong = 0;
   DrawingAbove = false;
   UnplacedOccIds.clear();
+  TextOccIds.clear();
   unplaced_.clear();
   apart_.clear();
   NodesLeftOut.clear();

@@ -90,6 +90,9 @@ class kClassImportBuilder {
   // Their occurrence ids, for the lane arrangement that follows the run:
   // they stay out of the lanes.
   QStringList UnplacedOccIds;
+  // The text boxes it placed where the file draws them: the lane
+  // arrangement counts them with what the lanes hold.
+  QStringList TextOccIds;
   // What the last run could not build, one line each as the end box names
   // it: the elements the reader left out and those the model has no place
   // or rule for, the connectors with an end at one of them, and the other

@@ -216,8 +216,6 @@ bool SoundAlong(long long from, long long size)
   return size >= 3 && from >= -kInterchangeAreaEnd && std::max(from, 0LL) + size <= kInterchangeAreaEnd;
 }
 
-bool SoundPlace(const xpdl_Object &o) { return SoundAlong(o.X, o.Width) && SoundAlong(o.Y, o.Height); }
-
 // Why a pool or lane given a negative size is named when it holds nothing
 // (it is no pool or lane of hardly any size); empty when none is negative.
 QString NegativeSize(const xpdl_Object &o)
@@ -355,7 +353,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   laneFrames_.clear();
   framed_.clear();
   laneHolds_.clear();
-  sizedByImport_ = false;
+  namesLanes_ = false;
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -567,12 +565,9 @@ void kClassXPDLImport::ReadPools(int section)
       pool.Visible = false;
     if (!pool.Visible)
       continue;
-    // Narrower or lower than 3, of a negative size or past the drawing
-    // area: the import sizes it around what it holds, or names it.
-    sizedByImport_ = sizedByImport_ || (!unplaced && !SoundPlace(pool));
     pool.Kind = kRecordKindPoolLane;
     pool.ObjectType = 20;
-    pool.OccType = 146;
+    pool.OccType = poolFrames_.value(id.Value).vertical ? 148 : 146;
     if (unplaced) {
       pool.X = pool.Y = pool.Width = pool.Height = 0;
       unplacedPools_.push_back(int(Pools.size()));
@@ -601,17 +596,18 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       lane.Id = id.Value;
       lane.Name = InterchangeDecodeName(name.Value);
       lane.ParentPool = parent.Value;
+      // Written in its pool without naming it: that pool.
+      for (int up = tree_.Node(e).parent; lane.ParentPool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
+        if (tree_.Node(up).code == kPool)
+          lane.ParentPool = XmlAttribute(tree_.Node(up), u"Id");
       lane.Kind = kRecordKindPoolLane;
       lane.ObjectType = 20;
-      lane.OccType = 146;
+      const bool vertical = poolFrames_.value(lane.ParentPool).vertical;
+      lane.OccType = vertical ? 148 : 146;
       if (unplaced) {
         // Placed once the activities are read.
         LaneFrame frame;
         frame.pool = lane.ParentPool;
-        // Written in its pool without naming it: that pool.
-        for (int up = tree_.Node(e).parent; frame.pool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
-          if (tree_.Node(up).code == kPool)
-            frame.pool = XmlAttribute(tree_.Node(up), u"Id");
         if (lane.Fault.isEmpty()) {
           frame.width = std::max(0, lane.Width);
           frame.height = std::max(0, lane.Height);
@@ -624,24 +620,35 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         Lanes.push_back(std::move(lane));
         continue;
       }
-      // The lane's Y is an offset from its pool's top; it spans the pool.
+      // The lane's Y is an offset from its pool's top (a column's X from its
+      // pool's left); it spans the pool.
       for (int p = 0; p < int(Pools.size()); ++p) {
         xpdl_Object &pool = Pools[size_t(p)];
         if (pool.Id != lane.ParentPool)
           continue;
         if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
-          lane.X = pool.X;
           // Far past any model, never wrapped round into it.
-          lane.Y = int(std::clamp<long long>((long long)lane.Y + pool.Y, std::numeric_limits<int>::min(),
+          const auto offset = [](int from, int by) {
+            return int(std::clamp<long long>((long long)from + by, std::numeric_limits<int>::min(),
                                              std::numeric_limits<int>::max()));
-          lane.Width = pool.Width;
+          };
+          // One of hardly any size keeps it: it is none, and spans nothing.
+          const bool none = lane.Width >= 0 && lane.Height >= 0 && (long long)lane.Width + lane.Height <= 5;
+          if (vertical) {
+            lane.X = offset(lane.X, pool.X);
+            lane.Y = none ? offset(lane.Y, pool.Y) : pool.Y;
+            if (!none)
+              lane.Height = pool.Height;
+          } else {
+            lane.X = none ? offset(lane.X, pool.X) : pool.X;
+            lane.Y = offset(lane.Y, pool.Y);
+            if (!none)
+              lane.Width = pool.Width;
+          }
         }
         pool.Visible = false;
         break;
       }
-      // Likewise (its pool's width counts): sized by the import around the
-      // nodes that name it.
-      sizedByImport_ = sizedByImport_ || !SoundPlace(lane);
       Lanes.push_back(std::move(lane));
     }
 }
@@ -759,7 +766,10 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     const LaneFrame frame = laneFrames_.value(l);
     laneNodes[size_t(l)] = byLane.value(laneId);
     framedLane[size_t(l)] = framedIn(frame.pool);
-    dropLane[size_t(l)] = laneNodes[size_t(l)].empty() && !(framedLane[size_t(l)] && alongOf(frame) > 0);
+    // Of hardly any size (5 or less, width and height together), it is
+    // none, as one drawn so with a place.
+    dropLane[size_t(l)] = laneNodes[size_t(l)].empty() &&
+                          !(framedLane[size_t(l)] && alongOf(frame) > 0 && frame.width + frame.height > 5);
   }
   // The pools a lane kept stands in.
   QSet<QString> poolsWithLanes;
@@ -820,7 +830,7 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     const size_t g = group != groupOf.cend() ? *group : laneBands_.size();
     if (g == laneBands_.size()) {
       groupOf.insert(poolId, g);
-      laneBands_.push_back(LaneGroup{poolId, {}});
+      laneBands_.push_back(LaneGroup{poolId, poolFrames_.value(poolId).vertical, {}});
     }
     laneBands_[g].lanes.push_back({laneAt[size_t(l)], std::move(laneNodes[size_t(l)])});
   }
@@ -901,6 +911,13 @@ void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
   for (size_t p = 0; p < poolShown_.size() && p < Pools.size(); ++p)
     Pools[p].Visible = poolShown_[p];
   for (const LaneGroup &group : laneBands_) {
+    // Written for lanes one below the other; a vertical pool's columns
+    // follow one another along x.
+    const bool v = group.vertical;
+    const auto at = [v](xpdl_Object &o) -> int & { return v ? o.X : o.Y; };
+    const auto length = [v](xpdl_Object &o) -> int & { return v ? o.Width : o.Height; };
+    const auto side = [v](xpdl_Object &o) -> int & { return v ? o.Y : o.X; };
+    const auto breadth = [v](xpdl_Object &o) -> int & { return v ? o.Height : o.Width; };
     std::vector<int> placed;
     Extent all;
     for (const Band &band : group.lanes) {
@@ -910,39 +927,41 @@ void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
       lane.NoNodeKept = !e.any;
       if (!e.any)
         continue;
-      lane.Y = Clamped(e.top - kMargin);
-      lane.Height = Clamped(e.bottom - e.top + 2 * kMargin);
+      at(lane) = Clamped((v ? e.left : e.top) - kMargin);
+      length(lane) = Clamped((v ? e.right - e.left : e.bottom - e.top) + 2 * kMargin);
       all.Add(e.left, e.top, e.right, e.bottom);
       placed.push_back(band.index);
     }
     if (placed.empty())
       continue;
-    int left = Clamped(all.left - kMargin), width = Clamped(all.right - all.left + 2 * kMargin);
+    int from = Clamped((v ? all.top : all.left) - kMargin);
+    int span = Clamped((v ? all.bottom - all.top : all.right - all.left) + 2 * kMargin);
     for (int p = 0; p < int(Pools.size()); ++p) {
       xpdl_Object &pool = Pools[size_t(p)];
       if (group.poolId.isEmpty() || pool.Id != group.poolId)
         continue;
       if (size_t(p) < poolUnplaced_.size() && !poolUnplaced_[size_t(p)]) {
-        left = pool.X;
-        width = pool.Width;
+        from = side(pool);
+        span = breadth(pool);
       }
       pool.Visible = false;
     }
     // Bands of neighbouring lanes meet halfway where their margins overlap.
-    std::sort(placed.begin(), placed.end(), [&](int a, int b) { return Lanes[size_t(a)].Y < Lanes[size_t(b)].Y; });
+    std::sort(placed.begin(), placed.end(),
+              [&](int a, int b) { return at(Lanes[size_t(a)]) < at(Lanes[size_t(b)]); });
     for (size_t k = 0; k < placed.size(); ++k) {
       xpdl_Object &lane = Lanes[size_t(placed[k])];
-      lane.X = left;
-      lane.Width = width;
+      side(lane) = from;
+      breadth(lane) = span;
       if (k + 1 < placed.size()) {
         xpdl_Object &next = Lanes[size_t(placed[k + 1])];
-        const long long bottom = (long long)lane.Y + lane.Height;
-        if (bottom > next.Y) {
-          const long long middle = (bottom - kMargin + next.Y + kMargin) / 2;
-          if (middle > lane.Y && middle < (long long)next.Y + next.Height) {
-            next.Height = Clamped((long long)next.Y + next.Height - middle);
-            next.Y = int(middle);
-            lane.Height = Clamped(middle - lane.Y);
+        const long long end = (long long)at(lane) + length(lane);
+        if (end > at(next)) {
+          const long long middle = (end - kMargin + at(next) + kMargin) / 2;
+          if (middle > at(lane) && middle < (long long)at(next) + length(next)) {
+            length(next) = Clamped((long long)at(next) + length(next) - middle);
+            at(next) = int(middle);
+            length(lane) = Clamped(middle - at(lane));
           }
         }
       }
@@ -1117,7 +1136,9 @@ void kClassXPDLImport::FitFramedPools(const std::vector<bool> &leftOut)
 
 void kClassXPDLImport::NoteWhatLanesHold()
 {
-  if (!sizedByImport_)
+  // A lane the import sizes around what names it: one drawn too small, or
+  // given a size without a place.
+  if (Lanes.empty())
     return;
   if (placements_.isEmpty())
     FindPlacements();
@@ -1130,15 +1151,19 @@ void kClassXPDLImport::NoteWhatLanesHold()
     const auto p = placements_.constFind(Nodes[size_t(i)].Id);
     if (p == placements_.cend() || p->Lane.isEmpty())
       continue;
-    if (const auto l = laneAt.constFind(p->Lane); l != laneAt.cend())
+    if (const auto l = laneAt.constFind(p->Lane); l != laneAt.cend()) {
       laneHolds_[size_t(*l)].push_back(i);
+      namesLanes_ = true;
+    }
   }
 }
 
 std::optional<std::vector<int>> kClassXPDLImport::SwimlaneNodes(bool pool, int index) const
 {
-  // A pool, or a lane no node names, holds what is drawn where it stands.
-  if (pool || index < 0 || size_t(index) >= laneHolds_.size() || laneHolds_[size_t(index)].empty())
+  // A pool holds what is drawn where it stands; so does a lane when no
+  // node names any lane. Where nodes name their lanes, a lane holds what
+  // names it and nothing else, however small the file draws it.
+  if (pool || index < 0 || size_t(index) >= laneHolds_.size() || !namesLanes_)
     return std::nullopt;
   return laneHolds_[size_t(index)];
 }

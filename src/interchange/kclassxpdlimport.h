@@ -123,6 +123,7 @@ class kClassXPDLImport : public kInterchangeRecords {
   };
   struct LaneGroup {
     QString poolId;
+    bool vertical = false;
     std::vector<Band> lanes;
   };
   std::vector<LaneGroup> laneBands_;
@@ -168,11 +169,10 @@ class kClassXPDLImport : public kInterchangeRecords {
     FramedBand self;  // the pool as its own band, holding no lane
   };
   std::vector<FramedPool> framed_;
-  // A pool or lane with a place was drawn narrower or lower than 3, or
-  // past the drawing area: the nodes that name each lane (by index into
-  // Lanes), kept for the import.
-  bool sizedByImport_ = false;
+  // The nodes that name each lane (by index into Lanes), kept for the
+  // import: a lane it sizes holds them and nothing else.
   std::vector<std::vector<int>> laneHolds_;
+  bool namesLanes_ = false;  // some node names a lane read
 };
 
 // The description processing of the XPDL reader on text the XML reader has

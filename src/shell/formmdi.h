@@ -945,7 +945,7 @@ class TfrmMDI : public QMainWindow {
   std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   // Elements of apartOccIds (laid out apart by an import) stay out of the lanes.
-  void ArrangeLanes(bool vertical, const QStringList &apartOccIds = {});
+  void ArrangeLanes(bool vertical, const QStringList &apartOccIds = {}, const QStringList &heldOccIds = {});
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

@@ -201,12 +201,15 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // out of it.
     const auto *importForm = qobject_cast<const TfrmImportModel *>(&form);
     const QStringList apart = importForm ? importForm->Builder.UnplacedOccIds : QStringList();
+    // Its text boxes stand where the file draws them, in the lane they
+    // name: the lanes reach them as they reach its tasks.
+    const QStringList held = importForm ? importForm->Builder.TextOccIds : QStringList();
     if (actFormatHorzLanes->isEnabled()) {
       if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, false))
-        ArrangeLanes(false, apart);
+        ArrangeLanes(false, apart, held);
     } else if (actFormatVertLanes->isEnabled()) {
       if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, true))
-        ArrangeLanes(true, apart);
+        ArrangeLanes(true, apart, held);
     }
     if (!InterchangeHost().SaveOpenModelLayout())
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);

@@ -69,7 +69,7 @@ bool TfrmMDI::UnselectAllAndRepaint()
 
 // ---- Lanes.
 
-void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds)
+void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const QStringList &heldOccIds)
 {
   TfrmModel *w = CurrentModelWindow;
   kModelWindowAccess *access = ModelWindowAccess();
@@ -77,14 +77,17 @@ void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds)
     {
       // The state before the first arrangement becomes the first snapshot.
       kUndoEditScope step(UndoStack, *access, QString(), kUndoEditScope::WholeModel);
-      QSet<const comTObj *> apart;
+      QSet<const comTObj *> apart, held;
       for (const QString &id : apartOccIds)
         if (const comTObj *o = w->FindObjectByOccId(id))
           apart.insert(o);
+      for (const QString &id : heldOccIds)
+        if (const comTObj *o = w->FindObjectByOccId(id))
+          held.insert(o);
       if (vertical)
-        SmartModel.ArrangeVerticalLanes(access, apart);
+        SmartModel.ArrangeVerticalLanes(access, apart, held);
       else
-        SmartModel.ArrangeHorizontalLanes(access, apart);
+        SmartModel.ArrangeHorizontalLanes(access, apart, held);
       w->SetConnectorsSelection(2);
       // The lanes' new z-order is their stacking at once, as an undo back to
       // this step would stack them: otherwise the step restores another front lane.

@@ -1245,20 +1245,22 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
                                 "de \"Nota fiscal\" a \"Separar\"\r\n"
                                 "\"Emite\""),
        drawn},
-      // The lanes and the data object keep their places; the lane below
-      // ends where the partner's pool no longer follows it.
+      // The lanes and the data object keep their places; the lane written
+      // in its pool without naming it spans that pool as one naming it
+      // does, however wide the file draws it; the lane above it reaches it.
       {"beyond the drawing area", far,
-       partial + QStringLiteral("4 elementos do arquivo não importados:\r\npool \"Cliente\"") + outside +
-           QStringLiteral("raia \"Expedição\"") + outside + QStringLiteral("atividade \"Conferir\"") + outside +
+       partial + QStringLiteral("3 elementos do arquivo não importados:\r\npool \"Cliente\"") + outside +
+           QStringLiteral("atividade \"Conferir\"") + outside +
            QStringLiteral("objeto de dados \"Cópia\"") + outside +
            QStringLiteral("1 conector com uma ponta neles não importado:\r\nde \"Separar\" a \"Conferir\""),
        "C Evento inicial -> Receber pedido\n"
        "C Receber pedido -> Pedido\n"
        "C Receber pedido -> Separar\n"
        "C Separar -> Evento final\n"
-       "O Estoque 20/146 at 44,460 1040x272\n"
+       "O Estoque 20/146 at 44,460 1040x848\n"
        "O Evento final 180/180 at 960,220 64x64\n"
        "O Evento inicial 160/160 at 220,220 64x64\n"
+       "O Expedição 20/146 at 44,1297 1040x256\n"
        "O Pedido 140/140 at 680,576 128x112\n"
        "O Receber pedido 190/190 at 376,196 192x112\n"
        "O Separar 190/190 at 656,196 192x112\n"

@@ -1,0 +1,449 @@
+// XPDL files generated over the ways tools draw pools and lanes, imported
+// through the Importar page's command on SQLite and MariaDB: after the
+// dialog and after the lane arrangement that follows it, every element that
+// names a lane lies inside that lane's band and in no other lane, no two
+// elements lie over each other unless the file draws them so, lanes do not
+// pile, every name the file gives is a row or named in the end box, and the
+// run ends "sucesso" only when nothing is named.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMap>
+#include <QProgressBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../interchange/interchangetestutil.h"
+#include "formimportmodel.h"
+#include "formmodel.h"
+#include "kdbmidas_functions.h"
+#include "mdibackend.h"
+#include "newrows.h"
+#include "testsupport.h"
+#include "xpdllanesgen.h"
+
+using namespace shelltest;
+using namespace xpdllanes;
+
+namespace {
+
+// The window sizes a lane in whole steps of 16 units (a lane may reach less
+// than a step into the next); the arrangement makes each reach 12 more.
+constexpr int kDialogSeam = 15;
+constexpr int kArrangedSeam = 12 + kDialogSeam;
+
+enum class Empty { None, Zero, TwoByThree, Negative };
+
+struct Row {
+  QString name;
+  int occ = 0;
+  QRect place;
+};
+
+std::string Text(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+bool IsLane(int occ) { return occ == 146 || occ == 148; }
+bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
+
+class MdiLanesGeneratedXpdl : public MdiBackendTest {
+ protected:
+  void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanesgen")); }
+  TfrmModel &W() { return *M().CurrentModelWindow; }
+
+  void OpenBpmnModel()
+  {
+    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
+    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Gerados"), QStringLiteral("Grupo")));
+    project = Panel().Explorer().DatabaseID;
+    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
+                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    OpenNewBpmnModel();
+  }
+  void OpenNewBpmnModel()
+  {
+    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
+    OpenNewModelFromExplorer(project, group, QStringLiteral("Gerado %1").arg(++models), 150, model);
+  }
+
+  std::vector<Row> Rows()
+  {
+    std::vector<Row> out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out.push_back({q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")), q.Field(1).toInt(),
+                     QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
+    q.Close();
+    return out;
+  }
+
+  // Runs the command; the dialog reads the file and starts.
+  void Import(const QString &path)
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      auto *form = qobject_cast<TfrmImportModel *>(&d);
+      if (!form)
+        return int(QDialog::Rejected);
+      zorvtest::ShowForTest(*form);
+      form->SetFilePath(path);
+      form->actChange->trigger();
+      if (form->actExecute->isEnabled())
+        form->actExecute->trigger();
+      afterDialog = Rows();
+      afterStatus = form->StatusText();
+      const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
+                                                                                  : form->result();
+      form->hide();
+      return result;
+    });
+    M().actImportXPDL->trigger();
+  }
+
+  QSize SizeOf(Kind k)
+  {
+    const int type = k == Kind::Task         ? 190
+                     : k == Kind::Gateway    ? 150
+                     : k == Kind::Event      ? 160
+                     : k == Kind::DataObject ? 140
+                     : k == Kind::DataStore  ? 144
+                                             : 80;
+    const QSize s = M().Methodology.GetObjectTypeSize(std::uint8_t(type));
+    return s.isValid() && s.width() > 0 ? s : QSize(120, 60);
+  }
+
+  // A pool of `lanes` lanes (named "Raia k.j", or `laneName`), each holding
+  // an event or task, a task, a gateway, and right of them a data object,
+  // an annotation or a data store reference; an empty lane of the size
+  // given first or last. Placed pools stand from `origin`.
+  Pool MakePool(int k, bool vertical, Gfx poolGfx, Gfx laneGfx, bool namesPool, int lanes, Empty empty,
+                bool emptyFirst, QPoint origin, int rotation, const QString &laneName = QString())
+  {
+    Pool p;
+    p.id = QStringLiteral("p%1").arg(k);
+    p.name = QStringLiteral("Pool %1").arg(k);
+    p.vertical = vertical;
+    p.gfx = poolGfx;
+    const bool frameOwn = poolGfx != Gfx::Placed && laneGfx != Gfx::Placed;
+    const Kind tails[] = {Kind::DataObject, Kind::Annotation, Kind::DataStore};
+    const auto word = [](Kind kind) {
+      switch (kind) {
+        case Kind::Task: return QStringLiteral("Tarefa");
+        case Kind::Gateway: return QStringLiteral("Decisão");
+        case Kind::Event: return QStringLiteral("Evento");
+        case Kind::Annotation: return QStringLiteral("Nota");
+        case Kind::DataObject: return QStringLiteral("Dado");
+        case Kind::DataStore: return QStringLiteral("Depósito");
+      }
+      return QString();
+    };
+    int offset = 0, longest = 0;
+    std::vector<Lane> made;
+    for (int j = 1; j <= lanes; ++j) {
+      Lane l;
+      l.id = QStringLiteral("l%1_%2").arg(k).arg(j);
+      l.name = laneName.isEmpty() ? QStringLiteral("Raia %1.%2").arg(k).arg(j) : laneName;
+      l.gfx = laneGfx;
+      l.namesPool = namesPool;
+      std::vector<Kind> kinds{j % 2 ? Kind::Event : Kind::Task, Kind::Task, Kind::Gateway,
+                              tails[size_t(rotation + j) % 3]};
+      if (j == 1)
+        kinds.push_back(tails[size_t(rotation + j + 1) % 3]);
+      int depth = 0;
+      for (const Kind kind : kinds)
+        depth = std::max(depth, vertical ? SizeOf(kind).width() : SizeOf(kind).height());
+      l.along = depth + 120;
+      int cursor = 60;
+      for (size_t i = 0; i < kinds.size(); ++i) {
+        const QSize s = SizeOf(kinds[i]);
+        Node n;
+        n.kind = kinds[i];
+        n.id = QStringLiteral("n%1_%2_%3").arg(k).arg(j).arg(i + 1);
+        n.name = QStringLiteral("%1 %2.%3.%4").arg(word(kinds[i])).arg(k).arg(j).arg(i + 1);
+        const int side = ((vertical ? l.along - s.width() : l.along - s.height()) / 2);
+        QRect r = vertical ? QRect(QPoint(side, cursor), s) : QRect(QPoint(cursor, side), s);
+        cursor += (vertical ? s.height() : s.width()) + 50;
+        if (!frameOwn)
+          r.translate(origin + (vertical ? QPoint(offset, 0) : QPoint(0, offset)));
+        n.at = r;
+        l.nodes.push_back(n);
+      }
+      longest = std::max(longest, cursor + 40);
+      offset += l.along;
+      made.push_back(std::move(l));
+    }
+    for (Lane &l : made)
+      l.across = longest;
+    if (empty != Empty::None) {
+      Lane e;
+      e.id = QStringLiteral("l%1_vazia").arg(k);
+      e.name = QStringLiteral("Vazia %1").arg(k);
+      e.gfx = laneGfx == Gfx::ColoursOnly || laneGfx == Gfx::None ? Gfx::SizeOnly : laneGfx;
+      e.namesPool = namesPool;
+      e.along = empty == Empty::Zero ? 0 : empty == Empty::TwoByThree ? 3 : -40;
+      e.across = empty == Empty::Zero ? 0 : empty == Empty::TwoByThree ? 2 : longest;
+      if (emptyFirst)
+        made.insert(made.begin(), e);
+      else
+        made.push_back(e);
+    }
+    p.lanes = std::move(made);
+    p.place = vertical ? QRect(origin, QSize(offset, longest)) : QRect(origin, QSize(longest, offset));
+    return p;
+  }
+
+  // Left out without a word (README): a lane of hardly any size, none of it
+  // negative, or without any, that holds nothing.
+  static bool SilentlyLeftOut(const Lane &l)
+  {
+    if (!l.nodes.empty())
+      return false;
+    if (l.gfx == Gfx::ColoursOnly || l.gfx == Gfx::None)
+      return true;
+    return l.along >= 0 && l.across >= 0 && (l.gfx == Gfx::SizeOnly ? l.along <= 5 : l.along + l.across <= 5);
+  }
+
+  void Check(const std::vector<Pool> &pools, const std::vector<Row> &rows, const QString &told, int seam,
+             const char *when)
+  {
+    SCOPED_TRACE(when);
+    // Every name the file gives is a row or named.
+    QSet<QString> names;
+    for (const Row &r : rows)
+      names.insert(r.name);
+    for (const Pool &p : pools) {
+      if (poolNames)
+        EXPECT_TRUE(names.contains(p.name) || told.contains(p.name))
+            << "pool " << p.name.toStdString() << " neither a row nor named";
+      for (const Lane &l : p.lanes) {
+        if (!SilentlyLeftOut(l))
+          EXPECT_TRUE(names.contains(l.name) || told.contains(l.name))
+              << "lane " << l.name.toStdString() << " neither a row nor named";
+        for (const Node &n : l.nodes)
+          EXPECT_TRUE(names.contains(n.name)) << n.name.toStdString() << " not imported";
+      }
+    }
+    std::vector<const Row *> lanes;
+    for (const Row &r : rows)
+      if (IsLane(r.occ))
+        lanes.push_back(&r);
+    const auto nodeRow = [&](const QString &name) -> const Row * {
+      for (const Row &r : rows)
+        if (!IsSwimlane(r.occ) && r.name == name)
+          return &r;
+      return nullptr;
+    };
+    // Each element inside a lane of its lane's name, the same one for every
+    // element of a lane, no two lanes of the file in one; in no other lane
+    // but for the seam.
+    QMap<const Lane *, const Row *> laneRow;
+    QSet<const Row *> taken;
+    for (const Pool &p : pools)
+      for (const Lane &l : p.lanes)
+        for (const Node &n : l.nodes) {
+          const Row *e = nodeRow(n.name);
+          if (!e)
+            continue;
+          const Row *in = nullptr;
+          std::string bands;
+          for (const Row *r : lanes)
+            if (r->name == l.name) {
+              bands += " " + Text(r->place);
+              if (r->place.contains(e->place) && (!in || laneRow.value(&l) == r))
+                in = r;
+            }
+          if (!in) {
+            ADD_FAILURE() << n.name.toStdString() << " " << Text(e->place) << " not inside its lane "
+                          << l.name.toStdString() << bands;
+            continue;
+          }
+          EXPECT_EQ(in->occ, p.vertical ? 148 : 146) << l.name.toStdString();
+          if (!laneRow.contains(&l)) {
+            EXPECT_FALSE(taken.contains(in)) << l.name.toStdString() << " " << Text(in->place)
+                                             << " holds the elements of two lanes";
+            laneRow.insert(&l, in);
+            taken.insert(in);
+          } else {
+            EXPECT_EQ(laneRow.value(&l), in) << n.name.toStdString() << " in another lane of its lane's name";
+          }
+          for (const Row *r : lanes)
+            if (r != in && r->place.adjusted(seam, seam, -seam, -seam).intersects(e->place))
+              ADD_FAILURE() << n.name.toStdString() << " " << Text(e->place) << " of " << l.name.toStdString()
+                            << " " << Text(in->place) << " touches the lane " << r->name.toStdString() << " "
+                            << Text(r->place);
+        }
+    // No two elements over each other that the file does not draw so.
+    std::vector<const Row *> nodes;
+    for (const Row &r : rows)
+      if (!IsSwimlane(r.occ))
+        nodes.push_back(&r);
+    for (size_t i = 0; i < nodes.size(); ++i)
+      for (size_t j = i + 1; j < nodes.size(); ++j)
+        if (nodes[i]->place.intersects(nodes[j]->place) && !DrawnOver(pools, nodes[i]->name, nodes[j]->name))
+          ADD_FAILURE() << nodes[i]->name.toStdString() << " " << Text(nodes[i]->place) << " over "
+                        << nodes[j]->name.toStdString() << " " << Text(nodes[j]->place);
+    // Lanes do not pile: two meet in a seam at most.
+    for (size_t i = 0; i < lanes.size(); ++i)
+      for (size_t j = i + 1; j < lanes.size(); ++j) {
+        const QRect both = lanes[i]->place.intersected(lanes[j]->place);
+        if (!both.isEmpty() && std::min(both.width(), both.height()) > seam)
+          ADD_FAILURE() << "lanes " << lanes[i]->name.toStdString() << " " << Text(lanes[i]->place) << " and "
+                        << lanes[j]->name.toStdString() << " " << Text(lanes[j]->place) << " pile";
+      }
+  }
+
+  void Run(const std::string &name, const std::vector<Pool> &pools)
+  {
+    SCOPED_TRACE(name);
+    if (models > 1 || !W().IsModelEmpty())
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel());
+    zorvtest::MessageLog().clear();
+    afterDialog.clear();
+    Import(interchangetest::WriteFixture(File(pools), QStringLiteral("gerado.xpdl")));
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    QString told;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      told += m.text + u'\n';
+    // "sucesso" only when nothing is named.
+    EXPECT_EQ(afterStatus == QStringLiteral("   Modelo importado com sucesso"), told.isEmpty())
+        << afterStatus.toStdString() << " / " << told.toStdString();
+    Check(pools, afterDialog, told, kDialogSeam, "after the dialog");
+    Check(pools, Rows(), told, kArrangedSeam, "after the lane arrangement");
+    ++runs;
+  }
+
+  QString project, group, model, afterStatus;
+  std::vector<Row> afterDialog;
+  int models = 0, runs = 0;
+  // Whether the name of a pool its lanes stand for must reach a row or the
+  // end box: not yet, the model holds no pool row around its lanes.
+  bool poolNames = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MdiLanesGeneratedXpdl, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+std::string Named(const char *what, bool vertical, Gfx pool, Gfx lane, bool namesPool, Empty empty, bool first)
+{
+  static const char *const empties[] = {"", ", vazia 0x0", ", vazia 2x3", ", vazia negativa"};
+  return std::string(what) + (vertical ? " vertical" : " horizontal") + ", pool " + GfxName(pool) + ", raias " +
+         GfxName(lane) + (namesPool ? " com ParentPool" : " sem ParentPool") + empties[int(empty)] +
+         (empty != Empty::None ? (first ? " primeiro" : " por último") : "");
+}
+
+// One pool, horizontal or vertical, in every form of pool and lane, naming
+// its pool or not, with an empty lane of every small or broken size.
+TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneInEveryFormOfOnePool)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  int n = 0;
+  for (const bool vertical : {false, true})
+    for (const Gfx poolGfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::SizeOnly, Gfx::None})
+      for (const Gfx laneGfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::SizeOnly, Gfx::None}) {
+        if (laneGfx == Gfx::Placed && poolGfx != Gfx::Placed)
+          continue;
+        for (const bool namesPool : {true, false}) {
+          const Empty empty = Empty(n % 4);
+          const bool first = (n / 4) % 2 == 0;
+          const Pool p = MakePool(1, vertical, poolGfx, laneGfx, namesPool, 2, empty, first, QPoint(40, 40), n);
+          Run(Named("um pool", vertical, poolGfx, laneGfx, namesPool, empty, first), {p});
+          ++n;
+        }
+      }
+  EXPECT_EQ(runs, 52);
+}
+
+// Mixed and many pools: each file's pools one below the other.
+std::vector<Pool> Stacked(const std::function<Pool(int k, QPoint origin)> &make, int count, int gap)
+{
+  std::vector<Pool> pools;
+  int bottom = 40;
+  for (int k = 1; k <= count; ++k) {
+    pools.push_back(make(k, QPoint(40, bottom)));
+    bottom = pools.back().place.bottom() + 1 + gap;
+  }
+  return pools;
+}
+
+struct Mixed {
+  const char *name;
+  bool vertical[2];
+  Gfx pool[2], lane[2];
+};
+
+// Horizontal and vertical pools in one file, placed or not; a pool
+// represented by its one lane; fifteen pools of one lane "Test" each.
+TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const Mixed mixed[] = {
+      {"horizontal e vertical, cores", {false, true}, {Gfx::ColoursOnly, Gfx::ColoursOnly}, {Gfx::ColoursOnly, Gfx::ColoursOnly}},
+      {"horizontal com lugar, vertical cores", {false, true}, {Gfx::Placed, Gfx::ColoursOnly}, {Gfx::Placed, Gfx::ColoursOnly}},
+      {"horizontal e vertical com lugar", {false, true}, {Gfx::Placed, Gfx::Placed}, {Gfx::Placed, Gfx::Placed}},
+      {"dois horizontais, com lugar e sem", {false, false}, {Gfx::Placed, Gfx::SizeOnly}, {Gfx::Placed, Gfx::SizeOnly}},
+  };
+  int rotation = 0;
+  for (const Mixed &c : mixed)
+    Run(c.name, Stacked(
+                    [&](int k, QPoint origin) {
+                      return MakePool(k, c.vertical[k - 1], c.pool[k - 1], c.lane[k - 1], k == 1, 2, Empty::None,
+                                      false, origin, rotation++);
+                    },
+                    2, 40));
+  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None}) {
+    Run(std::string("um pool representado pela sua raia, ") + GfxName(gfx),
+        {MakePool(1, false, gfx, gfx, true, 1, Empty::None, false, QPoint(40, 40), 1)});
+    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
+        Stacked(
+            [&](int k, QPoint origin) {
+              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
+                              QStringLiteral("Test"));
+            },
+            15, 0));
+  }
+  EXPECT_EQ(runs, 10);
+}
+
+// Not yet held: the name of a pool its lanes stand for reaches no row (the
+// model would hold it as a pool row around its lanes); a vertical pool
+// drawn above another pool reaches into it by the head the import gives
+// its columns below them, and the vertical arrangement puts the columns of
+// two vertical pools one above the other in one row.
+TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnotherPool)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  poolNames = true;
+  const Mixed mixed[] = {
+      {"vertical e horizontal, tamanho e sem desenho", {true, false}, {Gfx::SizeOnly, Gfx::None}, {Gfx::SizeOnly, Gfx::None}},
+      {"vertical e horizontal com lugar", {true, false}, {Gfx::Placed, Gfx::Placed}, {Gfx::Placed, Gfx::Placed}},
+      {"dois verticais, com lugar e sem", {true, true}, {Gfx::Placed, Gfx::None}, {Gfx::Placed, Gfx::None}},
+  };
+  int rotation = 0;
+  for (const Mixed &c : mixed)
+    Run(c.name, Stacked(
+                    [&](int k, QPoint origin) {
+                      return MakePool(k, c.vertical[k - 1], c.pool[k - 1], c.lane[k - 1], k == 1, 2, Empty::None,
+                                      false, origin, rotation++);
+                    },
+                    2, 40));
+  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
+    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
+        Stacked(
+            [&](int k, QPoint origin) {
+              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
+                              QStringLiteral("Test"));
+            },
+            15, 0));
+}
+
+}  // namespace
