@@ -46,6 +46,9 @@ zorv_build() {
   local builddir="$1"; shift
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # Each compile hashes the precompiled header it reads (150 MB): known by
+  # its inode, a hit then costs 0.06 s instead of over a second.
+  export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
   # Paths relative to the checkout, so that other checkouts share the cache.
   export CCACHE_BASEDIR="$ZORV_ROOT"
   cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
