@@ -46,6 +46,9 @@ zorv_build() {
   local builddir="$1"; shift
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # Each compile hashes the precompiled header it reads (150 MB): known by
+  # its inode, a hit then costs 0.06 s instead of over a second.
+  export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
   # Paths relative to the checkout, so that other checkouts share the cache.
   export CCACHE_BASEDIR="$ZORV_ROOT"
   cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
@@ -53,33 +56,45 @@ zorv_build() {
   cmake --build "$builddir" -j"${ZORV_JOBS:-$(nproc)}" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
 }
 
-# zorv_ctest_stop_time EPOCH prints the time of day to give ctest's
-# --stop-time so that it stops at EPOCH (less than a day ahead) in any time
-# zone. ctest adds to the time of day its own reading of the zone's offset:
-# the local hour minus the UTC hour when it starts, whole hours only, so
-# under +5:30 a local time is half an hour off, either way, as the minutes
-# go. The time is given in that whole-hour offset instead. ctest takes the
-# hours as it starts, which on a loaded machine may be many seconds later,
-# so this waits out the last minute before either clock's hour turns.
-zorv_ctest_stop_time() {
-  local deadline=$1 margin=60 now utc here left
+# zorv_ctest_until EPOCH LOG COMMAND...: runs COMMAND (ctest) and ends it,
+# with every test it started, at EPOCH, however late it starts: the time left
+# is reckoned here, in seconds of no zone, and timeout's clock runs before
+# COMMAND starts. ctest's own --stop-time reads the zone's offset as it
+# starts, in whole hours, which a loaded machine's late start can put an
+# hour off. timeout puts COMMAND in a process group of its own and ends the
+# whole group. COMMAND's output is also kept in LOG. Returns COMMAND's
+# status; 124 or 137 when it was stopped. An interrupt ends it too.
+zorv_ctest_until() {
+  local deadline=$1 log=$2
+  shift 2
+  local pipe="$log.pipe" left pid reader s status=0
+  rm -f "$pipe"
+  mkfifo "$pipe"
+  tee "$log" <"$pipe" &
+  reader=$!
+  left=$((deadline - $(date +%s)))
+  [ "$left" -gt 0 ] || left=0.1
+  timeout --kill-after=30 "$left" "$@" >"$pipe" &
+  pid=$!
+  # An interrupt reaches this shell, not timeout's group: pass it on.
+  trap 'kill -TERM "$pid" 2>/dev/null; status=130' INT TERM
   while :; do
-    now=$(date +%s)
-    utc=$(date -u -d "@$now" +%-H:%M:%S)
-    here=$(date -d "@$now" +%-H:%M:%S)
-    # Seconds until the hour turns, the nearer of the two clocks.
-    left=$(zorv_seconds_to_hour "$utc")
-    [ "$(zorv_seconds_to_hour "$here")" -lt "$left" ] && left=$(zorv_seconds_to_hour "$here")
-    [ "$left" -gt "$margin" ] && break
-    sleep "$left"
+    wait "$pid" && s=0 || s=$?
+    # A trapped signal ends the wait early; the command still runs.
+    kill -0 "$pid" 2>/dev/null || break
   done
-  local offset=$(( (${here%%:*} - ${utc%%:*} + 24) % 24 ))
-  local t=$(( (deadline + offset * 3600) % 86400 ))
-  printf '%02d:%02d:%02d\n' $((t / 3600)) $((t % 3600 / 60)) $((t % 60))
+  trap - INT TERM
+  wait "$reader" || true
+  rm -f "$pipe"
+  [ "$status" -eq 0 ] && status=$s
+  return "$status"
 }
 
-# zorv_seconds_to_hour H:MM:SS prints the seconds until that clock's next hour.
-zorv_seconds_to_hour() {
-  local ms=${1#*:}
-  echo $(( 3600 - 10#${ms%:*} * 60 - 10#${ms#*:} ))
+# zorv_ctest_cut LOG prints the tests ctest's output in LOG started and did
+# not finish, one a line.
+zorv_ctest_cut() {
+  local started finished
+  started=$(sed -n 's/^ *Start *[0-9]*: \(.*\)$/\1/p' "$1")
+  finished=$(sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: \([^ ]*\) .*$/\1/p' "$1")
+  grep -vxF -f <(printf '%s\n' "$finished") <<<"$started" | grep -v '^$' || true
 }

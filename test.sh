@@ -27,29 +27,27 @@ mkdir -p "$results"
 # hang, and never cuts a run that is only slow. Where a run has a limit of
 # its own (CI gives one 90 minutes, installation and build included),
 # ZORV_TEST_STOP_MINUTES makes the tests stop that many minutes after this
-# script began, however many hang: ctest times out the executables still
-# running then and starts no other. It takes a time of day, and one already
-# past as tomorrow's, so it gets one at least three minutes ahead (the
-# reckoning may wait out a minute, and ctest may start a minute late); a
-# stop a day or more away is none.
-stop_args=()
-deadline=
+# script began, however many hang: ctest is ended with the tests still
+# running then, and starts no other. A stop that the build has already
+# reached or nearly so is moved to three minutes from now, so that tests run.
+status=0
 if [ -n "${ZORV_TEST_STOP_MINUTES:-}" ]; then
   deadline=$((started + ZORV_TEST_STOP_MINUTES * 60))
   now=$(date +%s)
   [ "$deadline" -ge $((now + 180)) ] || deadline=$((now + 180))
-  if [ "$deadline" -lt $((now + 86400 - 60)) ]; then
-    stop_args=(--stop-time "$(zorv_ctest_stop_time "$deadline")")
-  else
-    deadline=
+  log="$ZORV_ROOT/build/Testing/test-sh-ctest.log"
+  mkdir -p "${log%/*}"
+  zorv_ctest_until "$deadline" "$log" env GTEST_OUTPUT="xml:$results/" \
+    ctest --test-dir "$ZORV_ROOT/build" --output-on-failure -j"${ZORV_JOBS:-$(nproc)}" || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    tenths=$(( (deadline - started) / 6 ))
+    cut=$(zorv_ctest_cut "$log" | paste -sd, - | sed 's/,/, /g')
+    echo "test.sh: the tests were stopped at $(date -d "@$deadline" +%H:%M:%S)," \
+      "$((tenths / 10)).$((tenths % 10)) minutes after the start; cut: ${cut:-none}; those not started did not run." >&2
   fi
-fi
-status=0
-GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
-  -j"${ZORV_JOBS:-$(nproc)}" "${stop_args[@]}" || status=$?
-if [ -n "$deadline" ] && [ "$(date +%s)" -ge "$deadline" ]; then
-  echo "test.sh: the tests were stopped at $(date -d "@$deadline" +%H:%M:%S), $ZORV_TEST_STOP_MINUTES minutes after the start; those not started did not run." >&2
-  [ "$status" -ne 0 ] || status=1
+else
+  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
+    -j"${ZORV_JOBS:-$(nproc)}" || status=$?
 fi
 skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
 echo "Test cases skipped: ${skipped:-0}"

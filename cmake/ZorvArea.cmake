@@ -50,6 +50,15 @@ set(ZORV_OWN_UNITS
   src/interchange/kclassxpdlimport.cpp
   tests/interchange/test_kclassbpmnimport.cpp)
 
+# A file after the first of its unit sees what the files before it define
+# and include: it may compile there and not on its own, as every file does
+# with ZORV_UNITY_BUILD=OFF. So each such file is also compiled on its own,
+# for its errors only (-fsyntax-only: no code is made; an empty object marks
+# it done, so an edit checks again only what it touches, and ccache keeps
+# the answers). Measured in README.
+option(ZORV_CHECK_OWN_FILES "Compile each file that follows another in its unit on its own too, for errors only" ON)
+set(ZORV_UNITY_TARGETS "" CACHE INTERNAL "")
+
 # zorv_unity(target batch): the target's sources compiled in batches.
 function(zorv_unity target batch)
   if(ZORV_UNITY_BUILD)
@@ -57,7 +66,59 @@ function(zorv_unity target batch)
     foreach(f ${ZORV_OWN_UNITS})
       set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
+    set(ZORV_UNITY_TARGETS ${ZORV_UNITY_TARGETS} ${target} CACHE INTERNAL "")
   endif()
+endfunction()
+
+# zorv_check_own_files(): for each target compiled in batches, a target
+# <target>_own_files that compiles on its own each file after the first of
+# its unit, with the target's flags and precompiled header. Called once every
+# target has all its flags. CMake fills the units in the order of the
+# target's sources, leaving out the files that stay units of their own.
+function(zorv_check_own_files)
+  if(NOT ZORV_UNITY_BUILD OR NOT ZORV_CHECK_OWN_FILES)
+    return()
+  endif()
+  set(own)
+  foreach(f ${ZORV_OWN_UNITS})
+    list(APPEND own ${PROJECT_SOURCE_DIR}/${f})
+  endforeach()
+  set(launcher ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  foreach(target ${ZORV_UNITY_TARGETS})
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(i 0)
+    set(after)
+    foreach(s ${srcs})
+      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir} NORMALIZE)
+      if(NOT s MATCHES "\\.cpp$" OR s IN_LIST own)
+        continue()
+      endif()
+      math(EXPR at "${i} % ${batch}")
+      if(NOT at EQUAL 0)
+        list(APPEND after ${s})
+      endif()
+      math(EXPR i "${i} + 1")
+    endforeach()
+    if(NOT after)
+      continue()
+    endif()
+    set(check ${target}_own_files)
+    add_library(${check} OBJECT ${after})
+    foreach(p LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      get_target_property(v ${target} ${p})
+      if(v)
+        set_property(TARGET ${check} PROPERTY ${p} "${v}")
+      endif()
+    endforeach()
+    get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    target_precompile_headers(${check} REUSE_FROM ${pch})
+    set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTORCC OFF CXX_COMPILER_LAUNCHER "${launcher}")
+  endforeach()
 endfunction()
 
 # ctest's time-out of each test executable, in seconds. It is for a hang

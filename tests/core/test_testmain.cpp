@@ -1,8 +1,8 @@
 // The tests' own main: a test executable runs whatever its temporary folder
 // is called (a home "joão" gives one beyond ASCII) and under a font DPI a
 // user sets, with the same screen room in the program's units and the
-// pointer where a test puts it. Each case runs this executable again, so,
-// with the cases that need that room and that pointer.
+// pointer where a test puts it, and the desktop's opener of the tests' own.
+// Each case runs this executable again, so, with the cases that need them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QUrl>
 #include <QWidget>
 
 #include <ostream>
 
+#include "linkopener.h"
 #include "testsupport.h"
 
 namespace {
@@ -29,6 +31,18 @@ TEST(TestMain, APointerPastTheScreensEdgeIsWhereItWasPut)
     QCursor::setPos(window.mapToGlobal(at));
     EXPECT_EQ(window.mapFromGlobal(QCursor::pos()), at);
   }
+}
+
+// The desktop's opener the tests put first in PATH is the one the program
+// starts, whatever the temporary folder is called: PATH splits at a colon.
+TEST(TestMain, TheDesktopsOpenerIsTheTestsOwn)
+{
+  zorvtest::ScopedFailingDesktopOpener opener;
+  bool failed = false;
+  ASSERT_TRUE(OpenLinkThroughDesktop(QUrl(QStringLiteral("zorvtest:opener")), [&failed] { failed = true; }));
+  ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
+  opener.Release();
+  EXPECT_TRUE(zorvtest::WaitUntil([&] { return failed; }));
 }
 
 struct MainCase {
@@ -61,12 +75,13 @@ TEST_P(TestMainRun, RunsTheCasesWithTheScreensRoom)
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=RealBoxes.MessageBoxesGrowToShowTheirWholeText:"
-                              "TestMain.APointerPastTheScreensEdgeIsWhereItWasPut")});
+                              "TestMain.APointerPastTheScreensEdgeIsWhereItWasPut:"
+                              "TestMain.TheDesktopsOpenerIsTheTestsOwn")});
   ASSERT_TRUE(child.waitForFinished(300000));
   const std::string log = QString::fromUtf8(child.readAll()).toStdString();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log;
   EXPECT_EQ(child.exitCode(), 0) << log;
-  EXPECT_NE(log.find("[  PASSED  ] 2 tests."), std::string::npos) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 3 tests."), std::string::npos) << log;
   EXPECT_EQ(log.find("The tests' screen is"), std::string::npos) << log;
 }
 

@@ -381,10 +381,13 @@ TEST(MainWindowSize, TakesTheScreensAvailableAreaAndKeepsItsControlsInside)
   window.show();
   QApplication::processEvents();
   const QRect area = window.screen()->availableGeometry();
-  // Under a scale that is no whole number the frame's width in the
-  // program's units is rounded: an edge may lie one pixel off.
+  // The window system places and sizes the frame in device pixels, its
+  // margins whole pixels; Qt gives each edge in the program's units rounded
+  // from them. Under any scale but 1 a margin is a fraction of a unit, so an
+  // edge may lie one unit off (seen under a scale of 2 with a font DPI of
+  // 144, and of 3), and no more.
   const qreal ratio = window.devicePixelRatioF();
-  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  const int slack = ratio == 1 ? 0 : 1;
   const QRect frame = window.frameGeometry();
   EXPECT_LE(std::abs(frame.left() - area.left()), slack);
   EXPECT_LE(std::abs(frame.top() - area.top()), slack);

@@ -224,16 +224,34 @@ bool WaitUntil(const std::function<bool()> &condition, int milliseconds)
   return condition();
 }
 
-ScopedFailingDesktopOpener::ScopedFailingDesktopOpener()
-    : folder_(MakeTempDir(QStringLiteral("opener"))), oldPath_(qgetenv("PATH"))
+namespace {
+// PATH splits at every colon and the opener's script holds its folder in
+// single quotes: where the sandbox's path holds either, the folder is made
+// under /tmp instead. Empty when none could be made.
+QString OpenerFolder(bool *own)
 {
+  *own = g_sandbox.contains(QLatin1Char(':')) || g_sandbox.contains(QLatin1Char('\''));
+  if (!*own)
+    return MakeTempDir(QStringLiteral("opener"));
+  QByteArray name("/tmp/zorv-opener-XXXXXX");
+  return mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+}
+}  // namespace
+
+ScopedFailingDesktopOpener::ScopedFailingDesktopOpener()
+    : folder_(OpenerFolder(&ownFolder_)), oldPath_(qgetenv("PATH"))
+{
+  if (folder_.isEmpty()) {
+    ADD_FAILURE() << "no folder for the desktop's opener";
+    return;
+  }
   const QByteArray f = QFile::encodeName(folder_);
   QFile script(folder_ + QStringLiteral("/xdg-open"));
   if (script.open(QIODevice::WriteOnly)) {
     script.write("#!/bin/sh\n"
                  ": > '" + f + "/run.'$$\n"
                  "i=0\n"
-                 "while [ ! -e '" + f + "/gate' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                 "while [ -d '" + f + "' ] && [ ! -e '" + f + "/gate' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
                  "exit 3\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -245,12 +263,20 @@ ScopedFailingDesktopOpener::~ScopedFailingDesktopOpener()
 {
   Release();
   qputenv("PATH", oldPath_);
+  if (ownFolder_ && !folder_.isEmpty())
+    QDir(folder_).removeRecursively();
 }
 
-void ScopedFailingDesktopOpener::Release() { QFile(folder_ + QStringLiteral("/gate")).open(QIODevice::WriteOnly); }
+void ScopedFailingDesktopOpener::Release()
+{
+  if (!folder_.isEmpty())
+    QFile(folder_ + QStringLiteral("/gate")).open(QIODevice::WriteOnly);
+}
 
 int ScopedFailingDesktopOpener::Runs() const
 {
+  if (folder_.isEmpty())
+    return 0;
   return int(QDir(folder_).entryList({QStringLiteral("run.*")}, QDir::Files).size());
 }
 

@@ -157,6 +157,7 @@ class ScopedFailingDesktopOpener {
   int Runs() const;  // how many times it was started
 
  private:
+  bool ownFolder_ = false;  // outside the sandbox, removed at the end
   QString folder_;
   QByteArray oldPath_;
 };

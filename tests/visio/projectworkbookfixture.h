@@ -47,6 +47,9 @@ struct Sheet {
   Cells cells;
 };
 
+// Texts one to a block, for a failure's message.
+inline std::string Lines(const QStringList &list) { return list.join("\n--\n").toStdString(); }
+
 inline QString Address(int column, int row)
 {
   QString a;

@@ -20,7 +20,6 @@ using repotest::Backend;
 namespace {
 
 using zorvtext::U;
-std::string Lines(const QStringList &list) { return list.join("\n--\n").toStdString(); }
 
 class ProjectWorkbookPlace : public ImportRepoTest {
  protected:

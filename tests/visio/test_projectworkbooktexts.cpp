@@ -113,7 +113,6 @@ class ProjectWorkbookTextsDialog : public ImportRepoTest {
 };
 
 QString Utf8(const char *text) { return QString::fromUtf8(text); }
-std::string JoinedLines(const QStringList &list) { return list.join("\n--\n").toStdString(); }
 
 TEST_P(ProjectWorkbookTextsDialog, ATextTheCleaningChangesIsNamedLikeACutOne)
 {
@@ -143,7 +142,7 @@ TEST_P(ProjectWorkbookTextsDialog, ATextTheCleaningChangesIsNamedLikeACutOne)
                                       "Projeto|4|Changed|" + model, "Modelos|4|Changed|" + tabbed,
                                       "Modelos|5|Changed|" + broken, "Modelos|6|Changed|Faturar",
                                       "Modelos|7|Changed|Conferir"}))
-      << JoinedLines(NamedRows());
+      << Lines(NamedRows());
   EXPECT_EQ(boxes, QStringList{Utf8("Importação de projeto completada com nomes alterados\r\n\r\n"
                                     "Nomes ou textos encurtados ou alterados ao gravar:\r\n"
                                     "Planilha Projeto, linha 3: \"Projeto d'água\"\r\n"
@@ -153,7 +152,7 @@ TEST_P(ProjectWorkbookTextsDialog, ATextTheCleaningChangesIsNamedLikeACutOne)
                                     "Planilha Modelos, linha 5: \"Linha um Linha dois\"\r\n"
                                     "Planilha Modelos, linha 6: \"Faturar\"\r\n"
                                     "Planilha Modelos, linha 7: \"Conferir\"")})
-      << JoinedLines(boxes);
+      << Lines(boxes);
 }
 
 // A cell of an inline text, escapes as the file holds them.
@@ -202,7 +201,7 @@ TEST_P(ProjectWorkbookTextsDialog, AnEscapedCharacterNoRepositoryStoresAloneIsRe
                                       "Modelos|5|Changed|Objeto " + lost + " dois",
                                       QStringLiteral("Modelos|6|Changed|Objeto \v tres"), "Modelos|8|Changed|Limpo",
                                       "Modelos|9|Changed|Meio " + lost + " par"}))
-      << JoinedLines(NamedRows());
+      << Lines(NamedRows());
   EXPECT_EQ(boxes, QStringList{Utf8("Importação de projeto completada com nomes alterados\r\n\r\n"
                                     "Nomes ou textos encurtados ou alterados ao gravar:\r\n"
                                     "Planilha Projeto, linha 4: \"Modelo \xEF\xBF\xBD nulo\"\r\n"
@@ -211,7 +210,7 @@ TEST_P(ProjectWorkbookTextsDialog, AnEscapedCharacterNoRepositoryStoresAloneIsRe
                                     "Planilha Modelos, linha 6: \"Objeto tres\"\r\n"
                                     "Planilha Modelos, linha 8: \"Limpo\"\r\n"
                                     "Planilha Modelos, linha 9: \"Meio \xEF\xBF\xBD par\"")})
-      << JoinedLines(boxes);
+      << Lines(boxes);
 }
 
 TEST_P(ProjectWorkbookTextsDialog, RowsBelowTheEndThatStandApartAreEachNamed)
@@ -242,7 +241,7 @@ TEST_P(ProjectWorkbookTextsDialog, RowsBelowTheEndThatStandApartAreEachNamed)
                                     "28 a 30, 32 a 34, 36 a 38, 40 a 42 e mais 732 linhas.\r\n"
                                     "Planilha Modelos, não lidas abaixo do fim dos dados: linhas 20, 22, 24, 26, "
                                     "28, 30, 32, 34, 36, 38, 40, 42, 44, 46 e mais 2986 linhas.")})
-      << JoinedLines(boxes);
+      << Lines(boxes);
 }
 
 TEST_P(ProjectWorkbookTextsDialog, ManyObjectsOfOneNameEachTakeTheNextSuffix)
@@ -277,7 +276,7 @@ TEST_P(ProjectWorkbookTextsDialog, ManyObjectsOfOneNameEachTakeTheNextSuffix)
                                     "Planilha Modelos, linha 10: \"Tarefa\"\r\n"
                                     "Planilha Modelos, linha 11: \"Tarefa\"\r\n"
                                     "e mais 2482 linhas.")})
-      << JoinedLines(boxes);
+      << Lines(boxes);
 }
 
 TEST_P(ProjectWorkbookTextsDialog, NamesAlikeButForLetterCaseOrAccentsTakeTheNextSuffixOfTheirOneName)
@@ -299,9 +298,9 @@ TEST_P(ProjectWorkbookTextsDialog, NamesAlikeButForLetterCaseOrAccentsTakeTheNex
   EXPECT_EQ(ProjectColumn(ObjectNamesSql()),
             (QStringList{"Tarefa", upper, "TAREFA #01", lower.left(246) + " #01", "tarefa #02",
                          mixed.left(246) + " #02", "TaReFa #03", Utf8("Tárefa #04")}));
-  EXPECT_EQ(NamedRows(), named) << JoinedLines(NamedRows());
-  ASSERT_EQ(boxes.size(), 1) << JoinedLines(boxes);
-  EXPECT_TRUE(boxes[0].startsWith(Utf8("Importação de projeto completada com nomes alterados\r\n"))) << JoinedLines(boxes);
+  EXPECT_EQ(NamedRows(), named) << Lines(NamedRows());
+  ASSERT_EQ(boxes.size(), 1) << Lines(boxes);
+  EXPECT_TRUE(boxes[0].startsWith(Utf8("Importação de projeto completada com nomes alterados\r\n"))) << Lines(boxes);
 }
 
 TEST_P(ProjectWorkbookTextsDialog, TextsBeginningWithAByteOrderMarkAreStoredAsTheCellsHoldThem)
