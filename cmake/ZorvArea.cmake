@@ -56,7 +56,12 @@ set(ZORV_OWN_UNITS
 # for its errors only (-fsyntax-only: no code is made; an empty object marks
 # it done, so an edit checks again only what it touches, and ccache keeps
 # the answers). Measured in README.
-option(ZORV_CHECK_OWN_FILES "Compile each file that follows another in its unit on its own too, for errors only" ON)
+# A clean build on a new machine would pay for all of them again, about as
+# much as the build itself: by default only the files changed since the
+# commit cmake/own-files-checked names (and those that include a header
+# changed since) are checked; ALL checks every one, OFF none.
+set(ZORV_CHECK_OWN_FILES CHANGED CACHE STRING
+    "Which files that follow another in their unit are also compiled on their own: CHANGED, ALL or OFF")
 set(ZORV_UNITY_TARGETS "" CACHE INTERNAL "")
 
 # zorv_unity(target batch): the target's sources compiled in batches.
@@ -70,6 +75,49 @@ function(zorv_unity target batch)
   endif()
 endfunction()
 
+# zorv_files_changed_since_check(out): the absolute paths of the sources
+# changed since the commit cmake/own-files-checked names, committed or not,
+# new ones included, and of those that include a header so changed; ALL
+# where git cannot tell (no repository, or that commit not in it).
+function(zorv_files_changed_since_check out)
+  set(${out} ALL PARENT_SCOPE)
+  set(mark ${PROJECT_SOURCE_DIR}/cmake/own-files-checked)
+  find_package(Git QUIET)
+  if(NOT GIT_FOUND OR NOT EXISTS ${mark})
+    return()
+  endif()
+  file(STRINGS ${mark} base REGEX "^[0-9a-f]+$" LIMIT_COUNT 1)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mark})
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} diff --name-only ${base} --
+                  RESULT_VARIABLE r1 OUTPUT_VARIABLE diffed ERROR_QUIET)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} ls-files --others --exclude-standard
+                  RESULT_VARIABLE r2 OUTPUT_VARIABLE added ERROR_QUIET)
+  if(NOT base OR NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+    return()
+  endif()
+  string(REPLACE "\n" ";" files "${diffed}${added}")
+  set(result)
+  foreach(f ${files})
+    if(f MATCHES "\\.cpp$")
+      list(APPEND result ${PROJECT_SOURCE_DIR}/${f})
+    elseif(f MATCHES "\\.h$")
+      cmake_path(GET f FILENAME name)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} grep --untracked -l -F "/${name}\"" -- "*.cpp"
+                      OUTPUT_VARIABLE a ERROR_QUIET)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} grep --untracked -l -F "\"${name}\"" -- "*.cpp"
+                      OUTPUT_VARIABLE b ERROR_QUIET)
+      string(REPLACE "\n" ";" users "${a}${b}")
+      foreach(u ${users})
+        list(APPEND result ${PROJECT_SOURCE_DIR}/${u})
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  list(LENGTH result n)
+  message(STATUS "Files compiled on their own too: those changed since ${base} (${n})")
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # zorv_check_own_files(): for each target compiled in batches, a target
 # <target>_own_files that compiles on its own each file after the first of
 # its unit, with the target's flags and precompiled header. Called once every
@@ -78,6 +126,10 @@ endfunction()
 function(zorv_check_own_files)
   if(NOT ZORV_UNITY_BUILD OR NOT ZORV_CHECK_OWN_FILES)
     return()
+  endif()
+  set(changed ALL)
+  if(ZORV_CHECK_OWN_FILES STREQUAL "CHANGED")
+    zorv_files_changed_since_check(changed)
   endif()
   set(own)
   foreach(f ${ZORV_OWN_UNITS})
@@ -99,7 +151,7 @@ function(zorv_check_own_files)
         continue()
       endif()
       math(EXPR at "${i} % ${batch}")
-      if(NOT at EQUAL 0)
+      if(NOT at EQUAL 0 AND (changed STREQUAL "ALL" OR s IN_LIST changed))
         list(APPEND after ${s})
       endif()
       math(EXPR i "${i} + 1")
