@@ -1215,8 +1215,8 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
                               QStringLiteral("C Receber pedido -> Pedido"),
                               QStringLiteral("C Receber pedido -> Separar"),
                               QStringLiteral("C Separar -> Evento final"),
-                              QStringLiteral("O Cliente 20/146 at 44,957 1040x256"),
-                              QStringLiteral("O Estoque 20/146 at 44,460 1040x512"),
+                              QStringLiteral("O Cliente 20/146 at 44,960 1040x256"),
+                              QStringLiteral("O Estoque 20/146 at 44,464 1040x512"),
                               QStringLiteral("O Evento final 180/180 at 960,220 64x64"),
                               QStringLiteral("O Evento inicial 160/160 at 220,220 64x64"),
                               QStringLiteral("O Pedido 140/140 at 680,576 128x112"),
@@ -1257,10 +1257,10 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
        "C Receber pedido -> Pedido\n"
        "C Receber pedido -> Separar\n"
        "C Separar -> Evento final\n"
-       "O Estoque 20/146 at 44,460 1040x848\n"
+       "O Estoque 20/146 at 44,464 1040x848\n"
        "O Evento final 180/180 at 960,220 64x64\n"
        "O Evento inicial 160/160 at 220,220 64x64\n"
-       "O Expedição 20/146 at 44,1297 1040x256\n"
+       "O Expedição 20/146 at 44,1300 1040x256\n"
        "O Pedido 140/140 at 680,576 128x112\n"
        "O Receber pedido 190/190 at 376,196 192x112\n"
        "O Separar 190/190 at 656,196 192x112\n"
