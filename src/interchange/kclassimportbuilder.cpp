@@ -919,8 +919,14 @@ void kClassImportBuilder::PlanSwimlanes()
       const long long sizes[2] = {plan.width, plan.height};
       const int least = records_.SwimlaneLeastSize();
       plan.fate = SwimlanePlan::Named;
+      const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(item.pool, item.index);
       if (!record.Fault.isEmpty())
         plan.why = record.Fault;
+      else if (record.Unplaced && listed &&
+               std::any_of(listed->begin(), listed->end(), [&](int k) { return records_.NodeIsUnplaced(k); }))
+        // Neither it nor anything it holds drawn: what it holds is laid
+        // out apart, below the drawing.
+        plan.why = QStringLiteral("sem lugar no primeiro diagrama do arquivo");
       else if ((sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0) ||
                (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5))
         plan.fate = SwimlanePlan::Skipped;
