@@ -700,7 +700,8 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
     cx = InterchangeSaturated((long long)x + hd / 2);
     cy = InterchangeSaturated((long long)y + h / 2);
   } else {
-    h = InterchangeSaturated((long long)h + hd / 2);
+    // A column's head is inside its band, at its top: the band ends where
+    // the file ends it, short of any pool drawn below.
     cx = InterchangeSaturated((long long)x + w / 2);
     cy = InterchangeSaturated((long long)y + hd / 2);
   }
@@ -827,22 +828,34 @@ void kClassImportBuilder::PlanSwimlanes()
       const bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
                                   InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
                               !noSize && plan.height >= 1 && record.Height >= least &&
-                                  InsideAlong(plan.y, (long long)plan.height + (vertical ? hd / 2 : 0))};
+                                  InsideAlong(plan.y, plan.height)};
       if (placed[0] && placed[1]) {
-        // A BPMN lane is sized as its places are when its kind has no
-        // scale of its own (no gateway to measure by), where the drawing
-        // area holds it so: the elements drawn in it stay in it.
+        // A pool or lane is sized as its places are when its kind's scale
+        // is not theirs (no gateway to measure by), where the drawing area
+        // holds it so: the elements drawn in it stay in it.
         double sw = 1, sh = 1;
         FGetSizeScale(kind, sw, sh);
         const long long w = region[0].to - region[0].from, h = region[1].to - region[1].from;
-        if (BpmnRules && RuleSizes && (sw != px || sh != py) && w >= 1 && h >= 1 &&
+        if (RuleSizes && (sw != px || sh != py) && w >= 1 && h >= 1 &&
             InsideAlong(region[0].from, w + (vertical ? 0 : hd / 2)) &&
-            InsideAlong(region[1].from, h + (vertical ? hd / 2 : 0))) {
+            InsideAlong(region[1].from, h)) {
           plan.x = InterchangeSaturated(region[0].from);
           plan.y = InterchangeSaturated(region[1].from);
           plan.width = InterchangeSaturated(w);
           plan.height = InterchangeSaturated(h);
         }
+        // The window moves a band starting before the drawing area into it
+        // whole, over the next one: it starts at the area's start instead,
+        // ending where the file ends it.
+        const auto startInArea = [](int &from, int &size) {
+          const long long cut = (long long)TfrmModel::kCanvasMarginLow + 1 - from;
+          if (cut > 0 && size - cut >= 1) {
+            from = TfrmModel::kCanvasMarginLow + 1;
+            size = InterchangeSaturated(size - cut);
+          }
+        };
+        startInArea(plan.x, plan.width);
+        startInArea(plan.y, plan.height);
         plan.fate = SwimlanePlan::Drawn;
         made.push_back(region);
         continue;
@@ -906,8 +919,14 @@ void kClassImportBuilder::PlanSwimlanes()
       const long long sizes[2] = {plan.width, plan.height};
       const int least = records_.SwimlaneLeastSize();
       plan.fate = SwimlanePlan::Named;
+      const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(item.pool, item.index);
       if (!record.Fault.isEmpty())
         plan.why = record.Fault;
+      else if (record.Unplaced && listed &&
+               std::any_of(listed->begin(), listed->end(), [&](int k) { return records_.NodeIsUnplaced(k); }))
+        // Neither it nor anything it holds drawn: what it holds is laid
+        // out apart, below the drawing.
+        plan.why = QStringLiteral("sem lugar no primeiro diagrama do arquivo");
       else if ((sizes[0] + sizes[1] <= 5 && sizes[0] >= 0 && sizes[1] >= 0) ||
                (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5))
         plan.fate = SwimlanePlan::Skipped;
@@ -936,7 +955,7 @@ void kClassImportBuilder::PlanSwimlanes()
                   std::min<long long>(to, TfrmModel::kCanvasMarginHigh)};
     };
     std::array<Span, 2> band{Span{plan.x, (long long)plan.x + plan.width + (item.vertical ? 0 : hd / 2)},
-                             Span{plan.y, (long long)plan.y + plan.height + (item.vertical ? hd / 2 : 0)}};
+                             Span{plan.y, (long long)plan.y + plan.height}};
     const std::size_t along = item.vertical ? 0 : 1;
     for (std::size_t a = 0; a < 2; ++a) {
       if (item.placed[a])
@@ -969,7 +988,7 @@ void kClassImportBuilder::PlanSwimlanes()
     plan.x = InterchangeSaturated(band[0].from);
     plan.y = InterchangeSaturated(band[1].from);
     plan.width = InterchangeSaturated(band[0].to - band[0].from - (item.vertical ? 0 : hd / 2));
-    plan.height = InterchangeSaturated(band[1].to - band[1].from - (item.vertical ? hd / 2 : 0));
+    plan.height = InterchangeSaturated(band[1].to - band[1].from);
     plan.fate = SwimlanePlan::Sized;
     made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
   }

@@ -41,6 +41,7 @@ struct Participant {
   QString id, name, process;
   QRect place;
   bool drawn = true;
+  bool nodesDrawn = true;  // its elements' shapes
   bool vertical = false;
   // isHorizontal on the participant's and lanes' shapes: "true", "false" or none.
   QString horizontal;
@@ -145,8 +146,9 @@ inline QByteArray File(const std::vector<Participant> &parts)
       shapes += ShapeText(p.id, BoundsText(p.place), p.horizontal);
     for (const Lane &l : p.lanes)
       LaneShapes(l, p.horizontal, shapes);
-    for (const Node &n : p.nodes)
-      shapes += ShapeText(n.id, BoundsText(n.place));
+    if (p.nodesDrawn)
+      for (const Node &n : p.nodes)
+        shapes += ShapeText(n.id, BoundsText(n.place));
   }
   return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
                          "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
@@ -162,7 +164,7 @@ inline QByteArray File(const std::vector<Participant> &parts)
 
 // How a generated file draws its first participant and what stands beside it.
 enum class Orientation { Rows, RowsMarked, Columns, ColumnsUnmarked };
-enum class Second { None, Below, Beside, Undrawn };
+enum class Second { None, Below, Beside, Undrawn, Nowhere };
 enum class Empty { None, Zero, TwoByThree, Negative, NotANumber };
 
 struct Form {
@@ -176,7 +178,8 @@ struct Form {
   {
     static const char *const o[] = {"rows", "rows marked", "columns", "columns unmarked"};
     static const char *const s[] = {"", ", a second participant below", ", a second participant beside a lane",
-                                    ", a second participant not drawn"};
+                                    ", a second participant not drawn",
+                                    ", a second participant drawn nowhere, nor its elements"};
     static const char *const e[] = {"", ", an empty lane 0x0", ", an empty lane 2x3", ", an empty lane of a negative height",
                                     ", an empty lane of a width that is no number"};
     return std::string(o[int(orientation)]) + ", " + std::to_string(lanes) + " lanes" + (nested ? " nested" : "") +
@@ -301,7 +304,8 @@ inline std::vector<Participant> Generate(const Form &f, const SizeOf &size)
       at = vertical ? QPoint(first.x(), a.place.bottom() + 61) : QPoint(a.place.right() + 61, first.y());
     Participant b = Make(QStringLiteral("B"), QStringLiteral("Banco"), at, vertical, 0, false, 2, 1, size);
     b.horizontal = a.horizontal;
-    b.drawn = f.second != Second::Undrawn;
+    b.drawn = f.second != Second::Undrawn && f.second != Second::Nowhere;
+    b.nodesDrawn = f.second != Second::Nowhere;
     parts.push_back(b);
   }
   return parts;
@@ -337,6 +341,15 @@ inline std::vector<Form> Forms()
   alone.lanes = 0;
   alone.drawn = false;
   out.push_back(alone);
+  // A second participant that neither it nor any of its elements is drawn.
+  for (const Orientation o : {Orientation::Rows, Orientation::Columns})
+    for (const int lanes : {0, 2}) {
+      Form f;
+      f.orientation = o;
+      f.lanes = lanes;
+      f.second = Second::Nowhere;
+      out.push_back(f);
+    }
   return out;
 }
 

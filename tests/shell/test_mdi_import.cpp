@@ -866,6 +866,10 @@ TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
   ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
 }
 
+// The participant of a called process no first diagram draws, named.
+const QString kAtendimentoNamed = QStringLiteral(
+    "1 elemento do arquivo não importado:\r\npool \"Atendimento\": sem lugar no primeiro diagrama do arquivo\r\n");
+
 // Elements the file's first diagram does not draw are told at the end of
 // the run: how many, in one sentence for one; a file that draws every
 // element tells nothing of it.
@@ -882,15 +886,20 @@ TEST_P(MdiImportTest, TheEndOfTheRunTellsHowManyElementsTheFirstDiagramDoesNotDr
     const char *name;
     QByteArray file;
     QString told;
+    // Named before it: the participants of processes no first diagram draws.
+    QString named = QString();
   } cases[] = {
       {"called process in a second diagram", bpmncalled::File(bpmncalled::Called::SecondDiagram),
        QStringLiteral("5 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado abaixo "
-                      "do desenho.")},
+                      "do desenho."),
+       kAtendimentoNamed},
       {"one element drawn nowhere", oneApart,
        QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto abaixo do desenho.")},
       {"no diagram", bpmncalled::File(bpmncalled::Called::NoDiagramAtAll),
        QStringLiteral("9 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado a "
-                      "partir do canto do modelo.")},
+                      "partir do canto do modelo."),
+       QStringLiteral("2 elementos do arquivo não importados:\r\npool \"Cliente\": sem lugar no primeiro diagrama do "
+                      "arquivo\r\npool \"Atendimento\": sem lugar no primeiro diagrama do arquivo\r\n")},
       {"every element drawn", bpmncalled::File(bpmncalled::Called::Absent), QString()},
   };
   int n = 0;
@@ -907,8 +916,13 @@ TEST_P(MdiImportTest, TheEndOfTheRunTellsHowManyElementsTheFirstDiagramDoesNotDr
       continue;
     }
     const MsgRequest last = zorvtest::MessageLog().isEmpty() ? MsgRequest{} : zorvtest::MessageLog().back();
-    EXPECT_EQ(last.text, QStringLiteral("Modelo importado.\r\n\r\n") + c.told);
-    EXPECT_EQ(last.kind, MsgKind::Info);
+    if (c.named.isEmpty()) {
+      EXPECT_EQ(last.text, QStringLiteral("Modelo importado.\r\n\r\n") + c.told);
+      EXPECT_EQ(last.kind, MsgKind::Info);
+    } else {
+      EXPECT_EQ(last.text, QStringLiteral("Modelo importado parcialmente.\r\n\r\n") + c.named + c.told);
+      EXPECT_EQ(last.kind, MsgKind::Warning);
+    }
     if (n == 1 && !last.text.isEmpty()) {
       zorvtest::SaveScreenshot(M(), QStringLiteral("import-called-process-model"));
       ShowTheLastBox(QStringLiteral("import-summary-not-drawn"));
@@ -1215,8 +1229,8 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
                               QStringLiteral("C Receber pedido -> Pedido"),
                               QStringLiteral("C Receber pedido -> Separar"),
                               QStringLiteral("C Separar -> Evento final"),
-                              QStringLiteral("O Cliente 20/146 at 44,957 1040x256"),
-                              QStringLiteral("O Estoque 20/146 at 44,460 1040x512"),
+                              QStringLiteral("O Cliente 20/146 at 44,960 1040x256"),
+                              QStringLiteral("O Estoque 20/146 at 44,464 1040x512"),
                               QStringLiteral("O Evento final 180/180 at 960,220 64x64"),
                               QStringLiteral("O Evento inicial 160/160 at 220,220 64x64"),
                               QStringLiteral("O Pedido 140/140 at 680,576 128x112"),
@@ -1257,10 +1271,10 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
        "C Receber pedido -> Pedido\n"
        "C Receber pedido -> Separar\n"
        "C Separar -> Evento final\n"
-       "O Estoque 20/146 at 44,460 1040x848\n"
+       "O Estoque 20/146 at 44,464 1040x848\n"
        "O Evento final 180/180 at 960,220 64x64\n"
        "O Evento inicial 160/160 at 220,220 64x64\n"
-       "O Expedição 20/146 at 44,1297 1040x256\n"
+       "O Expedição 20/146 at 44,1300 1040x256\n"
        "O Pedido 140/140 at 680,576 128x112\n"
        "O Receber pedido 190/190 at 376,196 192x112\n"
        "O Separar 190/190 at 656,196 192x112\n"
@@ -1821,8 +1835,9 @@ TEST_P(MdiImportTest, ElementsLaidOutBelowTheDrawingStayOutOfTheArrangedLanes)
   zorvtest::SaveScreenshot(M(), QStringLiteral("import-called-process-lanes"));
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
   EXPECT_EQ(zorvtest::MessageLog().back().text,
-            QStringLiteral("Modelo importado.\r\n\r\n4 elementos não têm lugar no primeiro diagrama do arquivo e "
-                           "foram postos lado a lado abaixo do desenho."));
+            QStringLiteral("Modelo importado parcialmente.\r\n\r\n") + kAtendimentoNamed +
+                QStringLiteral("4 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado "
+                               "abaixo do desenho."));
   read(lanes, others);
   const auto text = [](const QMap<QString, QRect> &places) {
     QStringList out;

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QMap>
 #include <QRect>
-#include <QSize>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,22 +227,11 @@ TEST_P(MdiImportDataAndColours, DataObjectArtifactsArriveAsDataObjectsOfTheirNam
                                 .arg(QLatin1String(id), n, QStringLiteral("%1")),
                    n, x, y, 40, 50};
   };
-  // A gateway of the methodology's size in each lane: the file's places
-  // are kept at their scale.
-  const QSize gatewaySize = M().Methodology.GetObjectTypeSize(150);
-  const auto gateway = [&](const char *id, const char *name, int x) {
-    return Element{QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Route GatewayType=\"Exclusive\"/>%3</Activity>")
-                       .arg(QLatin1String(id), QString::fromUtf8(name), QStringLiteral("%1")),
-                   QString::fromUtf8(name), x, 100 - gatewaySize.height() / 2, gatewaySize.width(),
-                   gatewaySize.height()};
-  };
   const std::vector<LaneOf> lanes = {
       {QStringLiteral("l1"), QStringLiteral("Vendas"), QStringLiteral("-1"),
-       {task("t1", "Vender", 150, 70), data("d1", "Pedido", false, 360, 75), data("d2", "Nota fiscal", true, 560, 75),
-        gateway("g1", "Pago?", 760)}},
+       {task("t1", "Vender", 150, 70), data("d1", "Pedido", false, 360, 75), data("d2", "Nota fiscal", true, 560, 75)}},
       {QStringLiteral("l2"), QStringLiteral("Caixa"), QStringLiteral("-1"),
-       {task("t2", "Receber", 150, 70), data("d3", "Recibo", true, 360, 75), data("d4", "Boleto", false, 560, 75),
-        gateway("g2", "Troco?", 760)}},
+       {task("t2", "Receber", 150, 70), data("d3", "Recibo", true, 360, 75), data("d4", "Boleto", false, 560, 75)}},
   };
   for (const Drawn drawn : {Drawn::Placed, Drawn::Heights, Drawn::ColoursOnly}) {
     SCOPED_TRACE(DrawnName(drawn));

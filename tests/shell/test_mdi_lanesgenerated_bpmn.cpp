@@ -65,6 +65,7 @@ class MdiLanesGeneratedBpmn : public MdiBackendTest {
       zorvtest::ShowForTest(*form);
       form->SetFilePath(path);
       form->actChange->trigger();
+      form->ckbRuleSizes->setChecked(ruleSizes);
       if (form->actExecute->isEnabled())
         form->actExecute->trigger();
       stored = Places();
@@ -96,8 +97,13 @@ class MdiLanesGeneratedBpmn : public MdiBackendTest {
     return out;
   }
 
+  // Runs every form given, as the test names; each form's faults fail it.
+  void RunForms(const std::vector<gen::Form> &forms);
+
   QString project, group, model, afterStatus;
   QMap<QString, GeneratedPlace> stored;
+  // The dialog's size conversion.
+  bool ruleSizes = true;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, MdiLanesGeneratedBpmn, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
@@ -153,8 +159,13 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
     }
     if (lanes.size() > 1)
       siblings.push_back({lanes, p.vertical});
-    for (const gen::Node &n : p.nodes)
-      owned.push_back({&n, p.name, {}, p.vertical});
+    for (const gen::Node &n : p.nodes) {
+      // Drawn nowhere: laid out apart, in no lane.
+      if (!p.nodesDrawn)
+        names << n.name;
+      else
+        owned.push_back({&n, p.name, {}, p.vertical});
+    }
   }
   QMap<QString, QRect> bands;
   for (auto it = places.cbegin(); it != places.cend(); ++it)
@@ -221,16 +232,35 @@ TEST_P(MdiLanesGeneratedBpmn, EveryElementStaysInItsOwnLaneWhateverWayTheFileDra
 {
   OpenProject();
   ASSERT_FALSE(HasFailure());
+  RunForms(gen::Forms());
+}
+
+// Without the size conversion: the file's own sizes and places, every
+// third form.
+TEST_P(MdiLanesGeneratedBpmn, EveryElementStaysInItsOwnLaneWithoutTheSizeConversion)
+{
+  OpenProject();
+  ASSERT_FALSE(HasFailure());
+  ruleSizes = false;
+  std::vector<gen::Form> some;
+  const std::vector<gen::Form> all = gen::Forms();
+  for (std::size_t i = 0; i < all.size(); i += 3)
+    some.push_back(all[i]);
+  RunForms(some);
+}
+
+void MdiLanesGeneratedBpmn::RunForms(const std::vector<gen::Form> &forms)
+{
   const kClassMethodology &m = M().Methodology;
-  // Drawn at half the methodology's sizes: the import doubles every size
-  // and place alike.
+  // Drawn at half the methodology's sizes: the size conversion doubles
+  // every size and place alike.
   const gen::SizeOf size = [&](gen::Kind k) {
     const int type = k == gen::Kind::Task ? 190 : k == gen::Kind::Event ? 170 : k == gen::Kind::Gateway ? 154 : 140;
     return m.GetObjectTypeSize(std::uint8_t(type)) / 2;
   };
   int models = 0;
   QStringList failedForms;
-  for (const gen::Form &form : gen::Forms()) {
+  for (const gen::Form &form : forms) {
     SCOPED_TRACE(form.Name());
     const std::vector<gen::Participant> parts = gen::Generate(form, size);
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Gerado %1").arg(++models)));

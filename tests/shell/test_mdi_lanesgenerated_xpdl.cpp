@@ -95,6 +95,7 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
       zorvtest::ShowForTest(*form);
       form->SetFilePath(path);
       form->actChange->trigger();
+      form->ckbRuleSizes->setChecked(ruleSizes);
       if (form->actExecute->isEnabled())
         form->actExecute->trigger();
       afterDialog = Rows();
@@ -154,6 +155,8 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
       l.namesPool = namesPool;
       std::vector<Kind> kinds{j % 2 ? Kind::Event : Kind::Task, Kind::Task, Kind::Gateway,
                               tails[size_t(rotation + j) % 3]};
+      if (!gateways)
+        kinds.erase(kinds.begin() + 2);
       if (j == 1)
         kinds.push_back(tails[size_t(rotation + j + 1) % 3]);
       int depth = 0;
@@ -325,6 +328,9 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
   // Whether the name of a pool its lanes stand for must reach a row or the
   // end box: not yet, the model holds no pool row around its lanes.
   bool poolNames = false;
+  // The dialog's size conversion, and whether the file holds gateways (by
+  // whose size the conversion scales places).
+  bool ruleSizes = true, gateways = true;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, MdiLanesGeneratedXpdl, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
@@ -359,6 +365,38 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneInEveryFormOfOnePool)
         }
       }
   EXPECT_EQ(runs, 52);
+}
+
+// With the size conversion ticked or not, the file holding gateways (drawn
+// at the methodology's size: places kept) or none (places scaled by the
+// conversion's own measure): each lane's band is scaled as the places of
+// what it holds, so they stay in it.
+TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithOrWithoutTheSizeConversion)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  int n = 0;
+  for (const bool sizes : {true, false})
+    for (const bool withGateways : {true, false}) {
+      ruleSizes = sizes;
+      gateways = withGateways;
+      for (const bool vertical : {false, true})
+        for (const Gfx poolGfx : {Gfx::Placed, Gfx::SizeOnly, Gfx::None})
+          for (const Gfx laneGfx : {Gfx::Placed, Gfx::SizeOnly, Gfx::ColoursOnly}) {
+            if ((laneGfx == Gfx::Placed) != (poolGfx == Gfx::Placed))
+              continue;
+            const bool namesPool = n % 3 != 1;
+            const Pool p = MakePool(1, vertical, poolGfx, laneGfx, namesPool, 2, Empty::None, false,
+                                    QPoint(40, 40), n);
+            Run(Named(sizes ? (withGateways ? "tamanhos convertidos, com decisões"
+                                            : "tamanhos convertidos, sem decisões")
+                            : (withGateways ? "tamanhos do arquivo, com decisões" : "tamanhos do arquivo, sem decisões"),
+                      vertical, poolGfx, laneGfx, namesPool, Empty::None, false),
+                {p});
+            ++n;
+          }
+    }
+  EXPECT_EQ(runs, 40);
 }
 
 // Mixed and many pools: each file's pools one below the other.
@@ -413,20 +451,19 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
   EXPECT_EQ(runs, 10);
 }
 
-// Not yet held: the name of a pool its lanes stand for reaches no row (the
-// model would hold it as a pool row around its lanes); a vertical pool
-// drawn above another pool reaches into it by the head the import gives
-// its columns below them, and the vertical arrangement puts the columns of
-// two vertical pools one above the other in one row.
-TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnotherPool)
+// A vertical pool drawn above or below another pool, placed or not: each
+// keeps its columns, none reaching into the other pool, the columns of two
+// vertical pools one above the other in rows of their own.
+TEST_P(MdiLanesGeneratedXpdl, AVerticalPoolAboveOrBelowAnotherKeepsItsColumns)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
-  poolNames = true;
   const Mixed mixed[] = {
       {"vertical e horizontal, tamanho e sem desenho", {true, false}, {Gfx::SizeOnly, Gfx::None}, {Gfx::SizeOnly, Gfx::None}},
       {"vertical e horizontal com lugar", {true, false}, {Gfx::Placed, Gfx::Placed}, {Gfx::Placed, Gfx::Placed}},
       {"dois verticais, com lugar e sem", {true, true}, {Gfx::Placed, Gfx::None}, {Gfx::Placed, Gfx::None}},
+      {"dois verticais com lugar", {true, true}, {Gfx::Placed, Gfx::Placed}, {Gfx::Placed, Gfx::Placed}},
+      {"horizontal e vertical, sem desenho e tamanho", {false, true}, {Gfx::None, Gfx::SizeOnly}, {Gfx::None, Gfx::SizeOnly}},
   };
   int rotation = 0;
   for (const Mixed &c : mixed)
@@ -436,6 +473,27 @@ TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnother
                                       false, origin, rotation++);
                     },
                     2, 40));
+  // The lower pool's columns shifted by more than half a column: no column
+  // stands over another.
+  for (const Gfx lower : {Gfx::Placed, Gfx::None})
+    Run(std::string("dois verticais, o de baixo deslocado, ") + GfxName(lower),
+        Stacked(
+            [&](int k, QPoint origin) {
+              const Gfx gfx = k == 1 ? Gfx::Placed : lower;
+              return MakePool(k, true, gfx, gfx, true, 2, Empty::None, false, origin + QPoint(k == 1 ? 0 : 200, 0),
+                              rotation++);
+            },
+            2, 40));
+  EXPECT_EQ(runs, 7);
+}
+
+// Not yet held: the name of a pool its lanes stand for reaches no row (the
+// model would hold it as a pool row around its lanes).
+TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnotherPool)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  poolNames = true;
   for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
     Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
         Stacked(
