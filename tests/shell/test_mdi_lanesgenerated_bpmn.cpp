@@ -142,12 +142,11 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
       siblings.push_back({children, vertical});
   };
   for (const gen::Participant &p : parts) {
-    // A participant with lanes is represented by them.
-    if (p.lanes.empty())
-      names << p.name;
+    // A participant with lanes is a pool row holding them, or named.
+    names << p.name;
     std::vector<const gen::Lane *> lanes;
     for (const gen::Lane &l : p.lanes) {
-      walk(l, {}, p.vertical);
+      walk(l, {p.name}, p.vertical);
       if (!l.tiny)
         lanes.push_back(&l);
     }
@@ -184,6 +183,22 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
         faults << QStringLiteral("%1 %2 in the lane %3 %4").arg(name, RectText(e), b.key(), RectText(*b));
     }
   }
+  // A participant's pool row holds its lanes.
+  std::function<void(const gen::Lane &, const gen::Participant &)> heldBy = [&](const gen::Lane &l,
+                                                                               const gen::Participant &p) {
+    if (bands.contains(l.name) && !places.value(p.name).place.contains(bands.value(l.name)))
+      faults << QStringLiteral("pool %1 %2 does not hold its lane %3 %4")
+                    .arg(p.name, RectText(places.value(p.name).place), l.name, RectText(bands.value(l.name)));
+    for (const gen::Lane &c : l.children)
+      heldBy(c, p);
+  };
+  for (const gen::Participant &p : parts)
+    if (!p.lanes.empty() && places.contains(p.name)) {
+      if (places.value(p.name).occ != (p.vertical ? 147 : 145))
+        faults << QStringLiteral("pool %1 of type %2").arg(p.name).arg(places.value(p.name).occ);
+      for (const gen::Lane &l : p.lanes)
+        heldBy(l, p);
+    }
   // No two elements over each other: the drawing puts none so.
   for (std::size_t i = 0; i < owned.size(); ++i)
     for (std::size_t j = i + 1; j < owned.size(); ++j) {

@@ -279,6 +279,17 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
                             << " " << Text(in->place) << " touches the lane " << r->name.toStdString() << " "
                             << Text(r->place);
         }
+    // A pool row holds the lanes of its pool.
+    for (const Pool &p : pools)
+      for (const Row &pr : rows)
+        if (pr.name == p.name && (pr.occ == 145 || pr.occ == 147)) {
+          EXPECT_EQ(pr.occ, p.vertical ? 147 : 145) << p.name.toStdString();
+          for (const Lane &l : p.lanes)
+            if (const Row *in = laneRow.value(&l))
+              EXPECT_TRUE(pr.place.contains(in->place))
+                  << "pool " << p.name.toStdString() << " " << Text(pr.place) << " does not hold its lane "
+                  << l.name.toStdString() << " " << Text(in->place);
+        }
     // No two elements over each other that the file does not draw so.
     std::vector<const Row *> nodes;
     for (const Row &r : rows)
@@ -323,7 +334,7 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
   std::vector<Row> afterDialog;
   int models = 0, runs = 0;
   // Whether the name of a pool its lanes stand for must reach a row or the
-  // end box: not yet, the model holds no pool row around its lanes.
+  // end box.
   bool poolNames = false;
 };
 
@@ -413,8 +424,25 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
   EXPECT_EQ(runs, 10);
 }
 
-// Not yet held: the name of a pool its lanes stand for reaches no row (the
-// model would hold it as a pool row around its lanes); a vertical pool
+// The name of a pool drawn by its lanes reaches a pool row holding them, or
+// the end box: fifteen pools of one lane "Test" each, placed or not.
+TEST_P(MdiLanesGeneratedXpdl, ThePoolsNamesReachTheirRows)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  poolNames = true;
+  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
+    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
+        Stacked(
+            [&](int k, QPoint origin) {
+              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
+                              QStringLiteral("Test"));
+            },
+            15, 0));
+  EXPECT_EQ(runs, 3);
+}
+
+// Not yet held: a vertical pool
 // drawn above another pool reaches into it by the head the import gives
 // its columns below them, and the vertical arrangement puts the columns of
 // two vertical pools one above the other in one row.
@@ -436,14 +464,6 @@ TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnother
                                       false, origin, rotation++);
                     },
                     2, 40));
-  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
-    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
-        Stacked(
-            [&](int k, QPoint origin) {
-              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
-                              QStringLiteral("Test"));
-            },
-            15, 0));
 }
 
 }  // namespace
