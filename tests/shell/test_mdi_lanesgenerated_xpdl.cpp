@@ -9,13 +9,17 @@
 
 #include <QAction>
 #include <QMap>
+#include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../interchange/interchangetestutil.h"
+#include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
@@ -105,6 +109,48 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
       return result;
     });
     M().actImportXPDL->trigger();
+  }
+
+  // Exports the open model through the main window's command; the names
+  // of the pools the file writes, each with the names of its lanes.
+  QStringList ExportedPools()
+  {
+    const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("exportado.xpdl"));
+    QFile::remove(path);
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
+      if (!form)
+        return int(QDialog::Rejected);
+      zorvtest::ShowForTest(*form);
+      form->SetFileName(path);
+      form->actExecute->trigger();
+      form->hide();
+      return form->result();
+    });
+    M().UpdateActionStates();
+    M().actExportXpdl->trigger();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return {QStringLiteral("nenhum arquivo")};
+    QMap<QString, QString> poolNames;
+    QMap<QString, QStringList> lanes;
+    QXmlStreamReader r(&file);
+    while (!r.atEnd()) {
+      if (r.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      const QString id = r.attributes().value(QStringLiteral("Id")).toString();
+      if (r.name() == QStringLiteral("Pool"))
+        poolNames.insert(id, r.attributes().value(QStringLiteral("Name")).toString());
+      else if (r.name() == QStringLiteral("Lane"))
+        lanes[r.attributes().value(QStringLiteral("ParentPool")).toString()]
+            << r.attributes().value(QStringLiteral("Name")).toString();
+    }
+    QStringList out;
+    for (auto it = poolNames.cbegin(); it != poolNames.cend(); ++it)
+      if (lanes.contains(it.key()))
+        out << it.value() + QStringLiteral(": ") + lanes.value(it.key()).join(QStringLiteral(", "));
+    out.sort();
+    return out;
   }
 
   QSize SizeOf(Kind k)
@@ -431,14 +477,21 @@ TEST_P(MdiLanesGeneratedXpdl, ThePoolsNamesReachTheirRows)
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
   poolNames = true;
-  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
-    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
-        Stacked(
-            [&](int k, QPoint origin) {
-              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
-                              QStringLiteral("Test"));
-            },
-            15, 0));
+  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None}) {
+    const std::vector<Pool> pools = Stacked(
+        [&](int k, QPoint origin) {
+          return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
+                          QStringLiteral("Test"));
+        },
+        15, 0);
+    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx), pools);
+    // The XPDL export writes each pool back with its lane.
+    QStringList expected;
+    for (const Pool &p : pools)
+      expected << p.name + QStringLiteral(": Test");
+    expected.sort();
+    EXPECT_EQ(ExportedPools().join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << GfxName(gfx);
+  }
   EXPECT_EQ(runs, 3);
 }
 
