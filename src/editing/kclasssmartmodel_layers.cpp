@@ -1,6 +1,7 @@
 #include "kclasssmartmodel.h"
 
 #include <QHash>
+#include <QRect>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -78,6 +79,34 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   }
   if (lanes.empty())
     return false;
+  // A pool that wholly holds lanes stays out of their stack: it is fitted
+  // round the lanes it held once they are stacked.
+  struct PoolOfLanes {
+    comTObj *pool;
+    std::vector<comTObj *> held;
+  };
+  std::vector<PoolOfLanes> pools;
+  const std::uint8_t poolType = vertical ? 147 : 145;
+  // In model units: a band is its meta size from its corner.
+  const auto place = [&](const comTObj *o) {
+    return QRect(window->ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight));
+  };
+  for (const Lane &p : lanes) {
+    if (p.object->cObjOccType != poolType)
+      continue;
+    PoolOfLanes of{p.object, {}};
+    for (const Lane &l : lanes)
+      if (l.object->cObjOccType != poolType && place(p.object).contains(place(l.object)))
+        of.held.push_back(l.object);
+    if (!of.held.empty())
+      pools.push_back(std::move(of));
+  }
+  int poolHead = 0;
+  for (const PoolOfLanes &p : pools) {
+    poolHead = std::max(poolHead, p.pool->cMetaLane);
+    p.pool->FSetcSelected(false);
+    lanes.erase(std::find_if(lanes.begin(), lanes.end(), [&](const Lane &l) { return l.object == p.pool; }));
+  }
 
   const int hx = window->HorzScroll();
   const int hy = window->VertScroll();
@@ -134,8 +163,12 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   const double x1 = maxX + 64 / f;
   const double y1 = maxY + 48 / f;
   const double edge = 35 / f;
-  x0 = std::max(x0, edge);
-  y0 = std::max(y0, edge);
+  // Room for the heads of the pools holding the lanes before them.
+  const double poolRoom = poolHead / f;
+  // Never past what the lanes hold, though.
+  const auto roomed = [&](double least) { return pools.empty() ? edge : std::min(edge + poolRoom, least); };
+  x0 = std::max(x0, vertical ? edge : roomed(minX));
+  y0 = std::max(y0, vertical ? roomed(minY) : edge);
 
   comTObj *first = lanes.front().object;
   const double alongStart = vertical ? x0 - hx : y0 - hy;
@@ -182,10 +215,36 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
     }
     o->cPositionChanged = true;
   }
+  // Each pool round the lanes it held, its head before theirs, under them.
+  // The lanes stand where the model keeps them, so the window shows them
+  // alike when the model is opened again.
+  if (!pools.empty())
+    for (const Lane &l : lanes)
+      window->SetObjectModelPosition(*l.object, window->ObjectModelPosition(*l.object));
+  const auto upTo16 = [](int v) { return std::max(16, (v + 15) / 16 * 16); };
+  for (const PoolOfLanes &p : pools) {
+    QRect all;
+    int zMin = INT_MAX;
+    for (const comTObj *l : p.held) {
+      all |= place(l);
+      zMin = std::min(zMin, l->cZOrder);
+    }
+    comTObj *o = p.pool;
+    // Not before the drawing area: its head then lies over theirs.
+    const int low = TfrmModel::kCanvasMarginLow;
+    const QPoint at = vertical ? QPoint(all.left(), std::max(std::min(all.top(), low), all.top() - o->cMetaLane))
+                               : QPoint(std::max(std::min(all.left(), low), all.left() - o->cMetaLane), all.top());
+    o->cResize(upTo16(all.left() + all.width() - at.x()), upTo16(all.top() + all.height() - at.y()), o->cMetaLane);
+    window->SetObjectModelPosition(*o, at);
+    o->cZOrder = std::min(o->cZOrder, zMin - 1);
+    o->cPositionChanged = true;
+  }
   if (!apart.isEmpty()) {
     std::vector<comTObj *> arranged;
     for (const Lane &l : lanes)
       arranged.push_back(l.object);
+    for (const PoolOfLanes &p : pools)
+      arranged.push_back(p.pool);
     KeepApartOffLanes(*window, arranged, apart);
   }
   window->SetModified();

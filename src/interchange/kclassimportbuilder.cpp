@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -663,7 +664,9 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   // holds nothing, is no element.
   if (plan.fate == SwimlanePlan::Skipped)
     return false;
-  if (BpmnRules) {
+  if (plan.holdsLanes) {
+    occ = plan.vertical ? 147 : 145;
+  } else if (BpmnRules) {
     if (occ == 145 || occ == 146) {
       occ = 146;
     } else if (occ == 147 || occ == 148) {
@@ -693,7 +696,7 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   h = plan.height;
   bool cut = false;
   name = FitName(name, "dbObject", cut);
-  const int hd = LaneHead();
+  const int hd = plan.holdsLanes ? PoolHead() : LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
     w = InterchangeSaturated((long long)w + hd / 2);
@@ -710,14 +713,67 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   if (!InsideDrawingArea(x, y, w, h))
     return leaveOut(OutsideTheDrawing());
   bool fresh = false;
-  comTObj *o = PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh);
+  // A pool round its lanes that the file gives no colour takes its type's.
+  const std::int32_t color = plan.holdsLanes && fill == 0 ? TfrmModel::kTypeColor : FConvertColor(fill);
+  comTObj *o = PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, color, fresh);
   if (!o && !failed_)
     return leaveOut(NotAllowedHere());
   if (o && fresh)
     RememberReusable(*o);
   if (o && cut)
     ++NamesCut;
+  if (std::vector<comTObj *> &made = pool ? poolObjects_ : laneObjects_; o && std::size_t(index) < made.size())
+    made[std::size_t(index)] = o;
   return o != nullptr;
+}
+
+std::optional<std::vector<int>> kClassImportBuilder::LanesOfPool(int p) const
+{
+  const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];
+  // A BPMN lane names its process, an XPDL lane its pool.
+  const QString &key = BpmnRules ? pool.Process : pool.Id;
+  std::vector<int> lanes;
+  if (key.isEmpty())
+    return lanes;
+  for (int l = 0; l < records_.LaneCount(); ++l) {
+    const xpdl_Object &lane = records_.LaneRecords()[std::size_t(l)];
+    if (lane.ParentPool != key)
+      continue;
+    // A lane copied from its pool is that pool.
+    if (lane.Id == pool.Id)
+      return std::nullopt;
+    lanes.push_back(l);
+  }
+  return lanes;
+}
+
+void kClassImportBuilder::FitPoolsOfLanes()
+{
+  const auto upTo16 = [](long long v) { return int(std::clamp<long long>((v + 15) / 16 * 16, 16, INT_MAX / 2)); };
+  for (int p = 0; p < records_.PoolCount(); ++p) {
+    comTObj *o = std::size_t(p) < poolObjects_.size() ? poolObjects_[std::size_t(p)] : nullptr;
+    if (!o || !poolPlans_[std::size_t(p)].holdsLanes)
+      continue;
+    // In model units: a band is its meta size from its corner.
+    QRect all;
+    if (const std::optional<std::vector<int>> lanes = LanesOfPool(p))
+      for (const int l : *lanes)
+        if (const comTObj *lane = std::size_t(l) < laneObjects_.size() ? laneObjects_[std::size_t(l)] : nullptr)
+          all |= QRect(ModelWindow->ObjectModelPosition(*lane), QSize(lane->cMetaWidth, lane->cMetaHeight));
+    if (all.isEmpty())
+      continue;
+    // Round them exactly as the window holds them, its head before theirs;
+    // made before them, it lies under them.
+    const bool vertical = poolPlans_[std::size_t(p)].vertical;
+    // Not before the drawing area: its head then lies over theirs.
+    const int low = TfrmModel::kCanvasMarginLow;
+    const QPoint at = vertical ? QPoint(all.left(), std::max(std::min(all.top(), low), all.top() - o->cMetaLane))
+                               : QPoint(std::max(std::min(all.left(), low), all.left() - o->cMetaLane), all.top());
+    o->cResize(upTo16((long long)all.left() + all.width() - at.x()), upTo16((long long)all.top() + all.height() - at.y()),
+               o->cMetaLane);
+    ModelWindow->SetObjectModelPosition(*o, at);
+    o->cPositionChanged = true;
+  }
 }
 
 bool kClassImportBuilder::StandsForPool(const xpdl_Object &lane) const
@@ -992,11 +1048,73 @@ void kClassImportBuilder::PlanSwimlanes()
     plan.fate = SwimlanePlan::Sized;
     made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
   }
+  PlanPoolsOfLanes();
+}
+
+// A pool round its lanes has a narrower head than theirs, in whole steps
+// of 16 as the model keeps heads.
+int kClassImportBuilder::PoolHead() const { return (LaneHead() / 2 + 15) / 16 * 16; }
+
+void kClassImportBuilder::PlanPoolsOfLanes()
+{
+  // A pool its lanes stand for (the readers show no pool of its own) keeps
+  // its name as a pool row around the lanes made of it, its head beside
+  // theirs, so the lane arrangement fits it round them again.
+  const int hd = LaneHead();
+  for (int p = 0; p < records_.PoolCount(); ++p) {
+    SwimlanePlan &plan = poolPlans_[std::size_t(p)];
+    const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];
+    if (pool.Visible || plan.fate != SwimlanePlan::Skipped)
+      continue;
+    const std::optional<std::vector<int>> lanes = LanesOfPool(p);
+    if (!lanes || lanes->empty())
+      continue;
+    bool vertical = false;
+    long long left = 0, top = 0, right = 0, bottom = 0;
+    int made = 0;
+    for (const int l : *lanes) {
+      const xpdl_Object &lane = records_.LaneRecords()[std::size_t(l)];
+      const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
+      if (lp.fate != SwimlanePlan::Drawn && lp.fate != SwimlanePlan::Sized)
+        continue;
+      const bool v = lane.OccType == 147 || lane.OccType == 148;
+      const long long r = (long long)lp.x + lp.width + (v ? 0 : hd / 2);
+      const long long b = (long long)lp.y + lp.height + (v ? hd / 2 : 0);
+      if (made == 0) {
+        vertical = v;
+        left = lp.x, top = lp.y, right = r, bottom = b;
+      } else {
+        left = std::min<long long>(left, lp.x), top = std::min<long long>(top, lp.y);
+        right = std::max(right, r), bottom = std::max(bottom, b);
+      }
+      ++made;
+    }
+    plan.holdsLanes = true;
+    plan.vertical = vertical;
+    if (made == 0) {
+      plan.fate = SwimlanePlan::Named;
+      plan.why = QStringLiteral("nenhuma raia sua importada");
+      continue;
+    }
+    // Its head before the lanes' heads, within the drawing area: it is
+    // fitted round them once they are made.
+    if (vertical)
+      top = std::max<long long>(top - PoolHead(), TfrmModel::kCanvasMarginLow + 1);
+    else
+      left = std::max<long long>(left - PoolHead(), TfrmModel::kCanvasMarginLow + 1);
+    plan.x = InterchangeSaturated(left);
+    plan.y = InterchangeSaturated(top);
+    plan.width = InterchangeSaturated(right - left - (vertical ? 0 : hd / 2));
+    plan.height = InterchangeSaturated(bottom - top - (vertical ? hd / 2 : 0));
+    plan.fate = SwimlanePlan::Sized;
+  }
 }
 
 bool kClassImportBuilder::FImportPools()
 {
   PlanSwimlanes();
+  poolObjects_.assign(std::size_t(records_.PoolCount()), nullptr);
+  laneObjects_.assign(std::size_t(records_.LaneCount()), nullptr);
   for (int i = 0; i < records_.PoolCount() && !failed_; ++i)
     ImportPoolOrLane(true, i);
   return !failed_;
@@ -1006,6 +1124,7 @@ bool kClassImportBuilder::FImportLanes()
 {
   for (int i = 0; i < records_.LaneCount() && !failed_; ++i)
     ImportPoolOrLane(false, i);
+  FitPoolsOfLanes();
   return !failed_;
 }
 

@@ -139,6 +139,11 @@ class kClassImportBuilder {
   bool ImportPoolOrLane(bool pool, int index);
   // Decides where each pool and lane goes before any is made (below).
   void PlanSwimlanes();
+  void PlanPoolsOfLanes();
+  int PoolHead() const;
+  // The lanes a pool holds; none when a lane copied from it stands for it.
+  std::optional<std::vector<int>> LanesOfPool(int pool) const;
+  void FitPoolsOfLanes();
   // Whether the lane stands for a pool of the file (a BPMN participant
   // without lanes): it is named as the pool.
   bool StandsForPool(const xpdl_Object &lane) const;
@@ -249,8 +254,12 @@ class kClassImportBuilder {
     enum Fate { Skipped, Drawn, Sized, Named } fate = Skipped;
     int x = 0, y = 0, width = 0, height = 0;
     QString why;
+    // A pool its lanes stand for: a pool row around them.
+    bool holdsLanes = false, vertical = false;
   };
   std::vector<SwimlanePlan> poolPlans_, lanePlans_;
+  // What each pool and lane was made as.
+  std::vector<comTObj *> poolObjects_, laneObjects_;
   QSet<const comTObj *> apart_;
   // The names of the left-out elements by id, and of the nodes (read when
   // a connector is first named).

@@ -29,11 +29,22 @@ namespace {
 bool ImportedLanesFollowOneAnother(TfrmModel &window, bool vertical)
 {
   std::vector<std::pair<long long, long long>> spans;
+  std::vector<const comTObj *> lanes;
   for (comTObj *o : window.Objects()) {
     const int t = o->cObjOccType;
-    const bool lane = vertical ? (t == 147 || t == 148 || (t >= 243 && t <= 246))
-                               : (t == 145 || t == 146 || (t >= 239 && t <= 242));
-    if (lane)
+    if (vertical ? (t == 147 || t == 148 || (t >= 243 && t <= 246)) : (t == 145 || t == 146 || (t >= 239 && t <= 242)))
+      lanes.push_back(o);
+  }
+  // A pool wholly holding lanes is fitted round them by the arrangement.
+  const int poolType = vertical ? 147 : 145;
+  const auto place = [&](const comTObj *o) {
+    return QRect(window.ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight));
+  };
+  for (const comTObj *o : lanes) {
+    const bool holds = o->cObjOccType == poolType && std::any_of(lanes.begin(), lanes.end(), [&](const comTObj *l) {
+                         return l->cObjOccType != poolType && place(o).contains(place(l));
+                       });
+    if (!holds)
       spans.push_back(vertical ? std::pair<long long, long long>(o->Left, (long long)o->Left + o->Width)
                                : std::pair<long long, long long>(o->Top, (long long)o->Top + o->Height));
   }

@@ -297,6 +297,45 @@ TEST_P(SmartModel, HorizontalLanesStackInZOrderAndStayOffTheCanvasEdge)
   EXPECT_EQ(lower->Left, upper->Left);
 }
 
+// A pool that wholly holds lanes is no lane of the stack: the lanes stack
+// as lanes do, each with what it held, and the pool is fitted round them,
+// its head before theirs and inside the drawing area, under them.
+TEST_P(SmartModel, APoolHoldingLanesIsFittedRoundThemNotStackedAmongThem)
+{
+  comTObj *pool = window->AddObject(145, 0, 0, QStringLiteral("Loja"));
+  comTObj *upper = window->AddObject(146, 0, 0, QStringLiteral("Vendas"));
+  comTObj *lower = window->AddObject(146, 0, 0, QStringLiteral("Estoque"));
+  comTObj *a = window->AddObject(10, 300, 160, QStringLiteral("A"));
+  comTObj *b = window->AddObject(10, 500, 460, QStringLiteral("B"));
+  ASSERT_TRUE(pool && upper && lower && a && b);
+  a->cResize(128, 80, 0);
+  b->cResize(128, 80, 0);
+  upper->cResize(800, 300, 112);
+  lower->cResize(800, 300, 112);
+  pool->cResize(928, 600, 64);
+  window->SetObjectModelPosition(*pool, QPoint(100, 100));
+  window->SetObjectModelPosition(*upper, QPoint(164, 100));
+  window->SetObjectModelPosition(*lower, QPoint(164, 400));
+  ASSERT_TRUE(engine.ArrangeHorizontalLanes(window.get()));
+  const auto band = [&](const comTObj *o) {
+    return QRect(window->ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight));
+  };
+  const auto text = [](const QRect &r) {
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  EXPECT_TRUE(band(upper).contains(band(a))) << text(band(upper)) << " " << text(band(a));
+  EXPECT_TRUE(band(lower).contains(band(b))) << text(band(lower)) << " " << text(band(b));
+  EXPECT_LT(band(upper).top(), band(lower).top());
+  // Each lane reaches 12 into the next, its size then in whole steps of 16.
+  EXPECT_LE(band(upper).bottom() + 1 - band(lower).top(), 12 + 15) << text(band(upper)) << " " << text(band(lower));
+  for (const comTObj *l : {upper, lower}) {
+    EXPECT_TRUE(band(pool).contains(band(l))) << text(band(pool)) << " " << text(band(l));
+    EXPECT_LT(pool->cZOrder, l->cZOrder);
+  }
+  EXPECT_EQ(band(pool).left(), band(upper).left() - pool->cMetaLane);
+  EXPECT_GE(band(pool).left(), 35);
+}
+
 // Objects an import laid out apart take no part in the lanes: the lanes
 // stand as they stand without them, and when the lanes reach down to them
 // they move below the lanes, their connectors routed from where they now are.

@@ -674,7 +674,7 @@ TEST_P(ImportIntoModel, TheFirstSaveAfterTheImportChangesNoRow)
   ASSERT_GE(window->Connectors().size(), 7u);
   const QSqlDatabase db = repo->connection.Database();
   const QStringList imported = ModelLayoutRows(db, modelId);
-  ASSERT_EQ(imported.size(), 16);  // two lanes, seven nodes, seven connectors
+  ASSERT_EQ(imported.size(), 17);  // a pool, two lanes, seven nodes, seven connectors
   const QStringList stamp{QStringLiteral("LastChangeDate")};
   const QStringList importedBeside = ModelLayoutRows(db, modelId, stamp);
 
@@ -1131,7 +1131,7 @@ TEST_P(ImportFarNodes, PoolsAndLanesOfTheFileWithoutPlaceAreSizedAroundTheElemen
   EXPECT_EQ(whole.status, QStringLiteral("   Modelo importado com sucesso"));
   EXPECT_TRUE(whole.boxes.isEmpty()) << whole.boxes.join(u'\n').toStdString();
   const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
-  ASSERT_EQ(Names(expected), "Cliente, Embalar, Estoque, Fim, Início, Ok?, Pagar, Pedir, Separar, Vendas");
+  ASSERT_EQ(Names(expected), "Cliente, Embalar, Estoque, Fim, Início, Loja, Ok?, Pagar, Pedir, Separar, Vendas");
   // Each element at its type's size about twice its centre in the file,
   // 64 further (the start event is drawn at (60, 60)); each lane about its
   // elements (an event, four times its size in the file, may reach past
@@ -1213,7 +1213,7 @@ TEST_P(ImportFarNodes, ABpmnElementLeftOutForItsSizeCountsInNoScale)
   EXPECT_EQ(whole.status, QStringLiteral("   Modelo importado com sucesso"));
   EXPECT_TRUE(whole.boxes.isEmpty()) << whole.boxes.join(u'\n').toStdString();
   const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
-  ASSERT_EQ(Names(expected), "Embalar, Estoque, Fim, Início, Ok?, Separar, Vendas");
+  ASSERT_EQ(Names(expected), "Embalar, Estoque, Fim, Início, Loja, Ok?, Separar, Vendas");
   EXPECT_EQ(expected.value(QStringLiteral("Início")).size(), host.methodology.GetObjectTypeSize(160));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -1654,7 +1654,7 @@ TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatThey
       drawing.File({lane(colours), arquivar, {}, toArquivar}), QStringLiteral("sem.xpdl"));
   EXPECT_EQ(plain.status, QStringLiteral("   Modelo importado com sucesso"));
   const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
-  ASSERT_EQ(Names(expected), "Arquivar, Arquivo, Cliente, Embalar, Estoque, Fim, Início, Ok?, Pagar, Pedir, Separar, Vendas");
+  ASSERT_EQ(Names(expected), "Arquivar, Arquivo, Cliente, Embalar, Estoque, Fim, Início, Loja, Ok?, Pagar, Pedir, Separar, Vendas");
   EXPECT_TRUE(expected.value(QStringLiteral("Arquivo")).contains(expected.value(QStringLiteral("Arquivar")).center()));
   for (const char *width : {"abc", "NaN"}) {
     SCOPED_TRACE(width);
@@ -1725,7 +1725,7 @@ TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatThey
   ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("bpmn sem a raia")));
   ImportThroughTheDialog<TfrmImportBPMN>(bpmn(QString()), QStringLiteral("sem.bpmn"));
   QMap<QString, QRect> withoutLane = StoredPlaces(db, modelId);
-  ASSERT_EQ(Names(withoutLane), "Embalar, Estoque, Separar");
+  ASSERT_EQ(Names(withoutLane), "Embalar, Estoque, Loja, Separar");
   for (const char *width : {"abc", "NaN"}) {
     SCOPED_TRACE(width);
     ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("bpmn raia %1").arg(QLatin1String(width))));
@@ -1737,9 +1737,15 @@ TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatThey
     EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
     EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
     const QMap<QString, QRect> places = StoredPlaces(db, modelId);
-    EXPECT_EQ(Names(places), "Embalar, Estoque, Separar, Vendas");
+    EXPECT_EQ(Names(places), "Embalar, Estoque, Loja, Separar, Vendas");
+    // The participant's pool row stands round its lanes, whichever they are.
     for (const auto &[n, place] : withoutLane.asKeyValueRange())
-      EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+      if (n != QStringLiteral("Loja"))
+        EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+    for (const char *lane : {"Vendas", "Estoque"})
+      EXPECT_TRUE(places.value(QStringLiteral("Loja")).contains(places.value(QLatin1String(lane))))
+          << lane << " " << Text(places.value(QLatin1String(lane))) << " out of "
+          << Text(places.value(QStringLiteral("Loja")));
     // The lane starts where the file draws it, above its task and before
     // the next lane, and reaches across it.
     const QRect vendas = places.value(QStringLiteral("Vendas")), separar = places.value(QStringLiteral("Separar"));

@@ -148,9 +148,10 @@ QString XpdlFlow(const char *element, const QString &id, const QString &from, co
            transition ? QStringLiteral("To") : QStringLiteral("Target"), to, name);
 }
 
-// The stored rectangles of a model by name, its pools and lanes apart.
+// The stored rectangles of a model by name, its lanes (and pools drawn as
+// lanes) apart, and the pool rows round lanes apart again.
 struct Stored {
-  QMap<QString, QRect> lanes, others;
+  QMap<QString, QRect> lanes, others, pools;
 };
 
 std::string Text(const QRect &r)
@@ -416,7 +417,7 @@ class MdiImportTest : public MdiBackendTest {
                             "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"),
              [&](kAdoQuery &q) -> QString {
                const int occ = q.Field(1).toInt();
-               (occ >= 145 && occ <= 148 ? out.lanes : out.others)
+               (occ == 145 || occ == 147 ? out.pools : occ == 146 || occ == 148 ? out.lanes : out.others)
                    .insert(q.Field(0).toString(),
                            QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt()));
                return QString();
@@ -1223,20 +1224,22 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
   connectors.transitions =
       QStringLiteral("<xpdl:Transition Id=\"F5\" To=\"T2\" Name=\"Volta\">%1</xpdl:Transition>\n").arg(route);
 
-  // The file as drawn: the lanes as the command's arrangement leaves them,
-  // the nodes where the file puts them, at the sizes the import converts to.
+  // The file as drawn: the lanes as the command's arrangement leaves them
+  // (their pool round them, its head before theirs), the nodes where the
+  // file puts them, at the sizes the import converts to.
   const QStringList drawnRows{QStringLiteral("C Evento inicial -> Receber pedido"),
                               QStringLiteral("C Receber pedido -> Pedido"),
                               QStringLiteral("C Receber pedido -> Separar"),
                               QStringLiteral("C Separar -> Evento final"),
-                              QStringLiteral("O Cliente 20/146 at 44,960 1040x256"),
-                              QStringLiteral("O Estoque 20/146 at 44,464 1040x512"),
+                              QStringLiteral("O Cliente 20/146 at 98,960 992x256"),
+                              QStringLiteral("O Estoque 20/146 at 98,464 992x512"),
                               QStringLiteral("O Evento final 180/180 at 960,220 64x64"),
                               QStringLiteral("O Evento inicial 160/160 at 220,220 64x64"),
+                              QStringLiteral("O Loja 20/145 at 35,128 1056x848"),
                               QStringLiteral("O Pedido 140/140 at 680,576 128x112"),
                               QStringLiteral("O Receber pedido 190/190 at 376,196 192x112"),
                               QStringLiteral("O Separar 190/190 at 656,196 192x112"),
-                              QStringLiteral("O Vendas 20/146 at 44,128 1040x352")};
+                              QStringLiteral("O Vendas 20/146 at 98,128 992x352")};
   const auto rowsWith = [&](QStringList rows) {
     rows.sort();
     return rows.join(u'\n').toStdString();
@@ -1271,14 +1274,15 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
        "C Receber pedido -> Pedido\n"
        "C Receber pedido -> Separar\n"
        "C Separar -> Evento final\n"
-       "O Estoque 20/146 at 44,464 1040x848\n"
+       "O Estoque 20/146 at 98,464 992x848\n"
        "O Evento final 180/180 at 960,220 64x64\n"
        "O Evento inicial 160/160 at 220,220 64x64\n"
-       "O Expedição 20/146 at 44,1300 1040x256\n"
+       "O Expedição 20/146 at 98,1300 992x256\n"
+       "O Loja 20/145 at 35,128 1056x1440\n"
        "O Pedido 140/140 at 680,576 128x112\n"
        "O Receber pedido 190/190 at 376,196 192x112\n"
        "O Separar 190/190 at 656,196 192x112\n"
-       "O Vendas 20/146 at 44,128 1040x352"},
+       "O Vendas 20/146 at 98,128 992x352"},
       {"connectors that join no element", connectors,
        partial + QStringLiteral("6 conectores do arquivo não importados:\r\n"
                                 "transição \"Volta\": sem origem no arquivo\r\n"
@@ -2210,7 +2214,7 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
   const auto text = [](const QMap<QString, StoredPlace> &places, bool lanes) {
     QStringList out;
     for (auto it = places.cbegin(); it != places.cend(); ++it)
-      if ((it->occ == 146 || it->occ == 148) == lanes)
+      if ((it->occ >= 145 && it->occ <= 148) == lanes)
         out << QStringLiteral("%1 %2 at %3,%4 %5x%6")
                    .arg(it.key())
                    .arg(it->occ)

@@ -27,7 +27,7 @@
 #include "hostilexml.h"
 #include "kdbmidas_functions.h"
 #include "kxmltree.h"
-#include "mdibackend.h"
+#include "mdiimportdialog.h"
 #include "newrows.h"
 #include "testsupport.h"
 
@@ -68,29 +68,19 @@ QByteArray Bpmn(const QByteArray &extension, const QByteArray &head = "<?xml ver
          "</bpmn2:definitions>\n";
 }
 
-class MdiImportBounds : public MdiBackendTest {
+class MdiImportBounds : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_importbounds")); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // A new project and group, and an empty BPMN model of it opened from the
   // explorer.
   void OpenBpmnModel()
   {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Limites"), QStringLiteral("Grupo")));
-    project = Panel().Explorer().DatabaseID;
-    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
-                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Limites")));
     OpenNewBpmnModel();
   }
   // One more empty BPMN model of the group, opened from the explorer.
-  void OpenNewBpmnModel()
-  {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    QString name = QStringLiteral("Importado %1").arg(++models);
-    OpenNewModelFromExplorer(project, group, name, 150, model);
-  }
+  void OpenNewBpmnModel() { MdiImportDialogTest::OpenNewBpmnModel(QStringLiteral("Importado %1").arg(++models)); }
   int Rows(const QString &table)
   {
     return SqlCountRows(M().qryAux2, table, {QStringLiteral("ModelID = ?"), {model}});
@@ -98,24 +88,12 @@ class MdiImportBounds : public MdiBackendTest {
   // Runs the command: the dialog reads the file and starts when it may.
   void Import(QAction *action, const QString &path)
   {
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportModel *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFilePath(path);
-      form->actChange->trigger();
-      executeEnabled = form->actExecute->isEnabled();
-      counts = form->txtQuantObjTotal->text();
-      if (executeEnabled)
-        form->actExecute->trigger();
-      afterStatus = form->StatusText();
-      const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
-                                                                                  : form->result();
-      form->hide();
-      return result;
-    });
-    action->trigger();
+    RunImport(action, path,
+              [&](TfrmImportModel &form) {
+                executeEnabled = form.actExecute->isEnabled();
+                counts = form.txtQuantObjTotal->text();
+              },
+              {});
   }
   // The model as the window shows it: objects by name, then each
   // connector by its ends.
@@ -131,7 +109,7 @@ class MdiImportBounds : public MdiBackendTest {
     return out;
   }
 
-  QString project, group, model, counts, afterStatus;
+  QString counts;
   int models = 0;
   bool executeEnabled = false;
 };

@@ -17,7 +17,7 @@
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
-#include "mdibackend.h"
+#include "mdiimportdialog.h"
 #include "newrows.h"
 #include "testsupport.h"
 #include "zodov_functions_colors.h"
@@ -127,25 +127,16 @@ struct StoredOcc {
   QRect place;
 };
 
-class MdiImportDataAndColours : public MdiBackendTest {
+class MdiImportDataAndColours : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_importdatacolours")); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   void OpenBpmnModel()
   {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Dados"), QStringLiteral("Grupo")));
-    project = Panel().Explorer().DatabaseID;
-    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
-                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Dados")));
     OpenNewBpmnModel();
   }
-  void OpenNewBpmnModel()
-  {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    OpenNewModelFromExplorer(project, group, QStringLiteral("Importado %1").arg(++models), 150, model);
-  }
+  void OpenNewBpmnModel() { MdiImportDialogTest::OpenNewBpmnModel(QStringLiteral("Importado %1").arg(++models)); }
 
   // The open model's occurrences as stored, by their objects' names.
   QMap<QString, StoredOcc> Stored()
@@ -171,27 +162,11 @@ class MdiImportDataAndColours : public MdiBackendTest {
   // stored before the command's lane arrangement goes to beforeArranging.
   void Import(const QString &path, bool convertColours)
   {
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportModel *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFilePath(path);
-      form->actChange->trigger();
-      form->ckbRuleColors->setChecked(convertColours);
-      if (form->actExecute->isEnabled())
-        form->actExecute->trigger();
-      beforeArranging = Stored();
-      afterStatus = form->StatusText();
-      const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
-                                                                                  : form->result();
-      form->hide();
-      return result;
-    });
-    M().actImportXPDL->trigger();
+    RunImport(
+        M().actImportXPDL, path, [&](TfrmImportModel &form) { form.ckbRuleColors->setChecked(convertColours); },
+        [&](TfrmImportModel &) { beforeArranging = Stored(); });
   }
 
-  QString project, group, model, afterStatus;
   QMap<QString, StoredOcc> beforeArranging;
   int models = 0;
 };

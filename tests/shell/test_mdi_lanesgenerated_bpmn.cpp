@@ -16,7 +16,7 @@
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
-#include "mdibackend.h"
+#include "mdiimportdialog.h"
 #include "newrows.h"
 #include "testsupport.h"
 
@@ -36,47 +36,19 @@ struct GeneratedPlace {
   QRect place;
 };
 
-class MdiLanesGeneratedBpmn : public MdiBackendTest {
+class MdiLanesGeneratedBpmn : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanesgen")); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
-  void OpenProject()
-  {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Raias"), QStringLiteral("Grupo")));
-    project = Panel().Explorer().DatabaseID;
-    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
-                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
-  }
-  void OpenNewBpmnModel(const QString &name)
-  {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    OpenNewModelFromExplorer(project, group, name, 150, model);
-  }
+  void OpenProject() { MdiImportDialogTest::OpenProject(QStringLiteral("Raias")); }
 
   // Runs the command with the file; stored takes the model as the dialog
   // leaves it, before the lane arrangement.
   void Import(const QString &path)
   {
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportModel *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFilePath(path);
-      form->actChange->trigger();
-      form->ckbRuleSizes->setChecked(ruleSizes);
-      if (form->actExecute->isEnabled())
-        form->actExecute->trigger();
-      stored = Places();
-      afterStatus = form->StatusText();
-      const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
-                                                                                  : form->result();
-      form->hide();
-      return result;
-    });
-    M().actImportBPMN->trigger();
+    RunImport(
+        M().actImportBPMN, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
+        [&](TfrmImportModel &) { stored = Places(); });
   }
 
   // The open model's occurrences by their object's name.
@@ -101,7 +73,6 @@ class MdiLanesGeneratedBpmn : public MdiBackendTest {
   // Runs every form given, as the test names; each form's faults fail it.
   void RunForms(const std::vector<gen::Form> &forms);
 
-  QString project, group, model, afterStatus;
   QMap<QString, GeneratedPlace> stored;
   // The dialog's size conversion.
   bool ruleSizes = true;
@@ -149,12 +120,11 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
       siblings.push_back({children, vertical});
   };
   for (const gen::Participant &p : parts) {
-    // A participant with lanes is represented by them.
-    if (p.lanes.empty())
-      names << p.name;
+    // A participant with lanes is a pool row holding them, or named.
+    names << p.name;
     std::vector<const gen::Lane *> lanes;
     for (const gen::Lane &l : p.lanes) {
-      walk(l, {}, p.vertical);
+      walk(l, {p.name}, p.vertical);
       if (!l.tiny)
         lanes.push_back(&l);
     }
@@ -196,6 +166,22 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
         faults << QStringLiteral("%1 %2 in the lane %3 %4").arg(name, RectText(e), b.key(), RectText(*b));
     }
   }
+  // A participant's pool row holds its lanes.
+  std::function<void(const gen::Lane &, const gen::Participant &)> heldBy = [&](const gen::Lane &l,
+                                                                               const gen::Participant &p) {
+    if (bands.contains(l.name) && !places.value(p.name).place.contains(bands.value(l.name)))
+      faults << QStringLiteral("pool %1 %2 does not hold its lane %3 %4")
+                    .arg(p.name, RectText(places.value(p.name).place), l.name, RectText(bands.value(l.name)));
+    for (const gen::Lane &c : l.children)
+      heldBy(c, p);
+  };
+  for (const gen::Participant &p : parts)
+    if (!p.lanes.empty() && places.contains(p.name)) {
+      if (places.value(p.name).occ != (p.vertical ? 147 : 145))
+        faults << QStringLiteral("pool %1 of type %2").arg(p.name).arg(places.value(p.name).occ);
+      for (const gen::Lane &l : p.lanes)
+        heldBy(l, p);
+    }
   // No two elements over each other: the drawing puts none so.
   for (std::size_t i = 0; i < owned.size(); ++i)
     for (std::size_t j = i + 1; j < owned.size(); ++j) {

@@ -10,17 +10,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMap>
+#include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../interchange/interchangetestutil.h"
+#include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
-#include "mdibackend.h"
+#include "mdiimportdialog.h"
 #include "newrows.h"
 #include "testsupport.h"
 #include "xpdllanesgen.h"
@@ -51,25 +55,16 @@ std::string Text(const QRect &r)
 bool IsLane(int occ) { return occ == 146 || occ == 148; }
 bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
 
-class MdiLanesGeneratedXpdl : public MdiBackendTest {
+class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanesgen")); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   void OpenBpmnModel()
   {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Gerados"), QStringLiteral("Grupo")));
-    project = Panel().Explorer().DatabaseID;
-    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
-                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Gerados")));
     OpenNewBpmnModel();
   }
-  void OpenNewBpmnModel()
-  {
-    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-    OpenNewModelFromExplorer(project, group, QStringLiteral("Gerado %1").arg(++models), 150, model);
-  }
+  void OpenNewBpmnModel() { MdiImportDialogTest::OpenNewBpmnModel(QStringLiteral("Gerado %1").arg(++models)); }
 
   std::vector<Row> Rows()
   {
@@ -89,24 +84,51 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
   // Runs the command; the dialog reads the file and starts.
   void Import(const QString &path)
   {
+    RunImport(
+        M().actImportXPDL, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
+        [&](TfrmImportModel &) { afterDialog = Rows(); });
+  }
+
+  // Exports the open model through the main window's command; the names
+  // of the pools the file writes, each with the names of its lanes.
+  QStringList ExportedPools()
+  {
+    const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("exportado.xpdl"));
+    QFile::remove(path);
     zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportModel *>(&d);
+      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
       if (!form)
         return int(QDialog::Rejected);
       zorvtest::ShowForTest(*form);
-      form->SetFilePath(path);
-      form->actChange->trigger();
-      form->ckbRuleSizes->setChecked(ruleSizes);
-      if (form->actExecute->isEnabled())
-        form->actExecute->trigger();
-      afterDialog = Rows();
-      afterStatus = form->StatusText();
-      const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
-                                                                                  : form->result();
+      form->SetFileName(path);
+      form->actExecute->trigger();
       form->hide();
-      return result;
+      return form->result();
     });
-    M().actImportXPDL->trigger();
+    M().UpdateActionStates();
+    M().actExportXpdl->trigger();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return {QStringLiteral("nenhum arquivo")};
+    QMap<QString, QString> poolNames;
+    QMap<QString, QStringList> lanes;
+    QXmlStreamReader r(&file);
+    while (!r.atEnd()) {
+      if (r.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      const QString id = r.attributes().value(QStringLiteral("Id")).toString();
+      if (r.name() == QStringLiteral("Pool"))
+        poolNames.insert(id, r.attributes().value(QStringLiteral("Name")).toString());
+      else if (r.name() == QStringLiteral("Lane"))
+        lanes[r.attributes().value(QStringLiteral("ParentPool")).toString()]
+            << r.attributes().value(QStringLiteral("Name")).toString();
+    }
+    QStringList out;
+    for (auto it = poolNames.cbegin(); it != poolNames.cend(); ++it)
+      if (lanes.contains(it.key()))
+        out << it.value() + QStringLiteral(": ") + lanes.value(it.key()).join(QStringLiteral(", "));
+    out.sort();
+    return out;
   }
 
   QSize SizeOf(Kind k)
@@ -223,9 +245,8 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
     for (const Row &r : rows)
       names.insert(r.name);
     for (const Pool &p : pools) {
-      if (poolNames)
-        EXPECT_TRUE(names.contains(p.name) || told.contains(p.name))
-            << "pool " << p.name.toStdString() << " neither a row nor named";
+      EXPECT_TRUE(names.contains(p.name) || told.contains(p.name))
+          << "pool " << p.name.toStdString() << " neither a row nor named";
       for (const Lane &l : p.lanes) {
         if (!SilentlyLeftOut(l))
           EXPECT_TRUE(names.contains(l.name) || told.contains(l.name))
@@ -283,6 +304,17 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
                             << " " << Text(in->place) << " touches the lane " << r->name.toStdString() << " "
                             << Text(r->place);
         }
+    // A pool row holds the lanes of its pool.
+    for (const Pool &p : pools)
+      for (const Row &pr : rows)
+        if (pr.name == p.name && (pr.occ == 145 || pr.occ == 147)) {
+          EXPECT_EQ(pr.occ, p.vertical ? 147 : 145) << p.name.toStdString();
+          for (const Lane &l : p.lanes)
+            if (const Row *in = laneRow.value(&l))
+              EXPECT_TRUE(pr.place.contains(in->place))
+                  << "pool " << p.name.toStdString() << " " << Text(pr.place) << " does not hold its lane "
+                  << l.name.toStdString() << " " << Text(in->place);
+        }
     // No two elements over each other that the file does not draw so.
     std::vector<const Row *> nodes;
     for (const Row &r : rows)
@@ -323,12 +355,8 @@ class MdiLanesGeneratedXpdl : public MdiBackendTest {
     ++runs;
   }
 
-  QString project, group, model, afterStatus;
   std::vector<Row> afterDialog;
   int models = 0, runs = 0;
-  // Whether the name of a pool its lanes stand for must reach a row or the
-  // end box: not yet, the model holds no pool row around its lanes.
-  bool poolNames = false;
   // The dialog's size conversion, and whether the file holds gateways (by
   // whose size the conversion scales places).
   bool ruleSizes = true, gateways = true;
@@ -452,6 +480,30 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
   EXPECT_EQ(runs, 10);
 }
 
+// The name of a pool drawn by its lanes reaches a pool row holding them, or
+// the end box: fifteen pools of one lane "Test" each, placed or not.
+TEST_P(MdiLanesGeneratedXpdl, ThePoolsNamesReachTheirRows)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None}) {
+    const std::vector<Pool> pools = Stacked(
+        [&](int k, QPoint origin) {
+          return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
+                          QStringLiteral("Test"));
+        },
+        15, 0);
+    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx), pools);
+    // The XPDL export writes each pool back with its lane.
+    QStringList expected;
+    for (const Pool &p : pools)
+      expected << p.name + QStringLiteral(": Test");
+    expected.sort();
+    EXPECT_EQ(ExportedPools().join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << GfxName(gfx);
+  }
+  EXPECT_EQ(runs, 3);
+}
+
 // A vertical pool drawn above or below another pool, placed or not: each
 // keeps its columns, none reaching into the other pool, the columns of two
 // vertical pools one above the other in rows of their own.
@@ -486,23 +538,6 @@ TEST_P(MdiLanesGeneratedXpdl, AVerticalPoolAboveOrBelowAnotherKeepsItsColumns)
             },
             2, 40));
   EXPECT_EQ(runs, 7);
-}
-
-// Not yet held: the name of a pool its lanes stand for reaches no row (the
-// model would hold it as a pool row around its lanes).
-TEST_P(MdiLanesGeneratedXpdl, DISABLED_ThePoolsNamesAndAVerticalPoolAboveAnotherPool)
-{
-  OpenBpmnModel();
-  ASSERT_FALSE(HasFailure());
-  poolNames = true;
-  for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None})
-    Run(std::string("quinze pools de uma raia \"Test\", ") + GfxName(gfx),
-        Stacked(
-            [&](int k, QPoint origin) {
-              return MakePool(k, false, gfx, gfx, gfx == Gfx::Placed, 1, Empty::None, false, origin, k,
-                              QStringLiteral("Test"));
-            },
-            15, 0));
 }
 
 }  // namespace
