@@ -55,6 +55,8 @@ std::string Text(const QRect &r)
 bool IsLane(int occ) { return occ == 146 || occ == 148; }
 bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
 
+struct Mixed;
+
 class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanesgen")); }
@@ -335,6 +337,8 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
       }
   }
 
+  template <std::size_t N>
+  void RunMixed(const Mixed (&cases)[N], int &rotation);
   void Run(const std::string &name, const std::vector<Pool> &pools)
   {
     SCOPED_TRACE(name);
@@ -446,6 +450,20 @@ struct Mixed {
   Gfx pool[2], lane[2];
 };
 
+// Two pools of two lanes each, the second below the first, each drawn as the
+// case says.
+template <std::size_t N>
+void MdiLanesGeneratedXpdl::RunMixed(const Mixed (&cases)[N], int &rotation)
+{
+  for (const Mixed &c : cases)
+    Run(c.name, Stacked(
+                    [&](int k, QPoint origin) {
+                      return MakePool(k, c.vertical[k - 1], c.pool[k - 1], c.lane[k - 1], k == 1, 2, Empty::None,
+                                      false, origin, rotation++);
+                    },
+                    2, 40));
+}
+
 // Horizontal and vertical pools in one file, placed or not; a pool
 // represented by its one lane; fifteen pools of one lane "Test" each.
 TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
@@ -459,13 +477,7 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
       {"dois horizontais, com lugar e sem", {false, false}, {Gfx::Placed, Gfx::SizeOnly}, {Gfx::Placed, Gfx::SizeOnly}},
   };
   int rotation = 0;
-  for (const Mixed &c : mixed)
-    Run(c.name, Stacked(
-                    [&](int k, QPoint origin) {
-                      return MakePool(k, c.vertical[k - 1], c.pool[k - 1], c.lane[k - 1], k == 1, 2, Empty::None,
-                                      false, origin, rotation++);
-                    },
-                    2, 40));
+  RunMixed(mixed, rotation);
   for (const Gfx gfx : {Gfx::Placed, Gfx::ColoursOnly, Gfx::None}) {
     Run(std::string("um pool representado pela sua raia, ") + GfxName(gfx),
         {MakePool(1, false, gfx, gfx, true, 1, Empty::None, false, QPoint(40, 40), 1)});
@@ -519,13 +531,7 @@ TEST_P(MdiLanesGeneratedXpdl, AVerticalPoolAboveOrBelowAnotherKeepsItsColumns)
       {"horizontal e vertical, sem desenho e tamanho", {false, true}, {Gfx::None, Gfx::SizeOnly}, {Gfx::None, Gfx::SizeOnly}},
   };
   int rotation = 0;
-  for (const Mixed &c : mixed)
-    Run(c.name, Stacked(
-                    [&](int k, QPoint origin) {
-                      return MakePool(k, c.vertical[k - 1], c.pool[k - 1], c.lane[k - 1], k == 1, 2, Empty::None,
-                                      false, origin, rotation++);
-                    },
-                    2, 40));
+  RunMixed(mixed, rotation);
   // The lower pool's columns shifted by more than half a column: no column
   // stands over another.
   for (const Gfx lower : {Gfx::Placed, Gfx::None})
