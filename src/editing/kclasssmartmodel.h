@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <array>
@@ -104,6 +105,16 @@ class kClassSmartModel {
   bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {},
                               const QSet<const comTObj *> &held = {});
   static constexpr int kApartGap = 96;
+  // Whether the window's lanes of the orientation follow one another along
+  // it. The arrangement stacks them all in one row; lanes standing side by
+  // side over most of their length (a participant drawn beside a lane of
+  // another) would pile up in it. A pool wholly holding lanes counts as
+  // theirs.
+  static bool LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical);
+  // Where a pool whose head is `head` wide stands round the bands `lanes`
+  // (model units): its head before theirs, never before the drawing area,
+  // its sizes in whole steps of 16.
+  static QRect PoolRoundLanes(const QRect &lanes, int head, bool vertical);
 
   // ---- Z-order layers.
   int GetTopZOrder(const kModelWindowAccess &window, std::uint8_t occurrenceType) const;

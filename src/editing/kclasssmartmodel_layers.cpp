@@ -24,6 +24,28 @@ bool IsPassedOver(std::uint8_t t) { return Within(t, 81, 89) || Within(t, 93, 99
 // Where the model window's drawing area ends, in model units.
 constexpr int kAreaEnd = TfrmModel::kCanvasMarginHigh;
 
+// In model units: a band is its meta size from its corner.
+QRect BandOf(const kModelWindowAccess &window, const comTObj &o)
+{
+  return QRect(window.ObjectModelPosition(o), QSize(o.cMetaWidth, o.cMetaHeight));
+}
+
+// The lanes of bands that a pool of the orientation wholly holds; none when
+// the band is no such pool.
+std::vector<comTObj *> LanesHeldBy(const kModelWindowAccess &window, const comTObj &band,
+                                   const std::vector<comTObj *> &bands, bool vertical)
+{
+  const std::uint8_t poolType = vertical ? 147 : 145;
+  std::vector<comTObj *> held;
+  if (band.cObjOccType != poolType)
+    return held;
+  const QRect place = BandOf(window, band);
+  for (comTObj *l : bands)
+    if (l->cObjOccType != poolType && place.contains(BandOf(window, *l)))
+      held.push_back(l);
+  return held;
+}
+
 }  // namespace
 
 // ---- Lanes ----
@@ -86,20 +108,14 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
     std::vector<comTObj *> held;
   };
   std::vector<PoolOfLanes> pools;
-  const std::uint8_t poolType = vertical ? 147 : 145;
-  // In model units: a band is its meta size from its corner.
-  const auto place = [&](const comTObj *o) {
-    return QRect(window->ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight));
-  };
-  for (const Lane &p : lanes) {
-    if (p.object->cObjOccType != poolType)
-      continue;
-    PoolOfLanes of{p.object, {}};
+  const auto place = [&](const comTObj *o) { return BandOf(*window, *o); };
+  {
+    std::vector<comTObj *> bands;
     for (const Lane &l : lanes)
-      if (l.object->cObjOccType != poolType && place(p.object).contains(place(l.object)))
-        of.held.push_back(l.object);
-    if (!of.held.empty())
-      pools.push_back(std::move(of));
+      bands.push_back(l.object);
+    for (comTObj *b : bands)
+      if (std::vector<comTObj *> held = LanesHeldBy(*window, *b, bands, vertical); !held.empty())
+        pools.push_back({b, std::move(held)});
   }
   int poolHead = 0;
   for (const PoolOfLanes &p : pools) {
@@ -221,7 +237,6 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   if (!pools.empty())
     for (const Lane &l : lanes)
       window->SetObjectModelPosition(*l.object, window->ObjectModelPosition(*l.object));
-  const auto upTo16 = [](int v) { return std::max(16, (v + 15) / 16 * 16); };
   for (const PoolOfLanes &p : pools) {
     QRect all;
     int zMin = INT_MAX;
@@ -230,12 +245,9 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
       zMin = std::min(zMin, l->cZOrder);
     }
     comTObj *o = p.pool;
-    // Not before the drawing area: its head then lies over theirs.
-    const int low = TfrmModel::kCanvasMarginLow;
-    const QPoint at = vertical ? QPoint(all.left(), std::max(std::min(all.top(), low), all.top() - o->cMetaLane))
-                               : QPoint(std::max(std::min(all.left(), low), all.left() - o->cMetaLane), all.top());
-    o->cResize(upTo16(all.left() + all.width() - at.x()), upTo16(all.top() + all.height() - at.y()), o->cMetaLane);
-    window->SetObjectModelPosition(*o, at);
+    const QRect at = PoolRoundLanes(all, o->cMetaLane, vertical);
+    o->cResize(at.width(), at.height(), o->cMetaLane);
+    window->SetObjectModelPosition(*o, at.topLeft());
     o->cZOrder = std::min(o->cZOrder, zMin - 1);
     o->cPositionChanged = true;
   }
@@ -249,6 +261,40 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   }
   window->SetModified();
   window->Repaint();
+  return true;
+}
+
+QRect kClassSmartModel::PoolRoundLanes(const QRect &lanes, int head, bool vertical)
+{
+  const auto upTo16 = [](long long v) { return int(std::clamp<long long>((v + 15) / 16 * 16, 16, INT_MAX / 2)); };
+  // Not before the drawing area: its head then lies over theirs.
+  const int low = TfrmModel::kCanvasMarginLow;
+  const QPoint at = vertical ? QPoint(lanes.left(), std::max(std::min(lanes.top(), low), lanes.top() - head))
+                             : QPoint(std::max(std::min(lanes.left(), low), lanes.left() - head), lanes.top());
+  return QRect(at, QSize(upTo16((long long)lanes.left() + lanes.width() - at.x()),
+                         upTo16((long long)lanes.top() + lanes.height() - at.y())));
+}
+
+bool kClassSmartModel::LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical)
+{
+  std::vector<comTObj *> bands;
+  for (comTObj *o : window.Objects())
+    if (vertical ? IsVerticalLaneType(o->cObjOccType) : IsHorizontalLaneType(o->cObjOccType))
+      bands.push_back(o);
+  // A pool wholly holding lanes is fitted round them by the arrangement.
+  std::vector<std::pair<long long, long long>> spans;
+  for (const comTObj *o : bands)
+    if (LanesHeldBy(window, *o, bands, vertical).empty())
+      spans.push_back(vertical ? std::pair<long long, long long>(o->Left, (long long)o->Left + o->Width)
+                               : std::pair<long long, long long>(o->Top, (long long)o->Top + o->Height));
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
+    const auto &[aFrom, aTo] = spans[k];
+    const auto &[bFrom, bTo] = spans[k + 1];
+    const long long shared = std::min(aTo, bTo) - bFrom;
+    if (2 * shared > std::min(aTo - aFrom, bTo - bFrom))
+      return false;
+  }
   return true;
 }
 

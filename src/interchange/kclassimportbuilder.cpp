@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -749,7 +748,6 @@ std::optional<std::vector<int>> kClassImportBuilder::LanesOfPool(int p) const
 
 void kClassImportBuilder::FitPoolsOfLanes()
 {
-  const auto upTo16 = [](long long v) { return int(std::clamp<long long>((v + 15) / 16 * 16, 16, INT_MAX / 2)); };
   for (int p = 0; p < records_.PoolCount(); ++p) {
     comTObj *o = std::size_t(p) < poolObjects_.size() ? poolObjects_[std::size_t(p)] : nullptr;
     if (!o || !poolPlans_[std::size_t(p)].holdsLanes)
@@ -764,14 +762,9 @@ void kClassImportBuilder::FitPoolsOfLanes()
       continue;
     // Round them exactly as the window holds them, its head before theirs;
     // made before them, it lies under them.
-    const bool vertical = poolPlans_[std::size_t(p)].vertical;
-    // Not before the drawing area: its head then lies over theirs.
-    const int low = TfrmModel::kCanvasMarginLow;
-    const QPoint at = vertical ? QPoint(all.left(), std::max(std::min(all.top(), low), all.top() - o->cMetaLane))
-                               : QPoint(std::max(std::min(all.left(), low), all.left() - o->cMetaLane), all.top());
-    o->cResize(upTo16((long long)all.left() + all.width() - at.x()), upTo16((long long)all.top() + all.height() - at.y()),
-               o->cMetaLane);
-    ModelWindow->SetObjectModelPosition(*o, at);
+    const QRect at = kClassSmartModel::PoolRoundLanes(all, o->cMetaLane, poolPlans_[std::size_t(p)].vertical);
+    o->cResize(at.width(), at.height(), o->cMetaLane);
+    ModelWindow->SetObjectModelPosition(*o, at.topLeft());
     o->cPositionChanged = true;
   }
 }

@@ -3,10 +3,6 @@
 #include <QAction>
 #include <QTimer>
 
-#include <algorithm>
-#include <vector>
-
-#include "comtobj.h"
 #include "formcertifyuser.h"
 #include "explorerpanel.h"
 #include "formexportxpdl.h"
@@ -19,47 +15,6 @@
 #include "messageseam.h"
 #include "shellservices.h"
 #include "zodov_functions_messages.h"
-
-namespace {
-
-// Whether the window's lanes of the orientation follow one another along
-// it. The lane arrangement stacks them all in one row; lanes standing side
-// by side over most of their length (a participant drawn beside a lane of
-// another) would pile up in it, so the import leaves them as it drew them.
-bool ImportedLanesFollowOneAnother(TfrmModel &window, bool vertical)
-{
-  std::vector<std::pair<long long, long long>> spans;
-  std::vector<const comTObj *> lanes;
-  for (comTObj *o : window.Objects()) {
-    const int t = o->cObjOccType;
-    if (vertical ? (t == 147 || t == 148 || (t >= 243 && t <= 246)) : (t == 145 || t == 146 || (t >= 239 && t <= 242)))
-      lanes.push_back(o);
-  }
-  // A pool wholly holding lanes is fitted round them by the arrangement.
-  const int poolType = vertical ? 147 : 145;
-  const auto place = [&](const comTObj *o) {
-    return QRect(window.ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight));
-  };
-  for (const comTObj *o : lanes) {
-    const bool holds = o->cObjOccType == poolType && std::any_of(lanes.begin(), lanes.end(), [&](const comTObj *l) {
-                         return l->cObjOccType != poolType && place(o).contains(place(l));
-                       });
-    if (!holds)
-      spans.push_back(vertical ? std::pair<long long, long long>(o->Left, (long long)o->Left + o->Width)
-                               : std::pair<long long, long long>(o->Top, (long long)o->Top + o->Height));
-  }
-  std::sort(spans.begin(), spans.end());
-  for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
-    const auto &[aFrom, aTo] = spans[k];
-    const auto &[bFrom, bTo] = spans[k + 1];
-    const long long shared = std::min(aTo, bTo) - bFrom;
-    if (2 * shared > std::min(aTo - aFrom, bTo - bFrom))
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 class kMdiInterchangeHost : public kInterchangeHost, public kInterchangeImportHost {
  public:
@@ -216,10 +171,10 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // name: the lanes reach them as they reach its tasks.
     const QStringList held = importForm ? importForm->Builder.TextOccIds : QStringList();
     if (actFormatHorzLanes->isEnabled()) {
-      if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, false))
+      if (!importForm || kClassSmartModel::LanesFollowOneAnother(*access, false))
         ArrangeLanes(false, apart, held);
     } else if (actFormatVertLanes->isEnabled()) {
-      if (!importForm || ImportedLanesFollowOneAnother(*CurrentModelWindow, true))
+      if (!importForm || kClassSmartModel::LanesFollowOneAnother(*access, true))
         ArrangeLanes(true, apart, held);
     }
     if (!InterchangeHost().SaveOpenModelLayout())
