@@ -691,8 +691,11 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
     return leaveOut(plan.why);
   x = plan.x;
   y = plan.y;
-  w = plan.width;
-  h = plan.height;
+  // At least a step of the window's: it gives a band of less than a
+  // quarter step its type's size round its centre, over its neighbours.
+  constexpr int kLeastBand = 16;
+  w = plan.width >= 1 ? std::max(plan.width, kLeastBand) : plan.width;
+  h = plan.height >= 1 ? std::max(plan.height, kLeastBand) : plan.height;
   bool cut = false;
   name = FitName(name, "dbObject", cut);
   const int hd = plan.holdsLanes ? PoolHead() : LaneHead();
@@ -792,6 +795,26 @@ struct Span {
 constexpr long long kSwimlaneMarginAlong = 48;
 constexpr long long kSwimlaneMarginAcross = 64;
 
+// Whether a pool or lane lists drawn elements and stands round none of
+// their centres.
+bool HoldsNoneItLists(const kInterchangeRecords &records, bool pool, int index, const std::array<Span, 2> &region,
+                      const std::vector<std::optional<QRect>> &nodes)
+{
+  const std::optional<std::vector<int>> listed = records.SwimlaneNodes(pool, index);
+  if (!listed)
+    return false;
+  bool drawn = false;
+  for (const int k : *listed) {
+    if (k < 0 || std::size_t(k) >= nodes.size() || !nodes[std::size_t(k)])
+      continue;
+    drawn = true;
+    const QPoint c = nodes[std::size_t(k)]->center();
+    if (region[0].Holds(c.x()) && region[1].Holds(c.y()))
+      return false;
+  }
+  return drawn;
+}
+
 }  // namespace
 
 static_assert(kInterchangeAreaEnd == TfrmModel::kCanvasMarginHigh);
@@ -874,10 +897,14 @@ void kClassImportBuilder::PlanSwimlanes()
       const bool noSize = (long long)plan.width + plan.height <= 5 ||
                           (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5);
       const int least = records_.SwimlaneLeastSize();
-      const bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
-                                  InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
-                              !noSize && plan.height >= 1 && record.Height >= least &&
-                                  InsideAlong(plan.y, plan.height)};
+      bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
+                            InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
+                        !noSize && plan.height >= 1 && record.Height >= least && InsideAlong(plan.y, plan.height)};
+      // Drawn round none of the drawn elements it lists (a lane of 6 x 6
+      // or 100 x 5 listing its tasks): its drawing is no band, and it is
+      // sized round them, as one of no size is.
+      if (placed[0] && placed[1] && HoldsNoneItLists(records_, pools, i, region, nodes))
+        placed[0] = placed[1] = false;
       if (placed[0] && placed[1]) {
         // A pool or lane is sized as its places are when its kind's scale
         // is not theirs (no gateway to measure by), where the drawing area
@@ -1042,6 +1069,45 @@ void kClassImportBuilder::PlanSwimlanes()
     made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
   }
   PlanPoolsOfLanes();
+  FindLanesSideBySide();
+}
+
+void kClassImportBuilder::FindLanesSideBySide()
+{
+  // As the file draws them: an empty lane of hardly any length that the
+  // window makes 16 long stands beside nothing.
+  constexpr long long kLeast = 16;
+  for (const bool vertical : {false, true}) {
+    std::vector<std::pair<long long, long long>> spans;
+    for (const bool pools : {true, false}) {
+      const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
+      const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+      for (std::size_t i = 0; i < plans.size() && i < records.size(); ++i) {
+        const SwimlanePlan &plan = plans[i];
+        if ((plan.fate != SwimlanePlan::Drawn && plan.fate != SwimlanePlan::Sized) || plan.holdsLanes)
+          continue;
+        // A pool of lanes stands round them.
+        if (const std::optional<std::vector<int>> lanes = pools ? LanesOfPool(int(i)) : std::vector<int>{};
+            !lanes || !lanes->empty())
+          continue;
+        const std::uint8_t occ = records[i].OccType;
+        if ((occ == 147 || occ == 148) != vertical || occ < 145 || occ > 148)
+          continue;
+        const long long from = vertical ? plan.x : plan.y;
+        const long long length = vertical ? plan.width : plan.height;
+        if (length >= kLeast)
+          spans.push_back({from, from + length});
+      }
+    }
+    std::sort(spans.begin(), spans.end());
+    bool side = false;
+    for (std::size_t k = 0; k + 1 < spans.size() && !side; ++k) {
+      const auto &[aFrom, aTo] = spans[k];
+      const auto &[bFrom, bTo] = spans[k + 1];
+      side = 2 * (std::min(aTo, bTo) - bFrom) > std::min(aTo - aFrom, bTo - bFrom);
+    }
+    LanesSideBySide[vertical ? 1 : 0] = side;
+  }
 }
 
 // A pool round its lanes has a narrower head than theirs, in whole steps
@@ -1317,18 +1383,68 @@ void kClassImportBuilder::PlaceUnplaced()
   // nothing is free.
   if (lanes)
     taken.push_back(drawing);
-  FreeRoom room(kApartCorner, kLast, kApartGap, taken);
   std::vector<comTObj *> noRoom;
-  for (comTObj *o : elsewhere) {
-    QPoint at;
-    if (!room.Take(ModelPlace(*o).size(), at)) {
-      noRoom.push_back(o);
-      continue;
+  const auto placeIn = [&](const std::vector<QRect> &barred, const std::vector<comTObj *> &objects) {
+    FreeRoom room(kApartCorner, kLast, kApartGap, barred);
+    noRoom.clear();
+    for (comTObj *o : objects) {
+      QPoint at;
+      if (!room.Take(ModelPlace(*o).size(), at)) {
+        noRoom.push_back(o);
+        continue;
+      }
+      ModelWindow->SetObjectModelPosition(*o, at);
+      o->cPositionChanged = true;
+      ++Unplaced;
+      ++UnplacedAmong;
     }
-    ModelWindow->SetObjectModelPosition(*o, at);
-    o->cPositionChanged = true;
-    ++Unplaced;
-    ++UnplacedAmong;
+  };
+  placeIn(taken, elsewhere);
+  if (lanes && !noRoom.empty()) {
+    // A band the import sized round what its process draws, where the file
+    // draws none, bars no room to the elements of that process: they go
+    // among what the file draws, as where it has no lanes.
+    QHash<const comTObj *, QString> sized;
+    for (const bool pools : {true, false}) {
+      const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
+      const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
+      const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+      for (std::size_t i = 0; i < made.size() && i < plans.size() && i < records.size(); ++i)
+        if (made[i] && plans[i].fate == SwimlanePlan::Sized)
+          sized.insert(made[i], pools ? records[i].Process : records[i].ParentPool);
+    }
+    QHash<const comTObj *, QString> processOf;
+    for (const Apart &a : unplaced_)
+      processOf.insert(a.object, records_.NodeRecords()[std::size_t(a.node)].Process);
+    std::vector<comTObj *> left = noRoom, out;
+    while (!left.empty()) {
+      const QString process = processOf.value(left.front());
+      std::vector<comTObj *> group, rest;
+      for (comTObj *o : left)
+        (processOf.value(o) == process ? group : rest).push_back(o);
+      // Only a process owning such a band finds more room than before.
+      const bool owns = !process.isEmpty() &&
+                        std::any_of(sized.cbegin(), sized.cend(), [&](const QString &p) { return p == process; });
+      if (!owns) {
+        out.insert(out.end(), group.begin(), group.end());
+        left = std::move(rest);
+        continue;
+      }
+      const QSet<const comTObj *> waitingStill(left.begin(), left.end());
+      std::vector<QRect> barred;
+      barred.reserve(createdObjects_.size());
+      for (comTObj *o : createdObjects_) {
+        if (waitingStill.contains(o))
+          continue;
+        if (const auto band = sized.constFind(o); band != sized.cend() && *band == process)
+          continue;
+        barred.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+      }
+      placeIn(barred, group);
+      out.insert(out.end(), noRoom.begin(), noRoom.end());
+      left = std::move(rest);
+    }
+    noRoom = std::move(out);
   }
   TakeOutApart(noRoom);
 }
@@ -1677,6 +1793,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   DrawingAbove = false;
   UnplacedOccIds.clear();
   TextOccIds.clear();
+  LanesSideBySide[0] = LanesSideBySide[1] = false;
   unplaced_.clear();
   apart_.clear();
   NodesLeftOut.clear();

@@ -93,6 +93,10 @@ class kClassImportBuilder {
   // The text boxes it placed where the file draws them: the lane
   // arrangement counts them with what the lanes hold.
   QStringList TextOccIds;
+  // Whether the last run's file draws lanes of the orientation side by
+  // side (over more than half their length, each of a length the window
+  // keeps): the lane arrangement, stacking them, would pile them.
+  bool LanesSideBySide[2] = {false, false};  // horizontal, vertical
   // What the last run could not build, one line each as the end box names
   // it: the elements the reader left out and those the model has no place
   // or rule for, the connectors with an end at one of them, and the other
@@ -140,6 +144,8 @@ class kClassImportBuilder {
   // Decides where each pool and lane goes before any is made (below).
   void PlanSwimlanes();
   void PlanPoolsOfLanes();
+  // LanesSideBySide from the plans.
+  void FindLanesSideBySide();
   int PoolHead() const;
   // The lanes a pool holds; none when a lane copied from it stands for it.
   std::optional<std::vector<int>> LanesOfPool(int pool) const;

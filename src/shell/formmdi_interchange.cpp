@@ -170,11 +170,13 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // Its text boxes stand where the file draws them, in the lane they
     // name: the lanes reach them as they reach its tasks.
     const QStringList held = importForm ? importForm->Builder.TextOccIds : QStringList();
+    // Lanes the file draws side by side stay as the import drew them:
+    // stacking them would pile them.
     if (actFormatHorzLanes->isEnabled()) {
-      if (!importForm || kClassSmartModel::LanesFollowOneAnother(*access, false))
+      if (!importForm || !importForm->Builder.LanesSideBySide[0])
         ArrangeLanes(false, apart, held);
     } else if (actFormatVertLanes->isEnabled()) {
-      if (!importForm || kClassSmartModel::LanesFollowOneAnother(*access, true))
+      if (!importForm || !importForm->Builder.LanesSideBySide[1])
         ArrangeLanes(true, apart, held);
     }
     if (!InterchangeHost().SaveOpenModelLayout())

@@ -1,0 +1,283 @@
+// Forms beside those the lane generators draw, imported through the
+// Importar page's commands on SQLite and MariaDB and judged as the dialog
+// stores the model and as the lane arrangement after it leaves it: a lane
+// that lists its elements but is drawn of hardly any size is sized round
+// them; an empty lane of hardly any length beside its neighbour does not
+// keep the arrangement from running; elements the file draws nowhere all
+// find room when the only lane is one the import sized round what it holds.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMap>
+
+#include <string>
+#include <vector>
+
+#include "../interchange/bpmnlanesgenerated.h"
+#include "../interchange/interchangetestutil.h"
+#include "formimportmodel.h"
+#include "formmodel.h"
+#include "kdbmidas_functions.h"
+#include "mdiimportdialog.h"
+#include "testsupport.h"
+
+using namespace shelltest;
+
+namespace {
+
+namespace gen = bpmnlanesgen;
+
+// The window sizes a lane in steps of 16, reaching up to 15 into the next;
+// the lane arrangement makes each lane reach 12 into the next.
+constexpr int kKeptSeam = 12 + 15;
+const QString kSuccess = QStringLiteral("   Modelo importado com sucesso");
+
+struct KeptRow {
+  int occ = 0;
+  QRect place;
+};
+
+std::string KeptText(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class MdiLanesKept : public MdiImportDialogTest {
+ protected:
+  void SetUp() override { StartOn(QStringLiteral("zorv_mdi_laneskept")); }
+
+  // The open model's occurrences by their object's name.
+  QMap<QString, KeptRow> Rows()
+  {
+    QMap<QString, KeptRow> out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+      const QString name = q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+      EXPECT_FALSE(out.contains(name)) << name.toStdString();
+      out.insert(name, {q.Field(1).toInt(),
+                        QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
+    }
+    q.Close();
+    return out;
+  }
+  // Runs the command with the file: stored takes the model as the dialog
+  // leaves it, told every box shown.
+  void Import(QAction *action, const QByteArray &file, const QString &name)
+  {
+    zorvtest::MessageLog().clear();
+    stored.clear();
+    RunImport(action, interchangetest::WriteFixture(file, name), {}, [&](TfrmImportModel &) { stored = Rows(); });
+    told.clear();
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      told += r.text + u'\n';
+  }
+  // Each element inside the band of the lane owning it and in no other
+  // lane's band but for the seam; one line per fault.
+  static QStringList InTheirLanes(const QMap<QString, KeptRow> &rows, const QMap<QString, QString> &owners)
+  {
+    QStringList faults;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+      if (!rows.contains(it.key()) || !rows.contains(it.value())) {
+        faults << it.key() + QStringLiteral(" or its lane ") + it.value() + QStringLiteral(" not stored");
+        continue;
+      }
+      const QRect e = rows.value(it.key()).place, lane = rows.value(it.value()).place;
+      if (!lane.contains(e))
+        faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " outside its lane " +
+                                         it.value().toStdString() + " " + KeptText(lane));
+      for (auto b = rows.cbegin(); b != rows.cend(); ++b)
+        if ((b->occ == 146 || b->occ == 148) && b.key() != it.value() &&
+            b->place.adjusted(kKeptSeam, kKeptSeam, -kKeptSeam, -kKeptSeam).intersects(e))
+          faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " in the lane " +
+                                           b.key().toStdString() + " " + KeptText(b->place));
+    }
+    return faults;
+  }
+
+  QMap<QString, KeptRow> stored;
+  QString told;
+  int models = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MdiLanesKept, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+// Drawn at half the methodology's sizes: the size conversion doubles them.
+gen::SizeOf HalfSizes(const kClassMethodology &m)
+{
+  return [&m](gen::Kind k) {
+    const int type = k == gen::Kind::Task ? 190 : k == gen::Kind::Event ? 170 : k == gen::Kind::Gateway ? 154 : 140;
+    return m.GetObjectTypeSize(std::uint8_t(type)) / 2;
+  };
+}
+
+// The elements of each lane of the participants, by name, to their lane's.
+QMap<QString, QString> Owners(const std::vector<gen::Participant> &parts)
+{
+  QMap<QString, QString> out;
+  for (const gen::Participant &p : parts)
+    for (const gen::Lane &l : p.lanes)
+      for (const gen::Node &n : l.nodes)
+        out.insert(n.name, l.name);
+  return out;
+}
+
+// A BPMN lane listing its elements (flowNodeRef) but drawn 6 x 6, 100 x 5
+// or 3 x 2 where the file draws it is sized round them: each of them in
+// it and in no other lane, after the dialog and after the arrangement,
+// "sucesso" (before, drawn 6 x 6 or 100 x 5 it was stored 64 x 16 at its
+// corner and its elements lay in no lane).
+TEST_P(MdiLanesKept, ALaneThatListsItsElementsButIsDrawnOfHardlyAnySizeIsSizedRoundThem)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const QSize drawn : {QSize(6, 6), QSize(100, 5), QSize(3, 2)})
+    for (const int which : {0, 1}) {
+      SCOPED_TRACE(
+          QStringLiteral("lane %1 drawn %2 x %3").arg(which + 1).arg(drawn.width()).arg(drawn.height()).toStdString());
+      gen::Form form;
+      form.lanes = 2;
+      std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+      gen::Lane &lane = parts[0].lanes[std::size_t(which)];
+      lane.bounds = QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                        .arg(lane.place.x())
+                        .arg(lane.place.y())
+                        .arg(drawn.width())
+                        .arg(drawn.height());
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Pequena %1").arg(++models)));
+      Import(M().actImportBPMN, gen::File(parts), QStringLiteral("pequena.bpmn"));
+      EXPECT_EQ(afterStatus, kSuccess);
+      EXPECT_EQ(told, QString());
+      const QMap<QString, QString> owners = Owners(parts);
+      EXPECT_EQ(InTheirLanes(stored, owners).join(u'\n').toStdString(), "") << "after the dialog";
+      EXPECT_EQ(InTheirLanes(Rows(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
+      EXPECT_TRUE(Rows().value(parts[0].name).place.contains(Rows().value(lane.name).place));
+    }
+}
+
+// An empty lane kept (drawn 3 x 3 or 1,570 x 2 over its neighbour's end,
+// which the window makes 16 high, so that it overlaps it) does not keep
+// the lane arrangement after the import from running: the neighbour's task
+// drawn past the end of its lane lies in it after the arrangement, as it
+// did before (the import skipped the arrangement, the task outside every
+// lane under "sucesso"). Lanes that the file draws side by side (a
+// participant beside another's lane) are still left as drawn.
+TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArrangementToRun)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const QSize drawn : {QSize(3, 3), QSize(1570, 2)}) {
+    SCOPED_TRACE(QStringLiteral("empty lane %1 x %2").arg(drawn.width()).arg(drawn.height()).toStdString());
+    gen::Form form;
+    form.lanes = 2;
+    std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+    gen::Participant &p = parts[0];
+    // The last task of the second lane drawn past that lane's end.
+    gen::Node &far = p.lanes[1].nodes.back();
+    far.place.moveLeft(p.lanes[1].place.right() + 20);
+    gen::Lane empty;
+    empty.id = QStringLiteral("A_vazia");
+    empty.name = QStringLiteral("L vazia");
+    empty.bounds = QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                       .arg(p.place.x() + 30)
+                       .arg(p.place.bottom() - 7)
+                       .arg(drawn.width())
+                       .arg(drawn.height());
+    p.lanes.push_back(empty);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Vazia %1").arg(++models)));
+    Import(M().actImportBPMN, gen::File(parts), QStringLiteral("vazia.bpmn"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told, QString());
+    ASSERT_TRUE(stored.contains(empty.name));
+    const QMap<QString, KeptRow> arranged = Rows();
+    EXPECT_EQ(InTheirLanes(arranged, Owners(parts)).join(u'\n').toStdString(), "") << "after the arrangement";
+    // Stacked: each lane after the one before.
+    QList<QRect> bands;
+    for (const gen::Lane &l : p.lanes)
+      bands << arranged.value(l.name).place;
+    for (int k = 0; k + 1 < bands.size(); ++k)
+      EXPECT_TRUE(bands[k + 1].top() > bands[k].top() && bands[k].bottom() + 1 - bands[k + 1].top() <= kKeptSeam)
+          << KeptText(bands[k]) << " " << KeptText(bands[k + 1]);
+  }
+  // A participant drawn beside the first's lane: both stay where the
+  // import put them.
+  gen::Form beside;
+  beside.lanes = 2;
+  beside.second = gen::Second::Beside;
+  const std::vector<gen::Participant> parts = gen::Generate(beside, HalfSizes(M().Methodology));
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Ao lado")));
+  Import(M().actImportBPMN, gen::File(parts), QStringLiteral("lado.bpmn"));
+  EXPECT_EQ(afterStatus, kSuccess);
+  const QMap<QString, KeptRow> after = Rows();
+  for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+    EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+}
+
+// 3,000 tasks the first diagram draws nowhere beside two drawn at the far
+// corners of the drawing area, in a participant the diagram does not draw
+// or in a lane no diagram draws listing the two: the import sizes the lane
+// round the corners, over the whole area, and yet places every undrawn
+// task in the free room between them, none over another nor over a
+// corner, none named, "sucesso", after the dialog and after the
+// arrangement (before, 2,890 were left out "sem lugar no diagrama nem
+// espaço livre no modelo", where the arrangement then left room).
+TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  constexpr int kUndrawn = 3000;
+  for (const bool lane : {false, true}) {
+    SCOPED_TRACE(lane ? "a lane listing the corners" : "a participant without lanes");
+    QString tasks = QStringLiteral("<bpmn2:task id=\"c1\" name=\"Canto 1\"/><bpmn2:task id=\"c2\" name=\"Canto 2\"/>");
+    for (int i = 1; i <= kUndrawn; ++i)
+      tasks += QStringLiteral("<bpmn2:task id=\"t%1\" name=\"Tarefa %1\"/>").arg(i);
+    const QString lanes = lane ? QStringLiteral("<bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Raia\">"
+                                                "<bpmn2:flowNodeRef>c1</bpmn2:flowNodeRef><bpmn2:flowNodeRef>c2"
+                                                "</bpmn2:flowNodeRef></bpmn2:lane></bpmn2:laneSet>")
+                               : QString();
+    const QByteArray file =
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
+                        "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                        "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                        "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" id=\"d\"><bpmn2:collaboration id=\"c\">"
+                        "<bpmn2:participant id=\"pt\" name=\"Loja\" processRef=\"P1\"/></bpmn2:collaboration>"
+                        "<bpmn2:process id=\"P1\">") +
+         lanes + tasks +
+         QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">"
+                        "<bpmndi:BPMNShape id=\"c1_\" bpmnElement=\"c1\"><dc:Bounds x=\"100\" y=\"100\" width=\"96\" "
+                        "height=\"56\"/></bpmndi:BPMNShape><bpmndi:BPMNShape id=\"c2_\" bpmnElement=\"c2\">"
+                        "<dc:Bounds x=\"15800\" y=\"15800\" width=\"96\" height=\"56\"/></bpmndi:BPMNShape>"
+                        "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
+            .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Cantos %1").arg(++models)));
+    Import(M().actImportBPMN, file, QStringLiteral("cantos.bpmn"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told.toStdString(),
+              "Modelo importado.\r\n\r\n3000 elementos não têm lugar no primeiro diagrama do arquivo e foram postos "
+              "lado a lado abaixo do desenho e nos espaços livres da área de desenho.\n");
+    for (const QMap<QString, KeptRow> &rows : {stored, Rows()}) {
+      std::vector<QRect> laid;
+      for (int i = 1; i <= kUndrawn; ++i) {
+        const QString name = QStringLiteral("Tarefa %1").arg(i);
+        ASSERT_TRUE(rows.contains(name)) << name.toStdString();
+        const QRect r = rows.value(name).place;
+        EXPECT_TRUE(r.left() >= TfrmModel::kCanvasMarginLow && r.top() >= TfrmModel::kCanvasMarginLow &&
+                    r.right() < TfrmModel::kCanvasMarginHigh && r.bottom() < TfrmModel::kCanvasMarginHigh)
+            << name.toStdString() << " " << KeptText(r);
+        for (const char *corner : {"Canto 1", "Canto 2"})
+          EXPECT_FALSE(r.intersects(rows.value(QLatin1String(corner)).place)) << name.toStdString();
+        laid.push_back(r);
+      }
+      std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+      int overlaps = 0;
+      for (std::size_t i = 0; i < laid.size(); ++i)
+        for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
+          overlaps += laid[i].intersects(laid[j]) ? 1 : 0;
+      EXPECT_EQ(overlaps, 0);
+    }
+  }
+}
+
+}  // namespace
