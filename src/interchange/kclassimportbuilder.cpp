@@ -1863,6 +1863,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       kAdoQuery namesQuery(ModelWindow->Connection());
       kModelHost &modelHost = ModelWindow->Host();
       kObjectNameBook names(namesQuery, modelHost.Methodology(), modelHost.CurrentProjectID());
+      // A name is the file's as it writes it, " #1" and all.
+      names.KeepNumbers(true);
       struct Kept {
         TfrmModel &window;
         ~Kept()

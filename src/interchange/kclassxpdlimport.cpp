@@ -578,11 +578,34 @@ void kClassXPDLImport::ReadPools(int section)
 
 void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
 {
+  QSet<QString> laneIds;
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e))
+      if (tree_.Node(e).code == kLane)
+        laneIds.insert(XmlAttribute(tree_.Node(e), u"Id"));
+  // A lane holding lanes of the file (NestedLane) stands for them: the
+  // model keeps lanes side by side, never one in another. It is named, the
+  // lanes it holds read in its place.
+  const auto holdsLanes = [&](int e) {
+    for (int c = tree_.FirstChild(e); c >= 0; c = tree_.NextSibling(e, c))
+      if (tree_.Node(c).code == kOther && AsciiEqualsNoCase(tree_.LocalName(c), u"NestedLane")) {
+        const QString nested = XmlAttribute(tree_.Node(c), u"LaneId");
+        if (!nested.isEmpty() && nested != XmlAttribute(tree_.Node(e), u"Id") && laneIds.contains(nested))
+          return true;
+      }
+    return false;
+  };
   for (const int section : sections)
     for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
       if (tree_.Node(e).code != kLane)
         continue;
       NoteSwimlane(e, QStringLiteral("raia"));
+      if (holdsLanes(e)) {
+        LeftOutNodes.push_back({XmlAttribute(tree_.Node(e), u"Id"),
+                                InterchangeDecodeName(XmlAttribute(tree_.Node(e), u"Name")), QStringLiteral("raia"),
+                                QStringLiteral("contém outras raias, importadas no seu lugar")});
+        continue;
+      }
       xpdl_Object lane;
       bool unplaced = false;
       if (!ReadNodeGraphics(e, lane, &unplaced))
@@ -795,11 +818,13 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
       if (!why.isEmpty())
         LeftOutNodes.push_back({Lanes[l].Id, Lanes[l].Name, QStringLiteral("raia"), why});
     }
+  // A pool so dropped holds nothing the file draws: named so.
   for (size_t p = 0; p < Pools.size(); ++p)
     if (dropPool[p]) {
-      const QString why = Pools[p].Fault.isEmpty() ? poolFrames_.value(Pools[p].Id).why : Pools[p].Fault;
-      if (!why.isEmpty())
-        LeftOutNodes.push_back({Pools[p].Id, Pools[p].Name, QStringLiteral("pool"), why});
+      QString why = Pools[p].Fault.isEmpty() ? poolFrames_.value(Pools[p].Id).why : Pools[p].Fault;
+      if (why.isEmpty())
+        why = QStringLiteral("sem posição no arquivo e sem elementos");
+      LeftOutNodes.push_back({Pools[p].Id, Pools[p].Name, QStringLiteral("pool"), why});
     }
   // What stays, by its new index.
   std::vector<int> laneAt(Lanes.size(), -1), poolAt(Pools.size(), -1);

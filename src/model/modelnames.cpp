@@ -190,7 +190,7 @@ bool kObjectNameBook::MakeUnique(QString &name, comTObj &object)
   try {
     if (!NeedsUniqueName(methodology_, name, object))
       return true;
-    const QString base = StripNameNumber(name, false);
+    const QString base = keepNumbers_ ? name : StripNameNumber(name, false);
     const Type *t = Read(object.cObjectType);
     if (!t) {
       name = base;

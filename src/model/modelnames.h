@@ -43,6 +43,9 @@ class kObjectNameBook {
   void Written(const comTObj &object, const QString &groupId);
   // Rows were written behind the book's back: read again when next needed.
   void Forget();
+  // Names kept with their " #n" tail (an import's, as its file writes
+  // them); numbered only where another object of the project has one.
+  void KeepNumbers(bool keep) { keepNumbers_ = keep; }
 
  private:
   struct Type {
@@ -59,6 +62,7 @@ class kObjectNameBook {
   QString projectId_;
   std::map<std::uint8_t, Type> types_;
   QSet<QString> groups_;
+  bool keepNumbers_ = false;
 };
 
 // The hover hint of an object: the type's name for free texts and titles,

@@ -280,4 +280,141 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
   }
 }
 
+QByteArray XpdlOf(const QString &pools, const QString &processes)
+{
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\" Name=\"Gerado\">\n"
+                         "<PackageHeader><XPDLVersion>2.2</XPDLVersion><Vendor>Gerador</Vendor></PackageHeader>\n"
+                         "<Pools>\n") +
+          pools + QStringLiteral("</Pools>\n<WorkflowProcesses>\n") + processes +
+          QStringLiteral("</WorkflowProcesses>\n</Package>\n"))
+      .toUtf8();
+}
+
+QString XGraphics(int x, int y, int w, int h, const QString &lane = QString())
+{
+  return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"G\" Width=\"%3\" Height=\"%4\"%5>"
+                        "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+      .arg(x).arg(y).arg(w).arg(h)
+      .arg(lane.isEmpty() ? QString() : QStringLiteral(" LaneId=\"%1\"").arg(lane));
+}
+
+QString XTask(const QString &id, const QString &name, int x, int y, const QString &lane)
+{
+  return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Implementation><Task/></Implementation>%3</Activity>\n")
+      .arg(id, name, XGraphics(x, y, 90, 60, lane));
+}
+
+
+// An XPDL lane holding lanes of the file (NestedLane) stands for them, as a
+// BPMN lane holding a childLaneSet does: the lanes it holds are read in its
+// place, each with its task in it after the dialog and after the
+// arrangement, and the holding lane is named with that reason (before, it
+// was kept over them, piling, or without a place dropped without a word).
+TEST_P(MdiLanesKept, AnXpdlLaneHoldingNestedLanesIsNamedAndTheLanesItHoldsAreRead)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const bool placed : {true, false}) {
+    SCOPED_TRACE(placed ? "pool and lanes placed" : "pool and lanes without a place");
+    const auto g = [&](int x, int y, int w, int h) { return placed ? XGraphics(x, y, w, h) : QString(); };
+    // Without a place an element's place is from its lane's corner.
+    const auto task = [&](const char *id, const char *name, int x, int y, int laneY, const char *lane) {
+      return XTask(QLatin1String(id), QString::fromUtf8(name), x, placed ? y : y - laneY, QLatin1String(lane));
+    };
+    const QString pools =
+        QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\"><Lanes>"
+                       "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                       "<Lane Id=\"L2\" Name=\"Grupo\" ParentPool=\"P1\"><NestedLane LaneId=\"L3\"/>"
+                       "<NestedLane LaneId=\"L4\"/>%2</Lane>"
+                       "<Lane Id=\"L3\" Name=\"Balcão\" ParentPool=\"P1\">%3</Lane>"
+                       "<Lane Id=\"L4\" Name=\"Site\" ParentPool=\"P1\">%4</Lane>"
+                       "</Lanes>%5</Pool>\n")
+            .arg(g(0, 0, 900, 150), g(0, 150, 900, 300), g(30, 150, 870, 150), g(30, 300, 870, 150),
+                 g(0, 0, 900, 450));
+    const QString processes = QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Loja\"><Activities>") +
+                              task("t1", "Vender", 100, 40, 0, "L1") + task("t2", "Atender", 150, 190, 150, "L3") +
+                              task("t3", "Publicar", 150, 340, 300, "L4") +
+                              QStringLiteral("</Activities></WorkflowProcess>\n");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Aninhadas %1").arg(++models)));
+    Import(M().actImportXPDL, XpdlOf(pools, processes), QStringLiteral("aninhadas.xpdl"));
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(told.toStdString(), "Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não importado:\r\n"
+                                  "raia \"Grupo\": contém outras raias, importadas no seu lugar\n");
+    EXPECT_FALSE(stored.contains(QStringLiteral("Grupo")));
+    const QMap<QString, QString> owners{{QStringLiteral("Vender"), QStringLiteral("Vendas")},
+                                        {QStringLiteral("Atender"), QStringLiteral("Balcão")},
+                                        {QStringLiteral("Publicar"), QStringLiteral("Site")}};
+    EXPECT_EQ(InTheirLanes(stored, owners).join(u'\n').toStdString(), "") << "after the dialog";
+    EXPECT_EQ(InTheirLanes(Rows(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
+  }
+}
+
+// An XPDL pool the file gives no place nor size, without lanes and whose
+// process holds nothing, is named with that reason beside a pool that the
+// file draws (before, it was dropped without a word under "sucesso").
+TEST_P(MdiLanesKept, APlacelessXpdlPoolHoldingNothingIsNamed)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const char *graphics : {"", "<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"G\" FillColor=\"-1\"/>"
+                                   "</NodeGraphicsInfos>"}) {
+    SCOPED_TRACE(*graphics ? "colours only" : "no graphics");
+    const QString pools =
+        QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\"><Lanes>"
+                       "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane></Lanes>%2</Pool>\n"
+                       "<Pool Id=\"P2\" Name=\"Vazia\" Process=\"w2\" BoundaryVisible=\"true\"><Lanes/>%3</Pool>\n")
+            .arg(XGraphics(0, 0, 900, 150), XGraphics(0, 0, 900, 150), QLatin1String(graphics));
+    const QString processes = QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Loja\"><Activities>") +
+                              XTask(QStringLiteral("t1"), QStringLiteral("Vender"), 100, 40, QStringLiteral("L1")) +
+                              QStringLiteral("</Activities></WorkflowProcess>\n<WorkflowProcess Id=\"w2\" "
+                                             "Name=\"Vazia\"/>\n");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Vazia %1").arg(++models)));
+    Import(M().actImportXPDL, XpdlOf(pools, processes), QStringLiteral("vazia.xpdl"));
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(told.toStdString(), "Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não importado:\r\n"
+                                  "pool \"Vazia\": sem posição no arquivo e sem elementos\n");
+    EXPECT_EQ(QStringList(stored.keys()).join(u',').toStdString(), "Loja,Vendas,Vender");
+  }
+}
+
+// Pool, lane and task names ending " #n" come back exactly as the file
+// writes them, XPDL and BPMN alike (before, "Piscina #1" was stored
+// "Piscina" under "sucesso": the numbering the model gives copies of a name
+// took the tail for its own).
+TEST_P(MdiLanesKept, NamesEndingInANumberAreKeptAsTheFileWritesThem)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  const QStringList names{QStringLiteral("Piscina #1"), QStringLiteral("Raia #2"), QStringLiteral("Raia #10"),
+                          QStringLiteral("Tarefa #3"), QStringLiteral("Tarefa #04")};
+  const QString pools =
+      QStringLiteral("<Pool Id=\"P1\" Name=\"Piscina #1\" Process=\"w1\" BoundaryVisible=\"true\"><Lanes>"
+                     "<Lane Id=\"L1\" Name=\"Raia #2\" ParentPool=\"P1\">%1</Lane>"
+                     "<Lane Id=\"L2\" Name=\"Raia #10\" ParentPool=\"P1\">%2</Lane></Lanes>%3</Pool>\n")
+          .arg(XGraphics(0, 0, 900, 150), XGraphics(0, 150, 900, 150), XGraphics(0, 0, 900, 300));
+  const QString processes = QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Piscina #1\"><Activities>") +
+                            XTask(QStringLiteral("t1"), QStringLiteral("Tarefa #3"), 100, 40, QStringLiteral("L1")) +
+                            XTask(QStringLiteral("t2"), QStringLiteral("Tarefa #04"), 100, 190, QStringLiteral("L2")) +
+                            QStringLiteral("</Activities></WorkflowProcess>\n");
+  gen::Form form;
+  form.lanes = 2;
+  std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+  parts[0].name = names[0];
+  parts[0].lanes[0].name = names[1];
+  parts[0].lanes[1].name = names[2];
+  parts[0].lanes[0].nodes[0].name = names[3];
+  parts[0].lanes[1].nodes[0].name = names[4];
+  for (const bool xpdl : {true, false}) {
+    SCOPED_TRACE(xpdl ? "XPDL" : "BPMN");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Numeradas %1").arg(++models)));
+    Import(xpdl ? M().actImportXPDL : M().actImportBPMN, xpdl ? XpdlOf(pools, processes) : gen::File(parts),
+           xpdl ? QStringLiteral("numeradas.xpdl") : QStringLiteral("numeradas.bpmn"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told, QString());
+    for (const QString &name : names)
+      EXPECT_TRUE(stored.contains(name)) << name.toStdString() << " among "
+                                         << QStringList(stored.keys()).join(u',').toStdString();
+    EXPECT_EQ(stored.value(names[0]).occ, 145);
+    EXPECT_EQ(stored.value(names[1]).occ, 146);
+  }
+}
+
 }  // namespace
