@@ -156,12 +156,16 @@ void TfrmMDI::actInsertSpaceVerticalExecute() { OpenSpace(*this, true); }
 bool TfrmMDI::ReapplyLaneFormat()
 {
   // The lane commands take their own undo snapshots. A model with lanes of
-  // both directions enables neither.
+  // both directions enables neither; lanes side by side are left unstacked.
   if (actFormatHorzLanes && actFormatHorzLanes->isEnabled()) {
+    if (LanesStandSideBySide(false))
+      return false;
     actFormatHorzLanes->trigger();
     return true;
   }
   if (actFormatVertLanes && actFormatVertLanes->isEnabled()) {
+    if (LanesStandSideBySide(true))
+      return false;
     actFormatVertLanes->trigger();
     return true;
   }

@@ -18,6 +18,8 @@
 #include "kmodelhost.h"
 #include "kmodelwindowaccess.h"
 #include "hourglassguard.h"
+#include "zodov_functions_messages.h"
+#include "kclasssmartmodel.h"
 #include "modeleditbracket.h"
 #include "modeltaborder.h"
 #include "zodov_functions_geometry.h"
@@ -99,8 +101,27 @@ void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const 
   UpdateActionStates();
 }
 
-void TfrmMDI::actFormatHorzLanesExecute() { ArrangeLanes(false); }
-void TfrmMDI::actFormatVertLanesExecute() { ArrangeLanes(true); }
+bool TfrmMDI::LanesStandSideBySide(bool vertical)
+{
+  kModelWindowAccess *access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
+  return access && !kClassSmartModel::LanesFollowOneAnother(*access, vertical);
+}
+
+// The arrangement stacks all lanes in one row: lanes standing side by side
+// (pools beside one another) would pile in it, so it leaves them and says so.
+void TfrmMDI::ArrangeLanesByHand(bool vertical)
+{
+  if (CurrentModelWindow && LanesStandSideBySide(vertical)) {
+    MsgShowWarning(QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado (de pools "
+                                  "lado a lado), que a organização empilharia umas sobre as outras."));
+    UpdateActionStates();
+    return;
+  }
+  ArrangeLanes(vertical);
+}
+
+void TfrmMDI::actFormatHorzLanesExecute() { ArrangeLanesByHand(false); }
+void TfrmMDI::actFormatVertLanesExecute() { ArrangeLanesByHand(true); }
 
 // ---- Spacing level.
 

@@ -417,4 +417,53 @@ TEST_P(MdiLanesKept, NamesEndingInANumberAreKeptAsTheFileWritesThem)
   }
 }
 
+// "Lanes horizontais" and "Lanes verticais" run by hand on lanes standing
+// side by side (a participant drawn beside the first's lane, rows or
+// columns) leave every lane and pool where it stands and say why in a
+// warning box (before, they piled them without a word: a lane made 16 high,
+// another spread over the neighbouring pool's tasks). On lanes that follow
+// one another the command arranges them, without a box.
+TEST_P(MdiLanesKept, TheLaneCommandsLeaveLanesSideBySideWhereTheyStandAndSaySo)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  const QString why = QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado (de pools "
+                                     "lado a lado), que a organização empilharia umas sobre as outras.");
+  for (const bool vertical : {false, true})
+    for (const gen::Second second : {gen::Second::Beside, gen::Second::Below}) {
+      const bool side = second == gen::Second::Beside;
+      SCOPED_TRACE(std::string(vertical ? "columns" : "rows") + (side ? ", a participant beside a lane" : ", below"));
+      gen::Form form;
+      form.orientation = vertical ? gen::Orientation::Columns : gen::Orientation::Rows;
+      form.lanes = 2;
+      form.second = second;
+      const std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Comando %1").arg(++models)));
+      Import(M().actImportBPMN, gen::File(parts), QStringLiteral("comando.bpmn"));
+      ASSERT_EQ(afterStatus, kSuccess);
+      const QMap<QString, KeptRow> before = Rows();
+      QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
+      ASSERT_TRUE(command->isEnabled());
+      zorvtest::MessageLog().clear();
+      command->trigger();
+      ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
+      const QMap<QString, KeptRow> after = Rows();
+      if (side) {
+        ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+        EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+        EXPECT_EQ(zorvtest::MessageLog().back().text, why);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+          EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+      } else {
+        EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+      }
+      // Every element in its own lane (the participant without lanes is
+      // its own).
+      QMap<QString, QString> owners = Owners(parts);
+      for (const gen::Participant &p : parts)
+        for (const gen::Node &n : p.nodes)
+          owners.insert(n.name, p.name);
+      EXPECT_EQ(InTheirLanes(after, owners).join(u'\n').toStdString(), "");
+    }
+}
+
 }  // namespace
