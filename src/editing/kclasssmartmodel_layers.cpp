@@ -209,9 +209,18 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
     const double single = vertical ? (x1 - x0) * f : (y1 - y0) * f;
     lengths[0] = std::max(int(single), vertical ? 544 : 368);
   } else {
+    // The pool holding each lane, if any.
+    QHash<const comTObj *, const comTObj *> poolOf;
+    for (const PoolOfLanes &p : pools)
+      for (const comTObj *l : p.held)
+        poolOf.insert(l, p.pool);
     for (std::size_t i = 0; i + 1 < lanes.size(); ++i) {
-      // Each lane reaches the next one and overlaps it by 12.
-      const int len = int((along(lanes[i + 1].object) - along(lanes[i].object)) * f) + 12;
+      // Each lane reaches the next one and overlaps it by 12; the last of a
+      // pool ends before the next pool's first lane, in whole steps, so that
+      // its pool's row, fitted round it, stays out of the next pool.
+      const int distance = int((along(lanes[i + 1].object) - along(lanes[i].object)) * f);
+      const bool poolEnds = !pools.empty() && poolOf.value(lanes[i].object) != poolOf.value(lanes[i + 1].object);
+      const int len = poolEnds ? distance / 16 * 16 : distance + 12;
       lengths[i] = len <= 0 ? -96 : len;  // -96: the type's default size
     }
     const std::size_t last = lanes.size() - 1;
@@ -237,7 +246,24 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   if (!pools.empty())
     for (const Lane &l : lanes)
       window->SetObjectModelPosition(*l.object, window->ObjectModelPosition(*l.object));
-  for (const PoolOfLanes &p : pools) {
+  // A pool's row rounded up past the next pool's first lane starts as
+  // much earlier, where that leaves the pool before it alone.
+  std::vector<const PoolOfLanes *> inOrder;
+  for (const PoolOfLanes &p : pools)
+    inOrder.push_back(&p);
+  const auto alongOf = [&](const QRect &r) { return vertical ? r.left() : r.top(); };
+  const auto endOf = [&](const QRect &r) { return vertical ? r.left() + r.width() : r.top() + r.height(); };
+  const auto firstAlong = [&](const PoolOfLanes &p) {
+    int first = INT_MAX;
+    for (const comTObj *l : p.held)
+      first = std::min(first, alongOf(place(l)));
+    return first;
+  };
+  std::stable_sort(inOrder.begin(), inOrder.end(),
+                   [&](const PoolOfLanes *a, const PoolOfLanes *b) { return firstAlong(*a) < firstAlong(*b); });
+  int previousEnd = TfrmModel::kCanvasMarginLow + 1;
+  for (const PoolOfLanes *pp : inOrder) {
+    const PoolOfLanes &p = *pp;
     QRect all;
     int zMin = INT_MAX;
     for (const comTObj *l : p.held) {
@@ -245,7 +271,15 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
       zMin = std::min(zMin, l->cZOrder);
     }
     comTObj *o = p.pool;
-    const QRect at = PoolRoundLanes(all, o->cMetaLane, vertical);
+    QRect at = PoolRoundLanes(all, o->cMetaLane, vertical);
+    int next = INT_MAX;
+    for (const Lane &l : lanes)
+      if (std::find(p.held.begin(), p.held.end(), l.object) == p.held.end() &&
+          alongOf(place(l.object)) >= endOf(all) - 1 && alongOf(place(l.object)) > alongOf(all))
+        next = std::min(next, alongOf(place(l.object)));
+    if (const int over = endOf(at) - next; next != INT_MAX && over > 0 && alongOf(at) - over >= previousEnd)
+      at.translate(vertical ? -over : 0, vertical ? 0 : -over);
+    previousEnd = std::max(previousEnd, endOf(at));
     o->cResize(at.width(), at.height(), o->cMetaLane);
     window->SetObjectModelPosition(*o, at.topLeft());
     o->cZOrder = std::min(o->cZOrder, zMin - 1);

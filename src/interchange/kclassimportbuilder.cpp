@@ -698,7 +698,7 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   h = plan.height >= 1 ? std::max(plan.height, kLeastBand) : plan.height;
   bool cut = false;
   name = FitName(name, "dbObject", cut);
-  const int hd = plan.holdsLanes ? PoolHead() : LaneHead();
+  const int hd = plan.holdsLanes ? (plan.head > 0 ? plan.head : PoolHead()) : LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
     w = InterchangeSaturated((long long)w + hd / 2);
@@ -1155,12 +1155,29 @@ void kClassImportBuilder::PlanPoolsOfLanes()
       plan.why = QStringLiteral("nenhuma raia sua importada");
       continue;
     }
-    // Its head before the lanes' heads, within the drawing area: it is
-    // fitted round them once they are made.
+    // Its head before the lanes' heads, within the drawing area and over
+    // no other pool's lanes: narrower, in whole steps, where they stand
+    // closer. It is fitted round them once they are made.
+    long long room = PoolHead();
+    for (int l = 0; l < records_.LaneCount(); ++l) {
+      const SwimlanePlan &other = lanePlans_[std::size_t(l)];
+      if ((other.fate != SwimlanePlan::Drawn && other.fate != SwimlanePlan::Sized) ||
+          std::find(lanes->begin(), lanes->end(), l) != lanes->end())
+        continue;
+      const xpdl_Object &lane = records_.LaneRecords()[std::size_t(l)];
+      const bool v = lane.OccType == 147 || lane.OccType == 148;
+      const long long r = (long long)other.x + other.width + (v ? 0 : hd / 2);
+      const long long b = (long long)other.y + other.height + (v ? hd / 2 : 0);
+      if (vertical && other.x < right && r > left && b <= top)
+        room = std::min(room, top - b);
+      else if (!vertical && other.y < bottom && b > top && r <= left)
+        room = std::min(room, left - r);
+    }
+    plan.head = room >= PoolHead() ? PoolHead() : int(std::max<long long>(16, room / 16 * 16));
     if (vertical)
-      top = std::max<long long>(top - PoolHead(), TfrmModel::kCanvasMarginLow + 1);
+      top = std::max<long long>(top - plan.head, TfrmModel::kCanvasMarginLow + 1);
     else
-      left = std::max<long long>(left - PoolHead(), TfrmModel::kCanvasMarginLow + 1);
+      left = std::max<long long>(left - plan.head, TfrmModel::kCanvasMarginLow + 1);
     plan.x = InterchangeSaturated(left);
     plan.y = InterchangeSaturated(top);
     plan.width = InterchangeSaturated(right - left - (vertical ? 0 : hd / 2));

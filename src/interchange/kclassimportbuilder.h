@@ -260,8 +260,10 @@ class kClassImportBuilder {
     enum Fate { Skipped, Drawn, Sized, Named } fate = Skipped;
     int x = 0, y = 0, width = 0, height = 0;
     QString why;
-    // A pool its lanes stand for: a pool row around them.
+    // A pool its lanes stand for: a pool row around them, its head as wide
+    // as the room before them allows.
     bool holdsLanes = false, vertical = false;
+    int head = 0;
   };
   std::vector<SwimlanePlan> poolPlans_, lanePlans_;
   // What each pool and lane was made as.

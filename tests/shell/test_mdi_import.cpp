@@ -1225,17 +1225,18 @@ TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabase
       QStringLiteral("<xpdl:Transition Id=\"F5\" To=\"T2\" Name=\"Volta\">%1</xpdl:Transition>\n").arg(route);
 
   // The file as drawn: the lanes as the command's arrangement leaves them
-  // (their pool round them, its head before theirs), the nodes where the
-  // file puts them, at the sizes the import converts to.
+  // (their pool round them, its head before theirs, the last of them and
+  // the pool ending where "Cliente", a lane of another pool, starts), the
+  // nodes where the file puts them, at the sizes the import converts to.
   const QStringList drawnRows{QStringLiteral("C Evento inicial -> Receber pedido"),
                               QStringLiteral("C Receber pedido -> Pedido"),
                               QStringLiteral("C Receber pedido -> Separar"),
                               QStringLiteral("C Separar -> Evento final"),
                               QStringLiteral("O Cliente 20/146 at 98,960 992x256"),
-                              QStringLiteral("O Estoque 20/146 at 98,464 992x512"),
+                              QStringLiteral("O Estoque 20/146 at 98,464 992x496"),
                               QStringLiteral("O Evento final 180/180 at 960,220 64x64"),
                               QStringLiteral("O Evento inicial 160/160 at 220,220 64x64"),
-                              QStringLiteral("O Loja 20/145 at 35,128 1056x848"),
+                              QStringLiteral("O Loja 20/145 at 35,128 1056x832"),
                               QStringLiteral("O Pedido 140/140 at 680,576 128x112"),
                               QStringLiteral("O Receber pedido 190/190 at 376,196 192x112"),
                               QStringLiteral("O Separar 190/190 at 656,196 192x112"),

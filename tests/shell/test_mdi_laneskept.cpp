@@ -466,4 +466,50 @@ TEST_P(MdiLanesKept, TheLaneCommandsLeaveLanesSideBySideWhereTheyStandAndSaySo)
     }
 }
 
+// Pools drawn 10 units apart, each with lanes (rows side by side, columns
+// one above the other): each pool row holds its own lanes and lies over no
+// other pool's lanes or row, after the dialog and after the arrangement
+// (before, the row's head reached 44 units over the neighbour's lanes).
+TEST_P(MdiLanesKept, APoolRowNeverLiesOverAnotherPoolsLanesOrRow)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const int form : {0, 1, 2}) {
+    const bool vertical = form == 1;
+    SCOPED_TRACE(form == 0   ? "rows, one pool beside the other"
+                 : form == 1 ? "columns, one pool above the other"
+                             : "rows, one pool above the other");
+    const gen::SizeOf size = HalfSizes(M().Methodology);
+    std::vector<gen::Participant> parts;
+    parts.push_back(
+        gen::Make(QStringLiteral("A"), QStringLiteral("Loja"), QPoint(100, 80), vertical, 2, false, 2, 0, size));
+    const QRect a = parts[0].place;
+    const QPoint next = form == 0 ? QPoint(a.right() + 11, a.y()) : QPoint(a.x(), a.bottom() + 11);
+    parts.push_back(gen::Make(QStringLiteral("B"), QStringLiteral("Banco"), next, vertical, 2, false, 2, 1, size));
+    for (gen::Participant &p : parts)
+      p.horizontal = vertical ? QStringLiteral("false") : QStringLiteral("true");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Pools %1").arg(++models)));
+    Import(M().actImportBPMN, gen::File(parts), QStringLiteral("pools.bpmn"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    for (const QMap<QString, KeptRow> &rows : {stored, Rows()}) {
+      for (const gen::Participant &p : parts) {
+        ASSERT_TRUE(rows.contains(p.name));
+        const QRect row = rows.value(p.name).place;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+          if (it->occ < 145 || it->occ > 148 || it.key() == p.name)
+            continue;
+          const bool own =
+              std::any_of(p.lanes.begin(), p.lanes.end(), [&](const gen::Lane &l) { return l.name == it.key(); });
+          if (own)
+            EXPECT_TRUE(row.contains(it->place)) << p.name.toStdString() << " " << KeptText(row) << " "
+                                                 << it.key().toStdString() << " " << KeptText(it->place);
+          else
+            EXPECT_FALSE(row.intersects(it->place)) << p.name.toStdString() << " " << KeptText(row) << " over "
+                                                    << it.key().toStdString() << " " << KeptText(it->place);
+        }
+      }
+      EXPECT_EQ(InTheirLanes(rows, Owners(parts)).join(u'\n').toStdString(), "");
+    }
+  }
+}
+
 }  // namespace
