@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "approvedrecords.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formimportvisio.h"
@@ -22,6 +23,7 @@
 #include "messageseam.h"
 #include "testsupport.h"
 #include "visioimporthosts.h"
+#include "visiooutcome.h"
 #include "vsdximportsupport.h"
 
 namespace {
@@ -416,6 +418,8 @@ class VisioGroupForms : public vsdximport::ImportDialogTest {
   }
 
   QTemporaryDir dir;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("visio/records/groups-visio.txt")};
 };
 
 const char *RulesName(Rules r)
@@ -434,9 +438,11 @@ TEST_P(VisioGroupForms, EveryTextAGroupHoldsIsKeptAtItsShapeOrNamedAndEveryLineW
       QStringList mapped;
       TfrmModel *w = Import(form.drawing, rules, mapped);
       ASSERT_TRUE(w) << zorvtest::MessageLog().size();
+      record.Add(QString::fromStdString(f.what + ", " + RulesName(rules)), vsdximport::VisioImportOutcome(*w));
       Check(*w, form.nodes, form.lineTexts, mapped);
     }
   }
+  record.Check();
 }
 
 TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
@@ -447,8 +453,10 @@ TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
       QStringList mapped;
       TfrmModel *w = Import(f.drawing, rules, mapped);
       ASSERT_TRUE(w);
+      record.Add(QString::fromStdString(f.what + ", " + RulesName(rules)), vsdximport::VisioImportOutcome(*w));
       Check(*w, f.nodes, f.texts, mapped);
     }
+  record.Check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioGroupForms,
