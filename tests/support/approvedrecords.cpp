@@ -252,6 +252,15 @@ void ApprovedRecord::Check()
     return;
   }
   const QString where = QFileInfo(path_).fileName() + QStringLiteral(", section ") + section_;
+  // A case that ran no form has nothing to keep: its section is dropped.
+  if (now.empty() && file.find(section_) == file.end())
+    return;
+  if (Updating() && now.empty()) {
+    file.erase(section_);
+    if (!WriteRecordFile(path_, file, error))
+      ADD_FAILURE() << error.toStdString();
+    return;
+  }
   if (Updating()) {
     // Both databases write the same section in one run: the second must
     // find what the first wrote.

@@ -34,10 +34,12 @@ class ApprovedRecord {
   void Add(const QString &form, const QString &outcome);
   void Add(const QString &form, const QStringList &lines);
   // Compares the section with the file, or writes it under
-  // ZORV_UPDATE_RECORDS=1.
+  // ZORV_UPDATE_RECORDS=1. A case that added no form passes when the file
+  // has no section for it (an update drops the section it had).
   void Check();
 
   const QString &Section() const { return section_; }
+  int Forms() const { return int(forms_.size()); }
   static bool Updating();
   // The running test case's name without its parameter's name.
   static QString CurrentCaseName();

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "../model/modeltestsupport.h"
+#include "approvedrecords.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formimportvisio.h"
@@ -29,6 +30,7 @@
 #include "testsupport.h"
 #include "vsdxexport.h"
 #include "visioimporthosts.h"
+#include "visiooutcome.h"
 #include "xlsxfixtures.h"
 #include "vsdximportsupport.h"
 #include "zodov_functions_escape.h"
@@ -467,8 +469,28 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
            SqlCountRows(repo->query, QStringLiteral("dbConnectorOcc"), {QStringLiteral("ModelID = ?"), {model}});
   }
 
+  // Every import of a case against its approved outcome, named by its
+  // place in the case and its rules.
+  void RecordImport(const TfrmModel &w, const QList<std::pair<const char *, int>> &rules, bool sizeOption)
+  {
+    QStringList mapped;
+    for (const auto &[kind, type] : rules)
+      mapped << QStringLiteral("%1=%2").arg(QLatin1String(kind)).arg(type);
+    record.Add(QStringLiteral("import %1 (%2%3)")
+                   .arg(record.Forms() + 1)
+                   .arg(mapped.join(QStringLiteral(", ")), sizeOption ? QString() : QStringLiteral("; sem tamanhos")),
+               vsdximport::VisioImportOutcome(w));
+  }
+  void TearDown() override
+  {
+    if (!IsSkipped())
+      record.Check();
+    ImportDialogTest::TearDown();
+  }
+
   QTemporaryDir dir;
   QString drawing, model;
+  zorvtest::ApprovedRecord record{QStringLiteral("visio/records/visio-dialog.txt")};
   // The boxes shown since the log was last cleared.
   static QStringList Messages()
   {
@@ -558,6 +580,7 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     dlg->actActionsEvaluateExecute();
     zorvtest::MessageLog().clear();
     dlg->actExecuteExecute();
+    RecordImport(*w, rules, sizeOption);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
     dlg->ckbRuleSize->setChecked(true);
