@@ -207,6 +207,13 @@ std::vector<Form> Forms()
                  Nesting::Flat,
                  Lines::Glued,
                  {QStringLiteral("Conferir estoque"), QStringLiteral("Responsável: Ana")}});
+  // A group of the task master holding a note typed before its task.
+  out.push_back({"the task master holding a note typed before its task",
+                 {Leaf::Plain, Leaf::Task},
+                 Holder::Master,
+                 Nesting::Flat,
+                 Lines::Unglued,
+                 {QStringLiteral("Observação"), QStringLiteral("Aprovar pedido")}});
   // A captioned group holding many tasks, the lines glued to the first and
   // the last: more named than the box shows.
   out.push_back({"a captioned group holding nine tasks",
@@ -261,6 +268,17 @@ std::vector<LineForm> LineForms()
                          Line(32, 3, 1.6 - past, 8, 3.4 + past, 8, QStringLiteral("sobre"))});
     out.push_back({"a connector over a rectangle, " + std::to_string(int(past * 96)) + " pixels past both outlines",
                    d, {QStringLiteral("sobre")}, beside});
+  }
+  // The same connector stopping short of both outlines by 4 to 10 pixels:
+  // named, as a line on the page ending short is.
+  for (const int shortBy : {4, 6, 10}) {
+    Drawing d = base();
+    const double inches = shortBy / double(kVisioPixelsPerInch);
+    d.shapes += Grouped(30, 0, FrameOver(1.5, 7.8, 3.5, 8.2, false),
+                        {Box(31, 0, 2.5, 8, 2, 0.4),
+                         Line(32, 3, 1.6 + inches, 8, 3.4 - inches, 8, QStringLiteral("aquém"))});
+    out.push_back({"a connector over a rectangle, " + std::to_string(shortBy) + " pixels short of both outlines", d,
+                   {QStringLiteral("aquém")}, beside});
   }
   // A frame around a group holding only a line, whose ends stop inside it.
   for (const bool framed : {true, false}) {
