@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMap>
 
@@ -226,6 +227,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
         return int(QDialog::Rejected);
       zorvtest::ShowForTest(*form);
       form->SetFileName(path);
+      form->ckbRuleSizes->setChecked(sizes);
       form->actExecute->trigger();
       status = form->StatusText();
       form->hide();
@@ -269,7 +271,8 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Destino %1").arg(models + 1)));
     OpenModel();
     zorvtest::MessageLog().clear();
-    RunImport(M().actImportXPDL, path, {}, [&](TfrmImportModel &) {
+    RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(sizes); },
+              [&](TfrmImportModel &) {
       dialogOutcome = Outcome(Rows(), Relationships(), QString(), QString());
     });
     QString told;
@@ -370,6 +373,8 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
   }
 
   bool earlier = false;
+  // Both dialogs' size conversion.
+  bool sizes = true;
   int models = 0, runs = 0;
   QString original, dialogOutcome;
 };
@@ -504,6 +509,27 @@ TEST_P(MdiXpdlRoundTrip, EveryRowComesBackInItsLaneAndPoolWithItsKindAndColour)
                 << outcome.toStdString() << "\n";
   }
   EXPECT_EQ(runs, int(forms.size()));
+}
+
+// Without the size conversion in either dialog: places as the model keeps them.
+TEST_P(MdiXpdlRoundTrip, EveryRowComesBackWithoutTheSizeConversion)
+{
+  sizes = false;
+  int n = 0;
+  for (const Form &form : Forms()) {
+    if (form.name.find("colorido") != std::string::npos)
+      continue;
+    const int parts = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    QString outcome;
+    Run(form, outcome);
+    if (HasFatalFailure())
+      return;
+    if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > parts)
+      std::cout << "---- " << form.name << "\n" << original.toStdString() << "\n==== imported\n"
+                << outcome.toStdString() << "\n";
+    ++n;
+  }
+  EXPECT_EQ(runs, n);
 }
 
 // The same files as an earlier version wrote them, every pool under the one
