@@ -29,7 +29,9 @@
 #include "kclasssmartmodel.h"
 #include "kdbmidas_functions.h"
 #include "kzorv_methodology_docks.h"
+#include "approvedrecords.h"
 #include "mdiimportdialog.h"
+#include "mdiimportoutcome.h"
 #include "testsupport.h"
 #include "zodov_functions_colors.h"
 
@@ -274,6 +276,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(sizes); },
               [&](TfrmImportModel &) {
       dialogOutcome = Outcome(Rows(), Relationships(), QString(), QString());
+      dialogStored = StoredModelOutcome(M().qryAux2, model);
     });
     QString told;
     for (const MsgRequest &m : zorvtest::MessageLog())
@@ -286,6 +289,11 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
       Check(form, before, after, relationshipsBefore, relationshipsAfter, told);
     ++runs;
     outcome = Outcome(after, relationshipsAfter, afterStatus, told);
+    // The stored rows as every import's record keeps them, then this
+    // generator's own lines with the swimlanes' colours.
+    QStringList lines = MdiImportOutcome(afterStatus, dialogStored, StoredModelOutcome(M().qryAux2, model));
+    lines << outcome.split(u'\n', Qt::SkipEmptyParts);
+    record.Add(QString::fromStdString(form.name), lines);
   }
 
   void Check(const Form &form, const std::vector<Row> &before, const std::vector<Row> &after,
@@ -377,6 +385,9 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
   bool sizes = true;
   int models = 0, runs = 0;
   QString original, dialogOutcome;
+  QStringList dialogStored;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("shell/records/xpdl-roundtrip.txt")};
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, MdiXpdlRoundTrip, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
@@ -509,6 +520,7 @@ TEST_P(MdiXpdlRoundTrip, EveryRowComesBackInItsLaneAndPoolWithItsKindAndColour)
                 << outcome.toStdString() << "\n";
   }
   EXPECT_EQ(runs, int(forms.size()));
+  record.Check();
 }
 
 // Without the size conversion in either dialog: places as the model keeps them.
@@ -530,6 +542,7 @@ TEST_P(MdiXpdlRoundTrip, EveryRowComesBackWithoutTheSizeConversion)
     ++n;
   }
   EXPECT_EQ(runs, n);
+  record.Check();
 }
 
 // The same files as an earlier version wrote them, every pool under the one
@@ -549,6 +562,7 @@ TEST_P(MdiXpdlRoundTrip, AFileOfAnEarlierVersionReadsAsItAlwaysDid)
     ++n;
   }
   EXPECT_EQ(runs, n);
+  record.Check();
 }
 
 }  // namespace
