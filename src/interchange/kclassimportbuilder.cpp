@@ -1168,9 +1168,14 @@ void kClassImportBuilder::PlanPoolsOfLanes()
       const bool v = lane.OccType == 147 || lane.OccType == 148;
       const long long r = (long long)other.x + other.width + (v ? 0 : hd / 2);
       const long long b = (long long)other.y + other.height + (v ? hd / 2 : 0);
-      if (vertical && other.x < right && r > left && b <= top)
+      // Before its lanes, beside them over more than a step (a band the
+      // window rounds a step into them leaves no room at all).
+      constexpr long long kStep = 16;
+      if (vertical && std::min(r, right) - std::max<long long>(other.x, left) > kStep && b <= top + kStep &&
+          other.y < top)
         room = std::min(room, top - b);
-      else if (!vertical && other.y < bottom && b > top && r <= left)
+      else if (!vertical && std::min(b, bottom) - std::max<long long>(other.y, top) > kStep && r <= left + kStep &&
+               other.x < left)
         room = std::min(room, left - r);
     }
     plan.head = room >= PoolHead() ? PoolHead() : int(std::max<long long>(16, room / 16 * 16));
