@@ -62,7 +62,8 @@ set(ZORV_OWN_UNITS
 # (CHANGED, the default) it is compiled only when it or a file it reads
 # changed since the commit where this checkout's branch left the main line
 # (own-files-changed.txt, written here); otherwise only its preprocessor
-# runs, through the precompiled header, for those dependencies (0.04 s).
+# runs, through the precompiled header, for those dependencies (0.04 to
+# 0.3 s a file; its compile takes 1 to 5 s).
 # ALL compiles every one, OFF none. Measured in README.
 set(ZORV_CHECK_OWN_FILES CHANGED CACHE STRING
     "Which files that follow another in their unit are compiled on their own in a new build folder: CHANGED, ALL or OFF")

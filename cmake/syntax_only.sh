@@ -37,7 +37,8 @@ if [ "$changed" != ALL ] && [ "$(head -n1 "$changed")" != ALL ] && [ -n "$out" ]
   plain=("${args[@]}")
   [ "${plain[0]##*/}" = ccache ] && plain=("${plain[@]:1}")
   "${plain[@]}" -E -fpch-preprocess -o /dev/null || exit
-  grep -qxF -f <(tr '\n' '\0' <"$changed" | xargs -0 -r realpath -m --) <(names "$dep") || compile=0
+  read=$(names "$dep")
+  grep -qxF -f <(tr '\n' '\0' <"$changed" | xargs -0 -r realpath -m --) <<<"$read" || compile=0
 fi
 if [ "$compile" = 1 ]; then
   "$@" -fsyntax-only || exit
