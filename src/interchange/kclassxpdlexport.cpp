@@ -4,6 +4,7 @@
 #include "kclassxpdlexport.h"
 
 #include <QFileInfo>
+#include <QRect>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <algorithm>
@@ -41,6 +42,11 @@ QString Attr(const char *name, int value) { return Attr(name, QString::number(va
 QString MisteryAttr()
 {
   return u' ' + QLatin1String(kClassXPDLExport::kNamespacePrefix) + QStringLiteral(":Mistery=\"true\"");
+}
+
+QString PoolRowAttr()
+{
+  return u' ' + QLatin1String(kClassXPDLExport::kNamespacePrefix) + QStringLiteral(":PoolRow=\"true\"");
 }
 
 QString StoredDateText(const QVariant &value)
@@ -652,14 +658,14 @@ std::vector<const kClassXPDLExport::OccRow *> kClassXPDLExport::PoolRows() const
   pools.reserve(size_t(PoolOccIDs.size()));
   for (const QString &id : PoolOccIDs)
     pools.push_back(FindOccurrence(id));
+  for (const WrapperPool &wrapper : Wrappers)
+    pools.push_back(&wrapper.place);
   return pools;
 }
 
 int kClassXPDLExport::OwningPool(const OccRow *node, const std::vector<const OccRow *> &pools) const
 {
-  if (WrapperWritten)
-    return 0;
-  if (PoolOccIDs.isEmpty())
+  if (pools.empty())
     return -1;
   if (!node)
     return 0;
@@ -754,11 +760,14 @@ bool kClassXPDLExport::FWritePools()
   Line = QStringLiteral("  <Pools>");
   FWriteLine();
   FWriteMainPool();
+  int minX = 0, minY = 0, maxRight = 0, maxBottom = 0;
   if (PoolCount == 0) {
     const QString name = FGetModelName(*LookupQuery, ModelID);
-    int minX = 0, minY = 0, maxRight = 0, maxBottom = 0;
     FLoadLanes(*LookupQuery, ModelID, minX, minY, maxRight, maxBottom);
-    FWriteWrapperPool(name, minX, minY, maxRight, maxBottom);
+    std::vector<int> lanes(static_cast<size_t>(LaneCount), 0);
+    for (int i = 0; i < LaneCount; ++i)
+      lanes[size_t(i)] = i;
+    FWriteWrapperPools(name, lanes, true);
   } else {
     for (int i = 0; i < PoolCount; ++i) {
       // The pool's row as the run read it, with its object; else its query.
@@ -767,12 +776,122 @@ bool kClassXPDLExport::FWritePools()
       QString name, description;
       if (pool && pool->hasObject)
         FWritePool(PoolOccIDs[i], pool->name, pool->description, pool->x, pool->y, pool->width, pool->height,
-                   pool->color, 0, PoolProcessIDs[i]);
+                   pool->color, pool->color, PoolProcessIDs[i]);
       else if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
-        FWritePool(PoolOccIDs[i], name, description, x, y, w, h, color, 0, PoolProcessIDs[i]);
+        FWritePool(PoolOccIDs[i], name, description, x, y, w, h, color, color, PoolProcessIDs[i]);
     }
+    // A lane in no pool row (one that stands for a pool of its own) is
+    // written too, in a pool round such lanes.
+    FLoadLanes(*LookupQuery, ModelID, minX, minY, maxRight, maxBottom);
+    const std::vector<int> outside = LanesOutsidePools();
+    if (!outside.empty())
+      FWriteWrapperPools(FGetModelName(*LookupQuery, ModelID), outside, false);
   }
+  PoolCount = int(PoolOccIDs.size() + qsizetype(Wrappers.size()));
+  ++PoolStamp;
   Line = QStringLiteral("  </Pools>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::IsVerticalSwimlane(int occurrenceType)
+{
+  switch (occurrenceType) {
+  case 147: case 148: case 243: case 244: case 245: case 246:
+    return true;
+  default:
+    return false;
+  }
+}
+
+std::vector<int> kClassXPDLExport::LanesOutsidePools() const
+{
+  std::vector<QRect> pools;
+  for (const QString &key : PoolOccIDs) {
+    if (const OccRow *pool = FindOccurrence(key)) {
+      pools.emplace_back(pool->x, pool->y, pool->width, pool->height);
+      continue;
+    }
+    int type = 0, x = 0, y = 0, w = 0, h = 0, color = 0;
+    QString name, description;
+    if (const_cast<kClassXPDLExport *>(this)->FGetOccurrence(key, type, name, description, x, y, w, h, color))
+      pools.emplace_back(x, y, w, h);
+  }
+  // Inside as the pool's own lanes are taken: wholly, borders included.
+  const auto inside = [](const QRect &pool, qint64 x, qint64 y, qint64 w, qint64 h) {
+    return x >= pool.x() && x + w <= qint64(pool.x()) + pool.width() && y >= pool.y() &&
+           y + h <= qint64(pool.y()) + pool.height();
+  };
+  std::vector<int> outside;
+  for (int i = 0; i < LaneCount; ++i)
+    if (std::none_of(pools.begin(), pools.end(), [&](const QRect &pool) {
+          return inside(pool, LaneX[i], LaneY[i], LaneWidth[i], LaneHeight[i]);
+        }))
+      outside.push_back(i);
+  return outside;
+}
+
+void kClassXPDLExport::FWriteWrapperPools(const QString &modelName, const std::vector<int> &lanes, bool alwaysOne)
+{
+  std::vector<int> rows, columns;
+  for (const int i : lanes)
+    (IsVerticalSwimlane(LaneTypes.value(i)) ? columns : rows).push_back(i);
+  if (!rows.empty() || (alwaysOne && columns.empty()))
+    FWriteWrapperPoolOf(modelName, rows, false);
+  if (!columns.empty())
+    FWriteWrapperPoolOf(modelName, columns, true);
+}
+
+bool kClassXPDLExport::FWriteWrapperPoolOf(const QString &modelName, const std::vector<int> &lanes, bool vertical)
+{
+  int minX = 0, minY = 0, maxRight = 0, maxBottom = 0;
+  for (size_t k = 0; k < lanes.size(); ++k) {
+    const int i = lanes[k];
+    minX = k ? std::min(minX, LaneX[i]) : LaneX[i];
+    minY = k ? std::min(minY, LaneY[i]) : LaneY[i];
+    maxRight = k ? std::max(maxRight, LaneX[i] + LaneWidth[i]) : LaneX[i] + LaneWidth[i];
+    maxBottom = k ? std::max(maxBottom, LaneY[i] + LaneHeight[i]) : LaneY[i] + LaneHeight[i];
+  }
+  const QString poolId = QStringLiteral("P") + GuidCreateText();
+  const QString processId = QStringLiteral("W") + GuidCreateText();
+  const QString name = FXmlText(modelName);
+  WrapperWritten = true;
+  if (Wrappers.empty()) {
+    WrapperPoolName = name;
+    WrapperProcessID = processId;
+  }
+  // The head 50 units before the lanes: left of rows, above columns.
+  WrapperPool wrapper{name, poolId, processId, OccRow{}};
+  wrapper.place.x = vertical ? minX : minX - 50;
+  wrapper.place.y = vertical ? minY - 50 : minY;
+  wrapper.place.width = vertical ? maxRight - minX : maxRight - minX + 50;
+  wrapper.place.height = vertical ? maxBottom - minY + 50 : maxBottom - minY;
+  wrapper.place.hasObject = true;
+  Wrappers.push_back(wrapper);
+  PoolCount = int(PoolOccIDs.size() + qsizetype(Wrappers.size()));
+  ++PoolStamp;
+  const QString boundary = !lanes.empty() || FModelHasLanes() ? QStringLiteral("true") : QStringLiteral("false");
+  Line = Ind(5) + QStringLiteral("<Pool") + Attr("Id", FFormatId(poolId)) + Attr("Name", name) +
+         Attr("Process", FFormatId(processId)) + Attr("BoundaryVisible", boundary) +
+         (vertical ? Attr("Orientation", "VERTICAL") : QString()) + MisteryAttr() + u'>';
+  FWriteLine();
+  Line = Ind(6) + QStringLiteral("<Lanes>");
+  FWriteLine();
+  // Each row reaches the pool's right edge, each column its bottom.
+  for (const int i : lanes)
+    if (vertical)
+      FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], LaneWidth[i], maxBottom - LaneY[i], LaneColors.value(i),
+                            poolId);
+    else
+      FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], maxRight - LaneX[i], LaneHeight[i], LaneColors.value(i),
+                            poolId);
+  Line = Ind(6) + QStringLiteral("</Lanes>");
+  FWriteLine();
+  double px = 1, py = 1;
+  FGetPositionFactors(px, py);
+  Line = NodeGraphicsText(6, TruncMul(wrapper.place.x, px), TruncMul(wrapper.place.y, px),
+                          TruncMul(wrapper.place.width, px), TruncMul(wrapper.place.height, px), FColorText(0),
+                          QStringLiteral("-1")) +
+         Ind(4) + QStringLiteral("</Pool>");
   return FWriteLine();
 }
 
@@ -784,6 +903,8 @@ bool kClassXPDLExport::FLoadPools()
   PoolOccIDs.clear();
   PoolNames.clear();
   PoolProcessIDs.clear();
+  PoolTypes.clear();
+  Wrappers.clear();
   WrapperWritten = false;
   ++PoolStamp;
   // Top to bottom, then left to right: the first pool also takes the nodes
@@ -795,8 +916,8 @@ bool kClassXPDLExport::FLoadPools()
   }
   // Pools sharing a place come by their key, so that every export of a
   // model, on either database, lists them alike.
-  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
-                                   "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
+  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObjectOcc.ObjectOccType "
+                                   "FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
                                    "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
                                    "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX, dbObjectOcc.ObjectOccID"),
             {ModelID}))
@@ -804,6 +925,7 @@ bool kClassXPDLExport::FLoadPools()
   for (; !Query->Eof(); Query->Next()) {
     PoolOccIDs.append(VariantToText(Query->Field(0)));
     PoolNames.append(VariantToText(Query->Field(1)));
+    PoolTypes.insert(PoolOccIDs.last(), VariantToInt(Query->Field(2)));
     PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
   }
   PoolCount = int(PoolOccIDs.size());
@@ -839,6 +961,7 @@ bool kClassXPDLExport::FPoolsFromRead()
   for (const auto &pool : pools) {
     PoolOccIDs.append(pool.second->first);
     PoolNames.append(pool.second->second->name);
+    PoolTypes.insert(pool.second->first, pool.second->second->occType);
     PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
   }
   return true;
@@ -871,8 +994,11 @@ bool kClassXPDLExport::FLoadLanes(kAdoQuery &query, const QString &modelId, int 
   LaneY.clear();
   LaneHeight.clear();
   LaneWidth.clear();
+  LaneColors.clear();
+  LaneTypes.clear();
   minX = minY = maxRight = maxBottom = 0;
-  if (!Open(query, QStringLiteral("SELECT dbObject.Name, PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc, "
+  if (!Open(query, QStringLiteral("SELECT dbObject.Name, PositionX, PositionY, SizeX, SizeY, dbObjectOcc.Color, "
+                                  "dbObjectOcc.ObjectOccType FROM dbObjectOcc, "
                                   "dbObject WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN "
                                   "(146,148,241,242,245,246) AND dbObjectOcc.ObjectID = dbObject.ObjectID "
                                   "ORDER BY PositionY, PositionX"),
@@ -897,6 +1023,8 @@ bool kClassXPDLExport::FLoadLanes(kAdoQuery &query, const QString &modelId, int 
     LaneY.append(y);
     LaneWidth.append(w);
     LaneHeight.append(h);
+    LaneColors.append(VariantToInt(query.Field(5)));
+    LaneTypes.append(VariantToInt(query.Field(6)));
   }
   LaneCount = int(LaneNames.size());
   return LaneCount > 0;
@@ -918,6 +1046,13 @@ bool kClassXPDLExport::FWriteWrapperPool(const QString &modelName, int minX, int
   const QString name = FXmlText(modelName);
   PoolCount = 1;
   WrapperWritten = true;
+  WrapperPool wrapper{name, poolId, processId, OccRow{}};
+  wrapper.place.x = minX - 50;
+  wrapper.place.y = minY;
+  wrapper.place.width = maxRight - minX + 50;
+  wrapper.place.height = maxBottom - minY;
+  wrapper.place.hasObject = true;
+  Wrappers.assign(1, wrapper);
   ++PoolStamp;
   WrapperPoolName = name;
   WrapperProcessID = processId;
@@ -950,6 +1085,16 @@ bool kClassXPDLExport::FWriteWrapperPoolLane(const QString &laneName, int x, int
                     poolId);
 }
 
+bool kClassXPDLExport::FWriteWrapperPoolLane(const QString &laneName, int x, int y, int width, int height,
+                                             int color, const QString &poolId)
+{
+  int fill = color, border = 0, standard = 0;
+  // The standard colours give a lane its border; its fill is the model's.
+  FGetTypeColors(146, border, standard);
+  return FWriteLane(QStringLiteral("L") + GuidCreateText(), laneName, QString(), x, y, width, height, border, fill,
+                    poolId);
+}
+
 bool kClassXPDLExport::FGetOccurrence(const QString &key, int &objectType, QString &name, QString &description,
                                       int &x, int &y, int &width, int &height, int &color)
 {
@@ -977,7 +1122,9 @@ bool kClassXPDLExport::FWritePool(const QString &poolKey, const QString &name, c
 {
   Line = Ind(4) + QStringLiteral("<Pool") + Attr("Id", FFormatId(poolKey)) +
          Attr("Name", StrNormalizeBlanks(FXmlText(name))) + Attr("Process", FFormatId(processId)) +
-         Attr("BoundaryVisible", "true") + MisteryAttr() + u'>';
+         Attr("BoundaryVisible", "true") +
+         (IsVerticalSwimlane(PoolTypes.value(poolKey)) ? Attr("Orientation", "VERTICAL") : QString()) +
+         MisteryAttr() + PoolRowAttr() + u'>';
   FWriteLine();
   FWritePoolLanes(poolKey);
   FConvertBounds(2, x, y, width, height);
@@ -996,8 +1143,9 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
     Line = Ind(6) + QStringLiteral("<Lanes>");
     FWriteLine();
     for (const auto &[key, lane] : lanes) {
-      int border = 0, fill = lane->color;
-      FGetTypeColors(lane->occType, border, fill);
+      int border = 0, fill = lane->color, standard = 0;
+      // The standard colours give a lane its border; its fill is the model's.
+      FGetTypeColors(lane->occType, border, standard);
       FWriteLane(*key, lane->name, lane->description, lane->x, lane->y, lane->width, lane->height, border, fill,
                  poolKey);
     }
@@ -1028,8 +1176,8 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
   Line = Ind(6) + QStringLiteral("<Lanes>");
   FWriteLine();
   for (; !Query->Eof(); Query->Next()) {
-    int border = 0, fill = VariantToInt(Query->Field(8));
-    FGetTypeColors(VariantToInt(Query->Field(1)), border, fill);
+    int border = 0, fill = VariantToInt(Query->Field(8)), standard = 0;
+    FGetTypeColors(VariantToInt(Query->Field(1)), border, standard);
     FWriteLane(VariantToText(Query->Field(0)), VariantToText(Query->Field(2)), VariantToText(Query->Field(3)),
                VariantToInt(Query->Field(4)), VariantToInt(Query->Field(5)), VariantToInt(Query->Field(6)),
                VariantToInt(Query->Field(7)), border, fill, poolKey);

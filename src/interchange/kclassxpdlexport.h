@@ -95,6 +95,9 @@ class kClassXPDLExport {
   bool FModelHasLanes();
   bool FWriteWrapperPool(const QString &modelName, int minX, int minY, int maxRight, int maxBottom);
   bool FWriteWrapperPoolLane(const QString &laneName, int x, int y, int width, int height, const QString &poolId);
+  // The same with the lane's own colour.
+  bool FWriteWrapperPoolLane(const QString &laneName, int x, int y, int width, int height, int color,
+                             const QString &poolId);
   bool FGetOccurrence(const QString &key, int &objectType, QString &name, QString &description, int &x, int &y,
                       int &width, int &height, int &color);
   bool FWritePool(const QString &poolKey, const QString &name, const QString &description, int x, int y, int width,
@@ -182,6 +185,8 @@ class kClassXPDLExport {
   int LaneCount = 0;
   QStringList LaneNames;
   QList<int> LaneX, LaneY, LaneHeight, LaneWidth;
+  // Each lane's colour and occurrence type, beside the lane table.
+  QList<int> LaneColors, LaneTypes;
   QStringList DataStoreKeys, DataStoreValues;
   int DataStoreCount = 0;
   // The first place of each key in DataStoreKeys.
@@ -199,6 +204,25 @@ class kClassXPDLExport {
     // whole numbers (so that their order is the database's).
     bool hasObject = false, wholePlace = false, wholeSize = false;
   };
+  // A pool written round lanes that lie in no pool row of the model (the
+  // marker hides it from our own reader, which keeps its lanes): its rows
+  // follow the pool rows in the run's pool order, its process after theirs.
+  struct WrapperPool {
+    QString name, poolId, processId;
+    OccRow place;
+  };
+  std::vector<WrapperPool> Wrappers;
+  // Writes the lanes of the lane table given by index in wrapper pools, one
+  // for the rows and one for the columns; the first keeps its lanes'
+  // right edges even, as the wrapper pool always did.
+  void FWriteWrapperPools(const QString &modelName, const std::vector<int> &lanes, bool alwaysOne);
+  bool FWriteWrapperPoolOf(const QString &modelName, const std::vector<int> &lanes, bool vertical);
+  // Whether the pool occurrence type draws its lanes as columns.
+  static bool IsVerticalSwimlane(int occurrenceType);
+  // The lanes of the model (lane table) lying wholly inside no pool row.
+  std::vector<int> LanesOutsidePools() const;
+  QHash<QString, int> PoolTypes;
+
   // The lanes inside a pool, in the order of their places, from the run's
   // read of the occurrences; false where the database must decide (a place
   // or size not whole, lanes sharing a place, a pool not read).

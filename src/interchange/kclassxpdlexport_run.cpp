@@ -48,6 +48,7 @@ bool kClassXPDLExport::ExportModel(const QString &filePath, const QString &model
     return false;
   ModelID = modelId;
   WrapperWritten = false;
+  Wrappers.clear();
   FLoadOccurrences();
   // A model that is gone is no model to export.
   if (!FWritePackageHeader())
@@ -132,11 +133,12 @@ bool kClassXPDLExport::FWriteWorkflowProcesses()
   Line = start(MainProcessID, QStringLiteral("Main Process")) + u'\n' + Ind(6) + QStringLiteral("<Activities />\n") +
          closing;
   FWriteLine();
-  if (WrapperWritten)
-    process(WrapperProcessID, WrapperPoolName, 0);
-  else
-    for (int i = 0; i < PoolCount; ++i)
-      process(PoolProcessIDs[i], StrNormalizeBlanks(FXmlText(PoolNames[i])), i);
+  // The pool rows' processes, then those of the pools round lanes in none.
+  const int rows = int(PoolOccIDs.size());
+  for (int i = 0; i < rows; ++i)
+    process(PoolProcessIDs[i], StrNormalizeBlanks(FXmlText(PoolNames[i])), i);
+  for (size_t k = 0; k < Wrappers.size(); ++k)
+    process(Wrappers[k].processId, Wrappers[k].name, rows + int(k));
   Line = Ind(2) + QStringLiteral("</WorkflowProcesses>");
   return FWriteLine();
 }

@@ -542,8 +542,13 @@ void kClassXPDLImport::ReadPools(int section)
     xpdl_Field boundary{QStringLiteral("BoundaryVisible"), false, false, {}};
     if (!ReadFields(e, {&id, &name, &process, &boundary}))
       continue;
+    // Our own writer marks the pools it writes so, in any namespace or none;
+    // a second mark tells the pools that stand for a pool row of the model.
+    const bool ours = XmlHasAttribute(tree_.Node(e), u"Mistery");
+    const bool ownRow = ours && XmlHasAttribute(tree_.Node(e), u"PoolRow");
     if (!poolFrames_.contains(id.Value)) {
       PoolFrame frame;
+      frame.ownRow = ownRow;
       frame.placed = !unplaced;
       frame.vertical = AsciiEqualsNoCase(XmlAttributeView(tree_.Node(e), u"Orientation").trimmed(), u"VERTICAL");
       // A size written without a place still tells how large its tool draws it.
@@ -560,14 +565,15 @@ void kClassXPDLImport::ReadPools(int section)
     pool.Process = process.Value;
     const QString visible = boundary.Value.trimmed();
     pool.Visible = boundary.Value == QLatin1String("1") || AsciiEqualsNoCase(visible, u"TRUE");
-    // Our own writer marks the pools it writes so, in any namespace or none.
-    if (XmlHasAttribute(tree_.Node(e), u"Mistery"))
-      pool.Visible = false;
+    if (ours)
+      pool.Visible = ownRow;
     if (!pool.Visible)
       continue;
     pool.Kind = kRecordKindPoolLane;
     pool.ObjectType = 20;
-    pool.OccType = poolFrames_.value(id.Value).vertical ? 148 : 146;
+    // A pool row comes back as one; another tool's pool is a lane of its own.
+    const bool vertical = poolFrames_.value(id.Value).vertical;
+    pool.OccType = ownRow ? (vertical ? 147 : 145) : (vertical ? 148 : 146);
     if (unplaced) {
       pool.X = pool.Y = pool.Width = pool.Height = 0;
       unplacedPools_.push_back(int(Pools.size()));
@@ -626,7 +632,8 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         xpdl_Object &pool = Pools[size_t(p)];
         if (pool.Id != lane.ParentPool)
           continue;
-        if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
+        if (!poolFrames_.value(pool.Id).ownRow &&
+            std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
           // Far past any model, never wrapped round into it.
           const auto offset = [](int from, int by) {
             return int(std::clamp<long long>((long long)from + by, std::numeric_limits<int>::min(),

@@ -137,6 +137,9 @@ class kClassXPDLImport : public kInterchangeRecords {
     int width = 0, height = 0;
     int element = 0;
     QString why;  // a size written negative: why it is named when it holds nothing
+    // Our own writer's pool standing for a pool row of the model: its lanes'
+    // places are the model's, not offsets from the pool.
+    bool ownRow = false;
   };
   QHash<QString, PoolFrame> poolFrames_;
   // A lane without a place as read: the pool it stands in (its ParentPool,

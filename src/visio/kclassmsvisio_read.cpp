@@ -304,22 +304,30 @@ bool kClassMSVisio::GetActivePage() { return ReadPage.height > 0; }
 namespace {
 
 // A line's text: its own, else the first text down its members, the nearer
-// members first (a label may sit in a member of a member).
-QString LineText(const kVsdxReadShape &line)
+// members first (a label may sit in a member of a member); typed, when
+// given, tells whether it was typed, not written by a master.
+QString LineText(const kVsdxReadShape &line, bool *typed = nullptr)
 {
+  const auto found = [&](const kVsdxReadShape &s) {
+    if (typed)
+      *typed = !s.textOfMaster;
+    return s.text;
+  };
   if (!line.text.trimmed().isEmpty())
-    return line.text;
+    return found(line);
   std::vector<const kVsdxReadShape *> level{&line}, next;
   while (!level.empty()) {
     next.clear();
     for (const kVsdxReadShape *s : level)
       for (const kVsdxReadShape &m : s->members) {
         if (!m.text.trimmed().isEmpty())
-          return m.text;
+          return found(m);
         next.push_back(&m);
       }
     level.swap(next);
   }
+  if (typed)
+    *typed = false;
   return line.text;
 }
 
@@ -568,21 +576,26 @@ void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
 }
 
 // A group's texts: the text it shows, its own typed, else the first typed
-// into the shapes it stands for, the nearer first, else the one its master
-// writes; every other typed there goes with it to be named. The shapes that
-// are rows of their own (own) and lines (a line's label is the line's) are
-// none of the group's. kindOf gives a shape's kind.
+// into the shapes it stands for, those of the one element it holds (main)
+// before the rest, the nearer first; else the one its master writes, on the
+// group or on the nearest shape it stands for (a stencil's caption part).
+// Every other typed there goes with it to be named. The shapes that are
+// rows of their own (own) and lines (a line's label is the line's) are none
+// of the group's. kindOf gives a shape's kind.
 template <typename KindOf>
-void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, KindOf &&kindOf, kVisioShapeRow &row)
+void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, const kVsdxReadShape *main,
+                KindOf &&kindOf, kVisioShapeRow &row)
 {
-  std::vector<kVisioHeldText> typed;
+  std::vector<kVisioHeldText> typed, typedElsewhere;
+  QString written;  // the first text a master writes on what the group stands for
   struct Pending {
     const kVsdxReadShape *shape;
     QStringList kinds;  // of the groups read as one above it, nearest first
+    bool ofMain;        // main or a shape under it
   };
   std::vector<Pending> level, next;
   for (const kVsdxReadShape &m : group.members)
-    level.push_back({&m, {}});
+    level.push_back({&m, {}, &m == main});
   while (!level.empty()) {
     next.clear();
     for (const Pending &p : level) {
@@ -595,14 +608,18 @@ void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, 
       if (typedHere || readAsOne)
         kinds.prepend(kindOf(s));
       if (typedHere)
-        typed.push_back({s.text, kinds});
+        (p.ofMain ? typed : typedElsewhere).push_back({s.text, kinds});
+      else if (written.isEmpty() && s.textOfMaster && !s.text.trimmed().isEmpty())
+        written = s.text;
       for (const kVsdxReadShape &m : s.members)
-        next.push_back({&m, readAsOne ? kinds : p.kinds});
+        next.push_back({&m, readAsOne ? kinds : p.kinds, p.ofMain || &m == main});
     }
     level.swap(next);
   }
+  typed.insert(typed.end(), std::make_move_iterator(typedElsewhere.begin()),
+               std::make_move_iterator(typedElsewhere.end()));
   if (HasTypedText(group) || typed.empty()) {
-    row.Text = group.text;
+    row.Text = group.text.trimmed().isEmpty() && typed.empty() && !written.isEmpty() ? written : group.text;
   } else {
     row.Text = typed.front().Text;
     row.TextKinds = typed.front().Kinds;
@@ -671,9 +688,10 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
 // is taken whole. The page pixels of the group's two-dimensional members,
 // at any depth, go to members: each shape, and each group that is a shape
 // of its own (of a master, or with a text), not one that only gathers
-// others, nor the group the top group stands for (standsFor), whose frame is
-// no drawing of the group's; each row's id is that of the shape the group
-// holds it in (held, else its own).
+// others, nor the group without a master the top group stands for
+// (standsFor), whose frame is no drawing of the group's (a master's frame
+// is: a task stencil's outline round its small parts); each row's id is
+// that of the shape the group holds it in (held, else its own).
 template <typename Take>
 void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, bool inMaster, int pageHeight, int held,
              const kVsdxReadShape *standsFor, std::vector<kVisioShapeRow> &members, Take &&take)
@@ -686,7 +704,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, boo
       const Placement inside = on.Inside(m.cells);
       kVisioPixelRect span;
       const bool shape = m.members.isEmpty() || m.hasMaster || !m.text.trimmed().isEmpty();
-      const bool ownFrame = &m != standsFor || m.members.isEmpty();
+      const bool ownFrame = &m != standsFor || m.members.isEmpty() || m.hasMaster;
       if (shape && ownFrame && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
         kVisioShapeRow &row = members.emplace_back();
         row.Bounds = span;
@@ -703,7 +721,9 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, boo
     line.id = m.id;
     line.hasMaster = m.hasMaster;
     line.masterNameU = m.masterNameU;
-    line.text = LineText(m);
+    bool typed = false;
+    line.text = LineText(m, &typed);
+    line.textOfMaster = !typed;
     line.oneD = true;
     line.cells = m.cells;
     for (const auto &[cx, cy] : {std::pair{C::BeginX, C::BeginY}, std::pair{C::EndX, C::EndY}}) {
@@ -867,7 +887,8 @@ bool kClassMSVisio::ReadPageShapes()
     std::vector<HeldShape> parts;
     ElementParts(shape, on, noPlace, parts);
     const bool holdsSeveral = parts.size() >= 2;
-    GroupTexts(shape, holdsSeveral ? parts : std::vector<HeldShape>(), kindOf, row);
+    GroupTexts(shape, holdsSeveral ? parts : std::vector<HeldShape>(), parts.size() == 1 ? parts.front().shape : nullptr,
+               kindOf, row);
     if (fault.isEmpty())
       PlaceGroupRow(shape, on, noPlace, pageHeight, row);
     else
@@ -989,7 +1010,25 @@ bool kClassMSVisio::ReadPageShapes()
     // never drawn around it.
     QSet<QString> ownRows;
   };
-  const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, bool inMaster, const GroupOfLines &g) {
+  // How far past an outline, inside or out, an end of a line drawn over a
+  // group's own drawing may stop and still be drawn to that shape.
+  constexpr int kNear = 12;
+  // How far inside a row's rectangle a point lies; negative outside.
+  const auto depthIn = [&](int i, int x, int y) {
+    const kVisioPixelRect &b = ShapeRows[std::size_t(i)].Bounds;
+    return std::min({x - b.left, b.right - x, y - b.top, b.bottom - y});
+  };
+  // Two rows neither of which reaches into the other (a task and the
+  // sub-process drawn round it are none).
+  const auto apart = [&](int i, int j) {
+    const kVisioPixelRect &p = ShapeRows[std::size_t(i)].Bounds, &q = ShapeRows[std::size_t(j)].Bounds;
+    return p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top;
+  };
+  // typed: the line's label was typed, not written by a master; connector:
+  // it has a master or a label, as connectors have and a picture's strokes
+  // do not.
+  const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, bool inMaster, bool typed, bool connector,
+                         const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
       return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) &&
              r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
@@ -1088,9 +1127,13 @@ bool kClassMSVisio::ReadPageShapes()
     // is that drawing (an icon's pointer). But a line both of whose ends lie
     // over members, each inside another shape outside (drawn a few pixels
     // past their outlines), is drawn between those shapes: it joins them.
+    // Not a pointer from one shape into another round it, nor ends deep
+    // inside: those are an icon's or a callout's drawing.
     if (a == EndOn::Group && b == EndOn::Group && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() &&
         heldFrom < 0 && heldTo < 0 && beneathFrom >= 0 && beneathTo >= 0 && (altFrom < 0 || altTo < 0) &&
-        ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(beneathTo)].ShapeId) {
+        ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(beneathTo)].ShapeId &&
+        apart(beneathFrom, beneathTo) && depthIn(beneathFrom, row.BeginX, row.BeginY) <= kNear &&
+        depthIn(beneathTo, row.EndX, row.EndY) <= kNear) {
       altFrom = beneathFrom;
       altTo = beneathTo;
       altFromInside = altToInside = true;
@@ -1131,6 +1174,61 @@ bool kClassMSVisio::ReadPageShapes()
       // short of its outline: an icon's pointer, the group's drawing.
       drawing = drawing || (outside == 1 && !glued &&
                             ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)));
+      if (drawing && inMaster && typed && outside == 0) {
+        // A label typed on a line of a master's picture is no drawing of
+        // the master's: the line is named. Its ends lie on the master's
+        // shape, an end on nothing there too where the group covers it.
+        if (a == EndOn::Group && b == EndOn::Group)
+          row.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
+        const auto onTheGroup = [&](EndOn &on, int &at, int x, int y) {
+          if (on == EndOn::Nothing && g.bounds && g.bounds->left <= x && x <= g.bounds->right &&
+              g.bounds->top <= y && y <= g.bounds->bottom) {
+            on = EndOn::Group;
+            at = g.row;
+          }
+        };
+        onTheGroup(a, from, row.BeginX, row.BeginY);
+        onTheGroup(b, to, row.EndX, row.EndY);
+        drawing = false;
+      }
+      if (drawing && connector && !inMaster && !glued && outside == 0 && heldFrom < 0 && heldTo < 0 &&
+          (a == EndOn::Group || b == EndOn::Group)) {
+        // A connector drawn over the group's drawing between two shapes
+        // outside, stopping a few pixels short of an outline: named, as a
+        // line on the page ending short is. Where each end is drawn to:
+        // the shape on whose outline it lies, or a few pixels past it,
+        // else the one it stops short of (short).
+        const auto drawnTo = [&](EndOn on, int alt, int beneath, int x, int y, bool &isShort) {
+          isShort = false;
+          if (on == EndOn::Group && alt >= 0)
+            return alt;
+          if (on == EndOn::Group && beneath >= 0)
+            return depthIn(beneath, x, y) <= kNear ? beneath : -1;
+          int best = -1, bestGap = kNear + 1;
+          for (int i = 0; i < int(ShapeRows.size()); ++i) {
+            const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
+            if (!r.PlaceFault.isEmpty() || IsSwimlaneKind(r.Kind) || r.ShapeId == g.id || heldHere(i) || around(r))
+              continue;
+            if (const int gap = -depthIn(i, x, y); gap > 0 && gap < bestGap) {
+              best = i;
+              bestGap = gap;
+            }
+          }
+          isShort = best >= 0;
+          return best;
+        };
+        bool shortFrom = false, shortTo = false;
+        const int f = drawnTo(a, altFrom, beneathFrom, row.BeginX, row.BeginY, shortFrom);
+        const int t = drawnTo(b, altTo, beneathTo, row.EndX, row.EndY, shortTo);
+        if (f >= 0 && t >= 0 && (shortFrom || shortTo) &&
+            ShapeRows[std::size_t(f)].ShapeId != ShapeRows[std::size_t(t)].ShapeId && apart(f, t)) {
+          a = shortFrom ? EndOn::Nothing : EndOn::Outside;
+          b = shortTo ? EndOn::Nothing : EndOn::Outside;
+          from = shortFrom ? -1 : f;
+          to = shortTo ? -1 : t;
+          drawing = false;
+        }
+      }
       if (drawing) {
         // Only a line with an end on the group's drawing, or drawn in a
         // master's picture, is that drawing; any other is a line the
@@ -1179,7 +1277,8 @@ bool kClassMSVisio::ReadPageShapes()
     g.memberFinder.emplace(g.members);
     for (const auto &[line, noPlace, inMaster] : lines) {
       kVisioConnectorRow row = lineRow(line, g.id);
-      if (!judge(row, noPlace, inMaster, g))
+      const bool typed = !line.textOfMaster && !line.text.trimmed().isEmpty();
+      if (!judge(row, noPlace, inMaster, typed, line.hasMaster || typed, g))
         continue;
       groupLines[std::size_t(i)].push_back(std::move(row));
       ++connectors;

@@ -259,8 +259,8 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
     bool converted;
     qsizetype size;
     const char *sha256;
-  } cases[] = {{false, 7217238, "215bc8bb92b3d59165b820df2778a9b0b3e1ce903df000a6410e0316c9e6cf34"},
-               {true, 7206132, "eb8376c2fc1c437e883fdcb2df7574426c2ce8d3e9fe7aeba2aa443976e003c1"}};
+  } cases[] = {{false, 7217290, "27d479b2fb28bf84ddbcf8e25ccaf033d3efc77babbbcb95ea1ac5cf607c1628"},
+               {true, 7206184, "39b0806fdfa2bf51859acd3ba3c942a562426d6d2baadd06ab39bf395ad201b6"}};
   for (const auto &c : cases) {
     const QString path = Path(QStringLiteral("big.xpdl"));
     ASSERT_TRUE(writer.ExportModel(path, "MBIG", c.converted, c.converted));
@@ -764,12 +764,22 @@ TEST_P(RunTest, ReadsBackThroughTheXpdlReaderIntoTheSameModel)
     kClassXPDLImport reader;
     ASSERT_TRUE(reader.OpenFile(path)) << reader.ErrorMessage().toStdString();
     ASSERT_TRUE(reader.ReadFile()) << reader.ErrorMessage().toStdString();
-    // The file's own pools stay hidden by their marker; without it the
-    // visible pool would come back as a pool of its own.
-    EXPECT_EQ(reader.PoolCount(), 0);
+    // The model's pool row comes back as a pool row, its lanes standing for
+    // it; as an earlier version wrote it (the marker alone) it stays hidden;
+    // without any marker it is another tool's pool, a lane of its own.
+    ASSERT_EQ(reader.PoolCount(), 1);
+    EXPECT_EQ(reader.PoolRecords()[0].Name, QStringLiteral("Loja"));
+    EXPECT_EQ(reader.PoolRecords()[0].OccType, 145);
+    EXPECT_FALSE(reader.PoolRecords()[0].Visible);
+    kClassXPDLImport earlier;
+    ASSERT_TRUE(earlier.ReadBytes(ReadAll(path).replace(" zorv:PoolRow=\"true\"", "")));
+    EXPECT_EQ(earlier.PoolCount(), 0);
+    ASSERT_EQ(earlier.LaneCount(), 2);
     kClassXPDLImport unmarked;
-    ASSERT_TRUE(unmarked.ReadBytes(ReadAll(path).replace(" zorv:Mistery=\"true\"", "")));
+    ASSERT_TRUE(unmarked.ReadBytes(
+        ReadAll(path).replace(" zorv:Mistery=\"true\"", "").replace(" zorv:PoolRow=\"true\"", "")));
     EXPECT_EQ(unmarked.PoolCount(), 1);
+    EXPECT_EQ(unmarked.PoolRecords()[0].OccType, 146);
     ASSERT_EQ(reader.LaneCount(), 2);
     QHash<QString, xpdl_Object> lanes, nodes;
     for (const xpdl_Object &o : reader.LaneRecords())

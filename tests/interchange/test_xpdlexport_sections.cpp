@@ -81,6 +81,8 @@ TEST_P(PoolsTest, WrapperPoolEnclosesAllStackedLanesAndLanesReachItsRightEdge)
   EXPECT_TRUE(WellFormed(out, true));
 }
 
+// A pool row with the lanes wholly inside it, marked as one, its colour as
+// its fill; the lanes in no pool row follow in a pool of their own.
 TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
 {
   Model("M1", "Vendas");
@@ -93,7 +95,7 @@ TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
   EXPECT_EQ(MaskGuids(out),
             QStringLiteral("  <Pools>\r\n") + MainPool() +
                 Blk({"    <Pool Id=\"P1\" Name=\"Loja\" Process=\"{G}\" BoundaryVisible=\"true\" "
-                     "zorv:Mistery=\"true\">"}) +
+                     "zorv:Mistery=\"true\" zorv:PoolRow=\"true\">"}) +
                 Blk({"      <Lanes>"}) +
                 Blk({"        <Lane Id=\"L1\" Name=\"Caixa\" ParentPool=\"P1\">", "          <NodeGraphicsInfos>",
                      "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"1000\" "
@@ -110,12 +112,88 @@ TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
                 Blk({"      </Lanes>"}) +
                 Blk({"      <NodeGraphicsInfos>",
                      "        <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"400\" Width=\"1000\" "
-                     "BorderColor=\"-65536\" FillColor=\"-16777216\">",
+                     "BorderColor=\"-65536\" FillColor=\"-65536\">",
                      "          <Coordinates XCoordinate=\"0\" YCoordinate=\"0\" />", "        </NodeGraphicsInfo>",
                      "      </NodeGraphicsInfos>", "    </Pool>"}) +
+                // "Fora" reaches a unit past the pool, "Longe" lies far from it: a
+                // pool under the marker alone round them, each reaching its right edge.
+                Blk({"     <Pool Id=\"{G}\" Name=\"Vendas\" Process=\"{G}\" BoundaryVisible=\"true\" "
+                     "zorv:Mistery=\"true\">"}) +
+                Blk({"      <Lanes>"}) +
+                Blk({"        <Lane Id=\"{G}\" Name=\"Fora\" ParentPool=\"{G}\">", "          <NodeGraphicsInfos>",
+                     "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"5100\" "
+                     "BorderColor=\"-16777216\" FillColor=\"-1\">",
+                     "              <Coordinates XCoordinate=\"0\" YCoordinate=\"200\" />",
+                     "            </NodeGraphicsInfo>", "          </NodeGraphicsInfos>",
+                     "        </Lane>"}) +
+                Blk({"        <Lane Id=\"{G}\" Name=\"Longe\" ParentPool=\"{G}\">", "          <NodeGraphicsInfos>",
+                     "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"100\" Width=\"100\" "
+                     "BorderColor=\"-16777216\" FillColor=\"-1\">",
+                     "              <Coordinates XCoordinate=\"5000\" YCoordinate=\"5000\" />",
+                     "            </NodeGraphicsInfo>", "          </NodeGraphicsInfos>",
+                     "        </Lane>"}) +
+                Blk({"      </Lanes>"}) +
+                Blk({"      <NodeGraphicsInfos>",
+                     "        <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"4900\" Width=\"5150\" "
+                     "BorderColor=\"-16777216\" FillColor=\"-1\">",
+                     "          <Coordinates XCoordinate=\"-50\" YCoordinate=\"200\" />", "        </NodeGraphicsInfo>",
+                     "      </NodeGraphicsInfos>", "    </Pool>"}) +
                 QStringLiteral("  </Pools>\r\n"));
+  EXPECT_EQ(writer.PoolCount, 2);
+  EXPECT_TRUE(writer.WrapperWritten);
+}
+
+// Columns are written so: a column pool with Orientation="VERTICAL", and
+// the lanes of a model without pools in one pool for its rows and one for
+// its columns. Each lane keeps its own fill with the colour conversion.
+TEST_P(PoolsTest, WritesColumnsAsVerticalPoolsAndEveryLaneWithItsOwnFill)
+{
+  Model("M1", "Fábrica");
+  Node("M1", "P1", 20, "Montagem", QRect(0, 0, 800, 600), 147, 0, 0x00FFFF);
+  Node("M1", "L1", 20, "Corte", QRect(0, 64, 400, 536), 148, 0, 0xC0FFC0);
+  Node("M1", "L2", 20, "Solda", QRect(400, 64, 400, 536), 148, 0, 0xFFC0C0);
+  const QString out = Run("M1", [&] { writer.FWritePools(); }, true, false);
+  EXPECT_TRUE(out.contains(QStringLiteral("<Pool Id=\"P1\" Name=\"Montagem\" Process=\"") ) &&
+              out.contains(QStringLiteral("BoundaryVisible=\"true\" Orientation=\"VERTICAL\" zorv:Mistery=\"true\" "
+                                          "zorv:PoolRow=\"true\">")))
+      << out.toStdString();
+  // Red in the low byte as the model keeps it, in the third as XPDL writes it.
+  EXPECT_TRUE(out.contains(QStringLiteral("Name=\"Corte\" ParentPool=\"P1\">\n          <NodeGraphicsInfos>\n"
+                                          "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"536\" "
+                                          "Width=\"400\" BorderColor=\"-16777216\" FillColor=\"-4128832\">")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("FillColor=\"-4144897\">"))) << out.toStdString();
   EXPECT_EQ(writer.PoolCount, 1);
   EXPECT_FALSE(writer.WrapperWritten);
+
+  Model("M2", "Sem pools");
+  Node("M2", "R1", 20, "Linha", QRect(100, 40, 1000, 200), 146, 0, 0xFFFFFF);
+  Node("M2", "C1", 20, "Coluna A", QRect(100, 400, 300, 600), 148, 0, 0xFFFFFF);
+  Node("M2", "C2", 20, "Coluna B", QRect(400, 400, 300, 500), 148, 0, 0xFFFFFF);
+  const QString bare = MaskGuids(Run("M2", [&] { writer.FWritePools(); }));
+  EXPECT_EQ(bare.count(QStringLiteral("<Pool ")), 3) << bare.toStdString();
+  EXPECT_EQ(bare.count(QStringLiteral("zorv:PoolRow")), 0);
+  // The rows' pool as the wrapper always was; the columns' below, its head
+  // above them, each column reaching its foot.
+  EXPECT_TRUE(bare.contains(QStringLiteral("     <Pool Id=\"{G}\" Name=\"Sem pools\" Process=\"{G}\" "
+                                           "BoundaryVisible=\"true\" zorv:Mistery=\"true\">\r\n      <Lanes>\r\n"
+                                           "        <Lane Id=\"{G}\" Name=\"Linha\"")))
+      << bare.toStdString();
+  EXPECT_TRUE(bare.contains(QStringLiteral("     <Pool Id=\"{G}\" Name=\"Sem pools\" Process=\"{G}\" "
+                                           "BoundaryVisible=\"true\" Orientation=\"VERTICAL\" "
+                                           "zorv:Mistery=\"true\">\r\n      <Lanes>\r\n"
+                                           "        <Lane Id=\"{G}\" Name=\"Coluna A\"")))
+      << bare.toStdString();
+  EXPECT_TRUE(bare.contains(QStringLiteral("Height=\"600\" Width=\"300\" BorderColor=\"-16777216\" "
+                                           "FillColor=\"-1\">\n              <Coordinates XCoordinate=\"400\" "
+                                           "YCoordinate=\"400\" />")))
+      << bare.toStdString();
+  EXPECT_TRUE(bare.contains(QStringLiteral("Height=\"650\" Width=\"600\" BorderColor=\"-16777216\" "
+                                           "FillColor=\"-1\">\n          <Coordinates XCoordinate=\"100\" "
+                                           "YCoordinate=\"350\" />")))
+      << bare.toStdString();
+  EXPECT_EQ(writer.PoolCount, 2);
+  EXPECT_TRUE(WellFormed(bare, true));
 }
 
 TEST_P(PoolsTest, NamesTheWrapperPoolWithTheMarkerWhenTheModelRowIsGone)

@@ -13,10 +13,12 @@
 
 #include "../interchange/bpmnlanesgenerated.h"
 #include "../interchange/interchangetestutil.h"
+#include "approvedrecords.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "mdiimportdialog.h"
+#include "mdiimportoutcome.h"
 #include "newrows.h"
 #include "testsupport.h"
 
@@ -48,7 +50,10 @@ class MdiLanesGeneratedBpmn : public MdiImportDialogTest {
   {
     RunImport(
         M().actImportBPMN, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
-        [&](TfrmImportModel &) { stored = Places(); });
+        [&](TfrmImportModel &) {
+          stored = Places();
+          dialogOutcome = StoredModelOutcome(M().qryAux2, model);
+        });
   }
 
   // The open model's occurrences by their object's name.
@@ -74,6 +79,9 @@ class MdiLanesGeneratedBpmn : public MdiImportDialogTest {
   void RunForms(const std::vector<gen::Form> &forms);
 
   QMap<QString, GeneratedPlace> stored;
+  QStringList dialogOutcome;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("shell/records/lanes-bpmn.txt")};
   // The dialog's size conversion.
   bool ruleSizes = true;
 };
@@ -220,6 +228,7 @@ TEST_P(MdiLanesGeneratedBpmn, EveryElementStaysInItsOwnLaneWhateverWayTheFileDra
   OpenProject();
   ASSERT_FALSE(HasFailure());
   RunForms(gen::Forms());
+  record.Check();
 }
 
 // Without the size conversion: the file's own sizes and places, every
@@ -234,6 +243,7 @@ TEST_P(MdiLanesGeneratedBpmn, EveryElementStaysInItsOwnLaneWithoutTheSizeConvers
   for (std::size_t i = 0; i < all.size(); i += 3)
     some.push_back(all[i]);
   RunForms(some);
+  record.Check();
 }
 
 void MdiLanesGeneratedBpmn::RunForms(const std::vector<gen::Form> &forms)
@@ -254,6 +264,8 @@ void MdiLanesGeneratedBpmn::RunForms(const std::vector<gen::Form> &forms)
     zorvtest::MessageLog().clear();
     stored.clear();
     Import(interchangetest::WriteFixture(gen::File(parts), QStringLiteral("gerado.bpmn")));
+    record.Add(QString::fromStdString(form.Name()),
+               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model)));
     QString told;
     for (const MsgRequest &r : zorvtest::MessageLog())
       told += r.text + u'\n';

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "../interchange/interchangetestutil.h"
+#include "approvedrecords.h"
 #include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "mdiimportdialog.h"
+#include "mdiimportoutcome.h"
 #include "newrows.h"
 #include "testsupport.h"
 #include "xpdllanesgen.h"
@@ -88,7 +90,10 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
   {
     RunImport(
         M().actImportXPDL, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
-        [&](TfrmImportModel &) { afterDialog = Rows(); });
+        [&](TfrmImportModel &) {
+          afterDialog = Rows();
+          dialogOutcome = StoredModelOutcome(M().qryAux2, model);
+        });
   }
 
   // Exports the open model through the main window's command; the names
@@ -347,6 +352,8 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     zorvtest::MessageLog().clear();
     afterDialog.clear();
     Import(interchangetest::WriteFixture(File(pools), QStringLiteral("gerado.xpdl")));
+    record.Add(QString::fromStdString(name),
+               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model)));
     ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
     QString told;
     for (const MsgRequest &m : zorvtest::MessageLog())
@@ -360,6 +367,9 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
   }
 
   std::vector<Row> afterDialog;
+  QStringList dialogOutcome;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("shell/records/lanes-xpdl.txt")};
   int models = 0, runs = 0;
   // The dialog's size conversion, and whether the file holds gateways (by
   // whose size the conversion scales places).
@@ -398,6 +408,7 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneInEveryFormOfOnePool)
         }
       }
   EXPECT_EQ(runs, 52);
+  record.Check();
 }
 
 // With the size conversion ticked or not, the file holding gateways (drawn
@@ -430,6 +441,7 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithOrWithoutTheSizeConv
           }
     }
   EXPECT_EQ(runs, 40);
+  record.Check();
 }
 
 // Mixed and many pools: each file's pools one below the other.
@@ -490,6 +502,7 @@ TEST_P(MdiLanesGeneratedXpdl, EveryElementStaysInItsLaneWithMixedAndManyPools)
             15, 0));
   }
   EXPECT_EQ(runs, 10);
+  record.Check();
 }
 
 // The name of a pool drawn by its lanes reaches a pool row holding them, or
@@ -514,6 +527,7 @@ TEST_P(MdiLanesGeneratedXpdl, ThePoolsNamesReachTheirRows)
     EXPECT_EQ(ExportedPools().join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << GfxName(gfx);
   }
   EXPECT_EQ(runs, 3);
+  record.Check();
 }
 
 // A vertical pool drawn above or below another pool, placed or not: each
@@ -544,6 +558,7 @@ TEST_P(MdiLanesGeneratedXpdl, AVerticalPoolAboveOrBelowAnotherKeepsItsColumns)
             },
             2, 40));
   EXPECT_EQ(runs, 7);
+  record.Check();
 }
 
 }  // namespace

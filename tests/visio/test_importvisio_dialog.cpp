@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "../model/modeltestsupport.h"
+#include "approvedrecords.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formimportvisio.h"
@@ -29,6 +30,7 @@
 #include "testsupport.h"
 #include "vsdxexport.h"
 #include "visioimporthosts.h"
+#include "visiooutcome.h"
 #include "xlsxfixtures.h"
 #include "vsdximportsupport.h"
 #include "zodov_functions_escape.h"
@@ -467,8 +469,28 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
            SqlCountRows(repo->query, QStringLiteral("dbConnectorOcc"), {QStringLiteral("ModelID = ?"), {model}});
   }
 
+  // Every import of a case against its approved outcome, named by its
+  // place in the case and its rules.
+  void RecordImport(const TfrmModel &w, const QList<std::pair<const char *, int>> &rules, bool sizeOption)
+  {
+    QStringList mapped;
+    for (const auto &[kind, type] : rules)
+      mapped << QStringLiteral("%1=%2").arg(QLatin1String(kind)).arg(type);
+    record.Add(QStringLiteral("import %1 (%2%3)")
+                   .arg(record.Forms() + 1)
+                   .arg(mapped.join(QStringLiteral(", ")), sizeOption ? QString() : QStringLiteral("; sem tamanhos")),
+               vsdximport::VisioImportOutcome(w));
+  }
+  void TearDown() override
+  {
+    if (!IsSkipped())
+      record.Check();
+    ImportDialogTest::TearDown();
+  }
+
   QTemporaryDir dir;
   QString drawing, model;
+  zorvtest::ApprovedRecord record{QStringLiteral("visio/records/visio-dialog.txt")};
   // The boxes shown since the log was last cleared.
   static QStringList Messages()
   {
@@ -558,6 +580,7 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     dlg->actActionsEvaluateExecute();
     zorvtest::MessageLog().clear();
     dlg->actExecuteExecute();
+    RecordImport(*w, rules, sizeOption);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
     dlg->ckbRuleSize->setChecked(true);
@@ -2142,6 +2165,333 @@ TEST_P(VisioImportDialog, AnIconsLineIsNoConnectorAndALineOverARectangleJoinsIts
       << Lines(Relationships(*w));
   EXPECT_EQ(Lines(Places(*w)), Lines(places));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A process master drawn as a group: its outline and two small parts (as
+// task stencils draw their markers) and, when told, a caption part whose
+// label the master writes; the group itself labelled by the master when
+// told.
+vsdximport::Master CaptionedProcessMaster(int id, const QString &partLabel, const QString &groupLabel = {})
+{
+  using namespace vsdximport;
+  QString parts = Box(6, 0, 0.15, 0.65, 0.2, 0.2) + Box(7, 0, 0.6, 0.1, 0.2, 0.15);
+  if (!partLabel.isEmpty())
+    parts += Box(8, 0, 0.6, 0.4, 1, 0.3, partLabel);
+  const QString label = groupLabel.isEmpty() ? QString() : QStringLiteral("<Text>%1</Text>").arg(groupLabel);
+  return {id, QStringLiteral("Process"),
+          QStringLiteral("<Shape ID='5' Type='Group'><Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/>") + label +
+              QStringLiteral("<Shapes>") + parts + QStringLiteral("</Shapes></Shape>")};
+}
+
+// An instance of CaptionedProcessMaster centred at (x, y), with its own text
+// and a text typed into its caption part when given.
+QString CaptionedProcess(int id, int master, double x, double y, const QString &text = {},
+                         const QString &typedInPart = {})
+{
+  QString s = QStringLiteral("<Shape ID='%1' Type='Group' Master='%2'><Cell N='PinX' V='%3'/><Cell N='PinY' V='%4'/>"
+                             "<Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/><Cell N='LocPinX' V='0.6'/>"
+                             "<Cell N='LocPinY' V='0.4'/>")
+                  .arg(id)
+                  .arg(master)
+                  .arg(x)
+                  .arg(y);
+  if (!text.isEmpty())
+    s += QStringLiteral("<Text>") + text + QStringLiteral("</Text>");
+  s += QStringLiteral("<Shapes><Shape ID='%1' Type='Shape' MasterShape='6'/><Shape ID='%2' Type='Shape' "
+                      "MasterShape='7'/><Shape ID='%3' Type='Shape' MasterShape='8'")
+           .arg(id * 10 + 1)
+           .arg(id * 10 + 2)
+           .arg(id * 10 + 3);
+  s += typedInPart.isEmpty() ? QStringLiteral("/>") : QStringLiteral("><Text>%1</Text></Shape>").arg(typedInPart);
+  return s + QStringLiteral("</Shapes></Shape>");
+}
+
+// A stencil whose caption is a part: the label its master writes there
+// names the shape that has no text of its own; a text typed there, or on
+// the shape, comes first, and a label the master writes on the group is
+// nearer than its part's. No label is named.
+TEST_P(VisioImportDialog, TheLabelAMasterWritesIntoAPartNamesTheShapeWithoutATextOfItsOwn)
+{
+  using namespace vsdximport;
+  for (const auto &[what, partLabel, groupLabel, text, typedInPart, expected] : {
+           std::tuple{"the master's label in its caption part", "Tarefa do modelo", "", "", "", "Tarefa do modelo"},
+           std::tuple{"a text typed into the caption part", "Tarefa do modelo", "", "", "Separar pedido",
+                      "Separar pedido"},
+           std::tuple{"the shape's own text", "Tarefa do modelo", "", "Conferir", "", "Conferir"},
+           std::tuple{"the master's labels on the group and on the part", "Tarefa do modelo", "Processo do modelo",
+                      "", "", "Processo do modelo"},
+       }) {
+    SCOPED_TRACE(what);
+    Drawing d;
+    d.masters = {CaptionedProcessMaster(1, QString::fromUtf8(partLabel), QString::fromUtf8(groupLabel)),
+                 M(2, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+    d.shapes = Box(1, 2, 1.5, 8, 1.2, 0.8, QStringLiteral("Receber")) +
+               CaptionedProcess(20, 1, 4, 8, QString::fromUtf8(text), QString::fromUtf8(typedInPart)) +
+               Line(30, 3, 2.1, 8, 3.4, 8, QStringLiteral("segue"));
+    d.connects = Glued(30, 1, 20);
+    TfrmModel *w = Import(d, {{"Process", 11}});
+    ASSERT_TRUE(w);
+    QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
+    EXPECT_EQ(Lines(Relationships(*w)),
+              Lines({QStringLiteral("Receber -> %1: segue").arg(QString::fromUtf8(expected))}));
+    EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(QString::fromUtf8(expected))}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// "Receber", and a group of nothing of its own holding "Tarefa um" (drawn by
+// a master with small parts, or a plain shape of its master) and the line
+// from "Receber" to its outline, glued or not; a frame (a shape a rule
+// imports) drawn round the task when told.
+vsdximport::Drawing LineGroupedWithItsTask(bool parts, bool frame, bool glued)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {CaptionedProcessMaster(1, QString()), M(2, QStringLiteral("Process")),
+               M(3, QStringLiteral("Dynamic connector")), M(4, QStringLiteral("Moldura"))};
+  const QString task = parts ? CaptionedProcess(20, 1, 4, 8, QStringLiteral("Tarefa um"))
+                             : Box(20, 2, 4, 8, 1.2, 0.8, QStringLiteral("Tarefa um"));
+  d.shapes = Box(1, 2, 1.5, 8, 1.2, 0.8, QStringLiteral("Receber")) +
+             Grouped(40, 0, FrameOver(2.1, 7.6, 4.6, 8.4, false),
+                     {Line(30, 3, 2.1, 8, 3.4, 8, QStringLiteral("segue")), task});
+  if (frame)
+    d.shapes += Box(50, 4, 4, 8, 1.8, 1.4, QStringLiteral("Grupo"));
+  if (glued)
+    d.connects = Glued(30, 1, 20);
+  return d;
+}
+
+// A line grouped with its task joins the task, glued or not, whether the
+// task's master draws it with small parts or not, never a shape drawn round
+// the task.
+TEST_P(VisioImportDialog, AnUngluedLineGroupedWithItsTaskJoinsTheTaskItsMastersOutlineNotAShapeRoundIt)
+{
+  for (const bool parts : {true, false})
+    for (const bool frame : {false, true})
+      for (const bool glued : {false, true}) {
+        SCOPED_TRACE(std::string(parts ? "a task drawn with parts" : "a task without parts") +
+                     (frame ? ", a frame round it" : "") + (glued ? ", glued" : ", not glued"));
+        QList<std::pair<const char *, int>> rules{{"Process", 11}};
+        if (frame)
+          rules << std::pair{"Moldura", 11};
+        TfrmModel *w = Import(LineGroupedWithItsTask(parts, frame, glued), rules);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Lines(ObjectNames(*w)), Lines(frame ? QStringList{"Grupo", "Receber", "Tarefa um"}
+                                                      : QStringList{"Receber", "Tarefa um"}));
+        EXPECT_EQ(Lines(Relationships(*w)), "Receber -> Tarefa um: segue");
+        EXPECT_EQ(Lines(StoredJoins()), "Receber -> Tarefa um");
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      }
+}
+
+// How an icon's pointer is drawn in IconOverASubProcessTask.
+enum class Pointer { AcrossTheEdge, FromTheSquareIntoTheTask };
+
+// SubProcess's row, glued, the sub-process 1.6 inch high (y 7.2 to 8.8), and
+// an icon (a square of side inches and a short pointer, grouped) over the
+// top edge of "Tarefa dois" (y 8.4): the pointer across that edge from
+// inside the square, or from the square's bottom edge, set above the task,
+// down into the task.
+vsdximport::Drawing IconOverASubProcessTask(double side, Pointer pointer)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {});
+  d.shapes.replace(Box(2, 1, 5.5, 8, 4.5, 3, QStringLiteral("Subprocesso")),
+                   Box(2, 1, 5.5, 8, 4.5, 1.6, QStringLiteral("Subprocesso")));
+  const double cy = pointer == Pointer::AcrossTheEdge ? 8.4 : 8.45 + side / 2;
+  const QString line = pointer == Pointer::AcrossTheEdge ? Line(32, 0, 6, 8.5, 6, 8.3)
+                                                         : Line(32, 0, 6, cy - side / 2, 6, 8.2);
+  d.shapes += Grouped(30, 0, FrameOver(6 - side / 2, std::min(cy - side / 2, 8.2), 6 + side / 2, cy + side / 2, false),
+                      {Box(31, 0, 6, cy, side, side), line});
+  return d;
+}
+
+// An icon or a callout (a square of 0.8 to 1.6 inch and a short pointer)
+// over the edge of a task inside a sub-process is the icon's drawing: no
+// relationship between the task and the sub-process, nothing named,
+// whether the icon is imported or not.
+TEST_P(VisioImportDialog, AnIconOverATasksEdgeInsideASubProcessMakesNoRelationship)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  for (const double side : {0.8, 1.2, 1.6})
+    for (const auto &[how, pointer] : {std::pair{"across the edge", Pointer::AcrossTheEdge},
+                                       std::pair{"from the square into the task", Pointer::FromTheSquareIntoTheTask}})
+      for (const bool iconImported : {false, true}) {
+        SCOPED_TRACE(std::to_string(side) + " inch, pointer " + how +
+                     (iconImported ? ", the icon imported" : ", the icon not imported"));
+        TfrmModel *w = Import(IconOverASubProcessTask(side, pointer),
+                              iconImported ? rules + QList{std::pair{"Control or Activitie", 11}} : rules);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+        EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      }
+}
+
+// A group of the tasks' master holding a note (a shape without a master,
+// above the task) and the task, in the order told, each texted as told;
+// the connector from "Receber" glued to the task.
+vsdximport::Drawing NoteAndTaskInAMastersGroup(bool noteFirst, const QString &taskText)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+  const QString note = Box(21, 0, 4, 8.55, 1.2, 0.3, QStringLiteral("Observação"));
+  const QString task = Box(22, 1, 4, 8, 1.2, 0.8, taskText);
+  d.shapes = Box(1, 1, 1.5, 8, 1.2, 0.8, QStringLiteral("Receber")) +
+             Grouped(20, 1, FrameOver(3.4, 7.6, 4.6, 8.7, false), noteFirst ? QStringList{note, task}
+                                                                            : QStringList{task, note}) +
+             Line(30, 3, 2.1, 8, 3.4, 8, QStringLiteral("segue"));
+  d.connects = Glued(30, 1, 22);
+  return d;
+}
+
+// The task a group of its master holds is named by its own text, with its
+// relationships, whichever part was typed first; the note's text is named.
+// A task without a text takes the note's.
+TEST_P(VisioImportDialog, TheOrderOfAGroupsPartsNeverDecidesWhichTextNamesItsTask)
+{
+  for (const auto &[what, noteFirst, taskText, expected, named] : {
+           std::tuple{"the note typed before the task", true, "Aprovar pedido", "Aprovar pedido", "Observação"},
+           std::tuple{"the task typed before the note", false, "Aprovar pedido", "Aprovar pedido", "Observação"},
+           std::tuple{"the note before a task without a text", true, "", "Observação", ""},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(NoteAndTaskInAMastersGroup(noteFirst, QString::fromUtf8(taskText)), {{"Process", 11}});
+    ASSERT_TRUE(w);
+    QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
+    EXPECT_EQ(Lines(Relationships(*w)),
+              Lines({QStringLiteral("Receber -> %1: segue").arg(QString::fromUtf8(expected))}));
+    EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(QString::fromUtf8(expected))}));
+    if (QString::fromUtf8(named).isEmpty()) {
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_EQ(Lines(EndBoxLines()),
+                Lines({QStringLiteral("Importação completada parcialmente: 1 figura não importada:"),
+                       QStringLiteral("\"%1\": num grupo lido como uma só figura").arg(QString::fromUtf8(named))}));
+    }
+  }
+}
+
+// How the line of LabelledLineInAMastersPicture lies.
+enum class PictureLine { BetweenTypedParts, BetweenParts, FromAPartToNothing, Unlabelled, LabelledByTheMaster };
+
+// MasterPicture's "Aprovacao" (two square parts, drawn by the master) with
+// a line inside its picture drawn as told, and "Pagar" beside it.
+vsdximport::Drawing LabelledLineInAMastersPicture(PictureLine form)
+{
+  using namespace vsdximport;
+  Drawing d;
+  const QString parts = Box(6, 0, 0.3, 0.4, 0.4, 0.4) + Box(7, 0, 0.9, 0.4, 0.4, 0.4) +
+                        (form == PictureLine::LabelledByTheMaster
+                             ? Line(9, 0, 0.5, 0.4, 0.7, 0.4, QStringLiteral("do modelo"))
+                             : QString());
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector")),
+               {4, QStringLiteral("Aprovacao"),
+                QStringLiteral("<Shape ID='5' Type='Group'><Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/>"
+                               "<Shapes>") +
+                    parts + QStringLiteral("</Shapes></Shape>")}};
+  const bool typedParts = form == PictureLine::BetweenTypedParts;
+  QString members = typedParts ? QStringLiteral("<Shape ID='21' Type='Shape' MasterShape='6'><Text>Um</Text></Shape>"
+                                                "<Shape ID='22' Type='Shape' MasterShape='7'><Text>Dois</Text>"
+                                                "</Shape>")
+                               : QStringLiteral("<Shape ID='21' Type='Shape' MasterShape='6'/>"
+                                                "<Shape ID='22' Type='Shape' MasterShape='7'/>");
+  switch (form) {
+    case PictureLine::BetweenTypedParts:
+    case PictureLine::BetweenParts: members += Line(23, 3, 0.5, 0.4, 0.7, 0.4, QStringLiteral("rótulo")); break;
+    case PictureLine::FromAPartToNothing: members += Line(23, 3, 0.3, 0.2, 0.3, 0.05, QStringLiteral("rótulo")); break;
+    case PictureLine::Unlabelled: members += Line(23, 3, 0.5, 0.4, 0.7, 0.4); break;
+    case PictureLine::LabelledByTheMaster: members += QStringLiteral("<Shape ID='23' Type='Shape' MasterShape='9'/>");
+  }
+  d.shapes = QStringLiteral("<Shape ID='20' Type='Group' Master='4'><Cell N='PinX' V='2'/><Cell N='PinY' V='8'/>"
+                            "<Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/><Cell N='LocPinX' V='0.6'/>"
+                            "<Cell N='LocPinY' V='0.4'/><Text>Aprovar</Text><Shapes>") +
+             members + QStringLiteral("</Shapes></Shape>") + Box(1, 1, 5, 8, 1.2, 0.8, QStringLiteral("Pagar"));
+  return d;
+}
+
+// A label typed on a line inside a master's picture is named with where
+// the line's ends lie; a line of the picture without a label, or labelled
+// by the master, is its drawing, neither written nor named.
+TEST_P(VisioImportDialog, ALabelTypedOnALineOfAMastersPictureIsNamed)
+{
+  const QList<std::pair<const char *, int>> rules{{"Aprovacao", 11}, {"Process", 11}};
+  for (const auto &[what, form, box] : {
+           std::tuple{"between two parts with texts typed into them", PictureLine::BetweenTypedParts,
+                      QStringList{"Importação completada parcialmente: 2 figuras não importadas:",
+                                  "\"Um\": num grupo lido como uma só figura",
+                                  "\"Dois\": num grupo lido como uma só figura", "1 conector não importado:",
+                                  "\"rótulo\": as duas pontas em figuras de um grupo lido como uma só figura"}},
+           std::tuple{"between two parts", PictureLine::BetweenParts,
+                      QStringList{"Importação completada parcialmente: 1 conector não importado:",
+                                  "\"rótulo\": as duas pontas em figuras de um grupo lido como uma só figura"}},
+           std::tuple{"from a part into the picture", PictureLine::FromAPartToNothing,
+                      QStringList{"Importação completada parcialmente: 1 conector não importado:",
+                                  "\"rótulo\": as duas pontas na mesma figura"}},
+           std::tuple{"between two parts, no label", PictureLine::Unlabelled, QStringList()},
+           std::tuple{"between two parts, labelled by the master", PictureLine::LabelledByTheMaster, QStringList()},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(LabelledLineInAMastersPicture(form), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Aprovar", "Pagar"}));
+    EXPECT_TRUE(w->Connectors().empty());
+    if (box.isEmpty()) {
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_EQ(Lines(EndBoxLines()), Lines(box));
+    }
+  }
+}
+
+// "Antes" (x 0.4 to 1.6) and "Depois" (x 3.4 to 4.6) and, between them, a
+// rectangle (x 1.5 to 3.5) grouped with a connector over it, unglued,
+// whose ends stop the pixels told short of both outlines (past them when
+// negative).
+vsdximport::Drawing ConnectorOverARectangle(int shortBy)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+  const double inches = shortBy / double(kVisioPixelsPerInch);
+  d.shapes = Box(1, 1, 1, 8, 1.2, 0.8, QStringLiteral("Antes")) + Box(2, 1, 4, 8, 1.2, 0.8, QStringLiteral("Depois")) +
+             Grouped(30, 0, FrameOver(1.5, 7.8, 3.5, 8.2, false),
+                     {Box(31, 0, 2.5, 8, 2, 0.4),
+                      Line(32, 3, 1.6 + inches, 8, 3.4 - inches, 8, QStringLiteral("sobre"))});
+  return d;
+}
+
+// A connector grouped with a rectangle under both its ends joins the two
+// shapes it is drawn between when its ends reach their outlines or a few
+// pixels past them; stopping 4 to 10 pixels short it is named, as a line on
+// the page ending short is, whether the rectangle is imported or not.
+TEST_P(VisioImportDialog, AConnectorOverARectangleStoppingShortOfTheShapesIsNamed)
+{
+  for (const bool rectangleImported : {false, true})
+    for (const int shortBy : {-10, -6, 0, 2, 4, 6, 10}) {
+      SCOPED_TRACE(std::to_string(shortBy) + " pixels short" +
+                   (rectangleImported ? ", the rectangle imported" : ""));
+      QList<std::pair<const char *, int>> rules{{"Process", 11}};
+      if (rectangleImported)
+        rules << std::pair{"Control or Activitie", 11};
+      TfrmModel *w = Import(ConnectorOverARectangle(shortBy), rules);
+      ASSERT_TRUE(w);
+      if (shortBy <= 2) {
+        EXPECT_EQ(Lines(Relationships(*w)), "Antes -> Depois: sobre");
+        EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      } else {
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
+                                               "\"sobre\": uma ponta fora de qualquer figura"}));
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,

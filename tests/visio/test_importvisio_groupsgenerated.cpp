@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "approvedrecords.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formimportvisio.h"
@@ -22,6 +23,7 @@
 #include "messageseam.h"
 #include "testsupport.h"
 #include "visioimporthosts.h"
+#include "visiooutcome.h"
 #include "vsdximportsupport.h"
 
 namespace {
@@ -205,6 +207,13 @@ std::vector<Form> Forms()
                  Nesting::Flat,
                  Lines::Glued,
                  {QStringLiteral("Conferir estoque"), QStringLiteral("Responsável: Ana")}});
+  // A group of the task master holding a note typed before its task.
+  out.push_back({"the task master holding a note typed before its task",
+                 {Leaf::Plain, Leaf::Task},
+                 Holder::Master,
+                 Nesting::Flat,
+                 Lines::Unglued,
+                 {QStringLiteral("Observação"), QStringLiteral("Aprovar pedido")}});
   // A captioned group holding many tasks, the lines glued to the first and
   // the last: more named than the box shows.
   out.push_back({"a captioned group holding nine tasks",
@@ -259,6 +268,17 @@ std::vector<LineForm> LineForms()
                          Line(32, 3, 1.6 - past, 8, 3.4 + past, 8, QStringLiteral("sobre"))});
     out.push_back({"a connector over a rectangle, " + std::to_string(int(past * 96)) + " pixels past both outlines",
                    d, {QStringLiteral("sobre")}, beside});
+  }
+  // The same connector stopping short of both outlines by 4 to 10 pixels:
+  // named, as a line on the page ending short is.
+  for (const int shortBy : {4, 6, 10}) {
+    Drawing d = base();
+    const double inches = shortBy / double(kVisioPixelsPerInch);
+    d.shapes += Grouped(30, 0, FrameOver(1.5, 7.8, 3.5, 8.2, false),
+                        {Box(31, 0, 2.5, 8, 2, 0.4),
+                         Line(32, 3, 1.6 + inches, 8, 3.4 - inches, 8, QStringLiteral("aquém"))});
+    out.push_back({"a connector over a rectangle, " + std::to_string(shortBy) + " pixels short of both outlines", d,
+                   {QStringLiteral("aquém")}, beside});
   }
   // A frame around a group holding only a line, whose ends stop inside it.
   for (const bool framed : {true, false}) {
@@ -416,6 +436,8 @@ class VisioGroupForms : public vsdximport::ImportDialogTest {
   }
 
   QTemporaryDir dir;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("visio/records/groups-visio.txt")};
 };
 
 const char *RulesName(Rules r)
@@ -434,9 +456,11 @@ TEST_P(VisioGroupForms, EveryTextAGroupHoldsIsKeptAtItsShapeOrNamedAndEveryLineW
       QStringList mapped;
       TfrmModel *w = Import(form.drawing, rules, mapped);
       ASSERT_TRUE(w) << zorvtest::MessageLog().size();
+      record.Add(QString::fromStdString(f.what + ", " + RulesName(rules)), vsdximport::VisioImportOutcome(*w));
       Check(*w, form.nodes, form.lineTexts, mapped);
     }
   }
+  record.Check();
 }
 
 TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
@@ -447,8 +471,10 @@ TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
       QStringList mapped;
       TfrmModel *w = Import(f.drawing, rules, mapped);
       ASSERT_TRUE(w);
+      record.Add(QString::fromStdString(f.what + ", " + RulesName(rules)), vsdximport::VisioImportOutcome(*w));
       Check(*w, f.nodes, f.texts, mapped);
     }
+  record.Check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioGroupForms,

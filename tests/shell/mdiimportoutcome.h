@@ -1,0 +1,47 @@
+#pragma once
+// The XPDL and BPMN imports' whole outcome, as the import commands leave
+// the model in the repository, for the approved records.
+#include <QStringList>
+
+#include "importoutcome.h"
+#include "kdbmidas_functions.h"
+#include "testsupport.h"
+
+namespace shelltest {
+
+// The model's stored rows and relationships, one line each, unsorted.
+inline QStringList StoredModelOutcome(kAdoQuery &q, const QString &model)
+{
+  QStringList out;
+  q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                          "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
+  q.SetBindValues({model});
+  EXPECT_TRUE(q.Open());
+  for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+    out << zorvtest::OutcomeRow(q.Field(1).toInt(), q.Field(0).toString(),
+                                QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt()));
+  q.Close();
+  q.SetSql(QStringLiteral(
+      "SELECT C.ConnectorType, OA.Name, OB.Name, C.Name FROM dbConnectorOcc CO, dbConnector C, dbObjectOcc A, "
+      "dbObject OA, dbObjectOcc B, dbObject OB WHERE CO.ModelID = ? AND C.ConnectorID = CO.ConnectorID AND "
+      "A.ObjectOccID = CO.ObjectOccIDOrigin AND OA.ObjectID = A.ObjectID AND B.ObjectOccID = CO.ObjectOccIDDestiny "
+      "AND OB.ObjectID = B.ObjectID"));
+  q.SetBindValues({model});
+  EXPECT_TRUE(q.Open());
+  for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+    out << zorvtest::OutcomeLink(q.Field(0).toInt(), q.Field(1).toString(), q.Field(2).toString(),
+                                 q.Field(3).toString());
+  q.Close();
+  return out;
+}
+
+// One run of an import command: its end box, the model after the dialog
+// and after the lane arrangement.
+inline QStringList MdiImportOutcome(const QString &status, const QStringList &afterDialog,
+                                    const QStringList &afterArrangement)
+{
+  return zorvtest::ImportOutcomeLines(zorvtest::OutcomeEndBox(status, true, zorvtest::MessageLog()), afterDialog,
+                                      &afterArrangement);
+}
+
+}  // namespace shelltest

@@ -1,0 +1,568 @@
+// Models built through the model window, in every way a model holds pools
+// and lanes, exported through the Exportar page's XPDL command and its
+// dialog, and that file imported into a new model through the Importar
+// page's command and its dialog, on SQLite and MariaDB: every pool and lane
+// row comes back with its name, kind and colour, every element in the lane
+// and pool it lay in, at its place within the size conversion, nothing
+// lost, doubled or invented, and the run ends "sucesso" only when nothing
+// is named.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QMap>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "../interchange/interchangetestutil.h"
+#include "comtobj.h"
+#include "formexportxpdl.h"
+#include "formimportmodel.h"
+#include "formmodel.h"
+#include "kclasssmartmodel.h"
+#include "kdbmidas_functions.h"
+#include "kzorv_methodology_docks.h"
+#include "approvedrecords.h"
+#include "mdiimportdialog.h"
+#include "mdiimportoutcome.h"
+#include "testsupport.h"
+#include "zodov_functions_colors.h"
+
+using namespace shelltest;
+
+namespace {
+
+bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
+bool IsPool(int occ) { return occ == 145 || occ == 147; }
+bool IsLane(int occ) { return occ == 146 || occ == 148; }
+
+// A row of the model as stored.
+struct Row {
+  QString name;
+  int occ = 0;
+  QRect place;
+  int color = 0;
+};
+
+// What a form asks the model to hold: pools and lanes with their bands
+// (head included), elements by type at a corner, flows between elements.
+struct Swimlane {
+  QString name;
+  int occ = 0;
+  QRect band;
+  int color = TfrmModel::kTypeColor;
+};
+struct Element {
+  QString name;
+  int type = 0;
+  QPoint corner;
+};
+struct Form {
+  std::string name;
+  std::vector<Swimlane> swimlanes;
+  std::vector<Element> elements;
+  std::vector<std::pair<QString, QString>> flows;
+};
+
+QString RectText(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString ColorText(int color)
+{
+  int r = 0, g = 0, b = 0;
+  ColorSplitRgb(color, r, g, b);
+  return QStringLiteral("%1,%2,%3").arg(r).arg(g).arg(b);
+}
+
+// The innermost row of the kinds asked whose band holds the rectangle.
+const Row *Holding(const std::vector<Row> &rows, const QRect &place, bool pools)
+{
+  const Row *best = nullptr;
+  for (const Row &r : rows)
+    if ((pools ? IsPool(r.occ) : IsLane(r.occ)) && r.place.contains(place) &&
+        (!best || qint64(r.place.width()) * r.place.height() < qint64(best->place.width()) * best->place.height()))
+      best = &r;
+  return best;
+}
+
+// The whole outcome of one form, one text: every row with its kind, name,
+// rectangle and colour, the lane and pool each element lies in, every
+// relationship, and the end box.
+QString Outcome(const std::vector<Row> &rows, const QStringList &relationships, const QString &status,
+                const QString &told)
+{
+  std::vector<const Row *> sorted;
+  for (const Row &r : rows)
+    sorted.push_back(&r);
+  std::sort(sorted.begin(), sorted.end(), [](const Row *a, const Row *b) {
+    return std::tuple(!IsSwimlane(a->occ), a->name, a->occ, a->place.y(), a->place.x()) <
+           std::tuple(!IsSwimlane(b->occ), b->name, b->occ, b->place.y(), b->place.x());
+  });
+  QStringList out;
+  for (const Row *r : sorted) {
+    QString line = QStringLiteral("%1 \"%2\" %3").arg(r->occ).arg(r->name, RectText(r->place));
+    if (IsSwimlane(r->occ)) {
+      line += QStringLiteral(" cor ") + ColorText(r->color);
+    } else {
+      const Row *lane = Holding(rows, r->place, false);
+      const Row *pool = Holding(rows, r->place, true);
+      line += QStringLiteral(" na raia \"%1\" no pool \"%2\"")
+                  .arg(lane ? lane->name : QStringLiteral("-"), pool ? pool->name : QStringLiteral("-"));
+    }
+    out << line;
+  }
+  QStringList sortedRelationships = relationships;
+  sortedRelationships.sort();
+  for (const QString &r : sortedRelationships)
+    out << QStringLiteral("relação ") + r;
+  out << QStringLiteral("fim: ") + status.trimmed();
+  if (!told.isEmpty())
+    out << QStringLiteral("caixa: ") + QString(told).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).trimmed();
+  return out.join(u'\n');
+}
+
+class MdiXpdlRoundTrip : public MdiImportDialogTest {
+ protected:
+  void SetUp() override
+  {
+    StartOn(QStringLiteral("zorv_mdi_xpdlround"));
+  }
+
+  void OpenModel() { OpenNewBpmnModel(QStringLiteral("Modelo %1").arg(++models)); }
+
+  std::vector<Row> Rows()
+  {
+    std::vector<Row> out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY, "
+                            "OC.Color FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = "
+                            "OC.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out.push_back({q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")), q.Field(1).toInt(),
+                     QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt()),
+                     q.Field(6).toInt()});
+    q.Close();
+    return out;
+  }
+
+  QStringList Relationships()
+  {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc C, dbObjectOcc OA, dbObject A, dbObjectOcc "
+                            "OB, dbObject B WHERE C.ModelID = ? AND OA.ObjectOccID = C.ObjectOccIDOrigin AND "
+                            "A.ObjectID = OA.ObjectID AND OB.ObjectOccID = C.ObjectOccIDDestiny AND B.ObjectID = "
+                            "OB.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out << q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" -> ") +
+                 q.Field(1).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    q.Close();
+    return out;
+  }
+
+  // Makes the form's rows in the open model as the window makes them:
+  // pools first, under their lanes, then lanes, elements and flows.
+  void Build(const Form &form)
+  {
+    TfrmModel &w = W();
+    std::map<QString, comTObj *> made;
+    std::vector<const Swimlane *> order;
+    for (const Swimlane &s : form.swimlanes)
+      if (IsPool(s.occ))
+        order.push_back(&s);
+    for (const Swimlane &s : form.swimlanes)
+      if (!IsPool(s.occ))
+        order.push_back(&s);
+    for (const Swimlane *s : order) {
+      const int head = IsPool(s->occ) ? 64 : 112;
+      comTObj *o = w.CreateObject(20, std::uint8_t(s->occ), s->band.center(), s->name, QString(), QString(),
+                                  s->band.width(), s->band.height(), head, s->color, 0);
+      ASSERT_TRUE(o) << s->name.toStdString();
+      o->cResize(s->band.width(), s->band.height(), head);
+      w.SetObjectModelPosition(*o, s->band.topLeft());
+      o->cPositionChanged = true;
+    }
+    for (const Element &e : form.elements) {
+      comTObj *o = w.CreateObject(std::uint8_t(e.type), std::uint8_t(e.type), e.corner + QPoint(60, 40), e.name,
+                                  QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
+      ASSERT_TRUE(o) << e.name.toStdString();
+      w.SetObjectModelPosition(*o, e.corner);
+      o->cPositionChanged = true;
+      made[e.name] = o;
+    }
+    for (const auto &[from, to] : form.flows) {
+      comTObj *a = made[from], *b = made[to];
+      ASSERT_TRUE(a && b);
+      const int type = M().Methodology.GetDefaultConnectorType(w.ModelType, a->cObjectType, b->cObjectType);
+      ASSERT_GT(type, 0) << from.toStdString() << " -> " << to.toStdString();
+      ASSERT_TRUE(w.CreateConnector(a, eDockRightMiddle, b, eDockLeftMiddle, std::uint8_t(type), QString(), -10,
+                                    ePathTypeNormal, false, 0));
+    }
+    w.Modified = true;
+    M().UpdateActionStates();
+    if (M().actModelSave->isEnabled())
+      M().actModelSave->trigger();
+  }
+
+  // The open model through the XPDL export command and its dialog; the
+  // dialog's last status.
+  QString Export(const QString &path)
+  {
+    QFile::remove(path);
+    QString status;
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
+      if (!form)
+        return int(QDialog::Rejected);
+      zorvtest::ShowForTest(*form);
+      form->SetFileName(path);
+      form->ckbRuleSizes->setChecked(sizes);
+      form->actExecute->trigger();
+      status = form->StatusText();
+      form->hide();
+      return form->result();
+    });
+    M().UpdateActionStates();
+    M().actExportXpdl->trigger();
+    return status;
+  }
+
+  // Builds the form, exports it and imports the file into a new model; the
+  // outcome of the import.
+  void Run(const Form &form, QString &outcome)
+  {
+    SCOPED_TRACE(form.name);
+    // Each model in a group of its own, so that no name meets one of the
+    // same in its group.
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Origem %1").arg(models + 1)));
+    OpenModel();
+    Build(form);
+    if (HasFatalFailure())
+      return;
+    const std::vector<Row> before = Rows();
+    original = Outcome(before, Relationships(), QString(), QString());
+    const QStringList relationshipsBefore = Relationships();
+    const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("idaevolta.xpdl"));
+    zorvtest::MessageLog().clear();
+    const QString exported = Export(path);
+    EXPECT_TRUE(exported.contains(QStringLiteral("sucesso"))) << exported.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    if (earlier) {
+      // As an earlier version wrote it: every pool under the one marker.
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      QByteArray bytes = file.readAll();
+      file.close();
+      bytes.replace(" zorv:PoolRow=\"true\"", "").replace(" Orientation=\"VERTICAL\"", "");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Destino %1").arg(models + 1)));
+    OpenModel();
+    zorvtest::MessageLog().clear();
+    RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(sizes); },
+              [&](TfrmImportModel &) {
+      dialogOutcome = Outcome(Rows(), Relationships(), QString(), QString());
+      dialogStored = StoredModelOutcome(M().qryAux2, model);
+    });
+    QString told;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      told += m.text + u'\n';
+    const std::vector<Row> after = Rows();
+    const QStringList relationshipsAfter = Relationships();
+    if (earlier)
+      CheckEarlier(before, after, told);
+    else
+      Check(form, before, after, relationshipsBefore, relationshipsAfter, told);
+    ++runs;
+    outcome = Outcome(after, relationshipsAfter, afterStatus, told);
+    // The stored rows as every import's record keeps them, then this
+    // generator's own lines with the swimlanes' colours.
+    QStringList lines = MdiImportOutcome(afterStatus, dialogStored, StoredModelOutcome(M().qryAux2, model));
+    lines << outcome.split(u'\n', Qt::SkipEmptyParts);
+    record.Add(QString::fromStdString(form.name), lines);
+  }
+
+  void Check(const Form &form, const std::vector<Row> &before, const std::vector<Row> &after,
+             const QStringList &relationshipsBefore, const QStringList &relationshipsAfter, const QString &told)
+  {
+    const std::string trail = Outcome(after, relationshipsAfter, afterStatus, told).toStdString();
+    // "sucesso" only when nothing is named.
+    EXPECT_EQ(afterStatus.contains(QStringLiteral("sucesso")), told.isEmpty())
+        << afterStatus.toStdString() << " / " << told.toStdString();
+    // Every row back once, of its kind and colour: nothing lost, doubled or invented.
+    const auto key = [](const Row &r) {
+      return IsSwimlane(r.occ) ? QStringLiteral("%1 \"%2\" cor %3").arg(r.occ).arg(r.name, ColorText(r.color))
+                               : QStringLiteral("%1 \"%2\"").arg(r.occ).arg(r.name);
+    };
+    QStringList wanted, got;
+    for (const Row &r : before)
+      wanted << key(r);
+    for (const Row &r : after)
+      got << key(r);
+    wanted.sort();
+    got.sort();
+    EXPECT_EQ(got.join(u'\n').toStdString(), wanted.join(u'\n').toStdString()) << trail;
+    // Each element in the lane and pool of the same name, at its place:
+    // all moved alike, within the size conversion.
+    std::optional<QPoint> shift;
+    for (const Row &b : before) {
+      if (IsSwimlane(b.occ))
+        continue;
+      const auto found = std::find_if(after.begin(), after.end(),
+                                      [&](const Row &a) { return !IsSwimlane(a.occ) && a.name == b.name; });
+      if (found == after.end())
+        continue;
+      const Row *laneBefore = Holding(before, b.place, false);
+      const Row *poolBefore = Holding(before, b.place, true);
+      const Row *laneAfter = Holding(after, found->place, false);
+      const Row *poolAfter = Holding(after, found->place, true);
+      const auto nameOf = [](const Row *r) { return r ? r->name.toStdString() : std::string("-"); };
+      EXPECT_EQ(nameOf(laneAfter), nameOf(laneBefore))
+          << b.name.toStdString() << " " << RectText(found->place).toStdString() << "\n" << trail;
+      EXPECT_EQ(nameOf(poolAfter), nameOf(poolBefore))
+          << b.name.toStdString() << " " << RectText(found->place).toStdString() << "\n" << trail;
+      const QPoint moved = found->place.center() - b.place.center();
+      if (!shift)
+        shift = moved;
+      EXPECT_LE((moved - *shift).manhattanLength(), 6)
+          << b.name.toStdString() << " moved " << moved.x() << "," << moved.y() << " where the first moved "
+          << shift->x() << "," << shift->y();
+    }
+    QStringList relationsWanted = relationshipsBefore, relationsGot = relationshipsAfter;
+    relationsWanted.sort();
+    relationsGot.sort();
+    EXPECT_EQ(relationsGot.join(u'\n').toStdString(), relationsWanted.join(u'\n').toStdString());
+    (void)form;
+  }
+
+  // A file of an earlier version reads as it always did: its pools hidden,
+  // every lane kept as a row with the elements it held, nothing named.
+  void CheckEarlier(const std::vector<Row> &before, const std::vector<Row> &after, const QString &told)
+  {
+    EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    EXPECT_TRUE(afterStatus.contains(QStringLiteral("sucesso"))) << afterStatus.toStdString();
+    QStringList wanted, got;
+    for (const Row &r : before)
+      if (!IsPool(r.occ))
+        wanted << QStringLiteral("%1 \"%2\"").arg(IsLane(r.occ) ? 146 : r.occ).arg(r.name);
+    for (const Row &r : after)
+      got << QStringLiteral("%1 \"%2\"").arg(r.occ).arg(r.name);
+    wanted.sort();
+    got.sort();
+    EXPECT_EQ(got.join(u'\n').toStdString(), wanted.join(u'\n').toStdString());
+    for (const Row &b : before) {
+      if (IsSwimlane(b.occ))
+        continue;
+      // One that lay in a pool without lanes has no lane to come back in.
+      const Row *laneBefore = Holding(before, b.place, false);
+      if (!laneBefore)
+        continue;
+      for (const Row &a : after)
+        if (a.name == b.name && !IsSwimlane(a.occ)) {
+          const Row *laneAfter = Holding(after, a.place, false);
+          EXPECT_EQ(laneAfter ? laneAfter->name.toStdString() : "-", laneBefore->name.toStdString())
+              << b.name.toStdString();
+        }
+    }
+  }
+
+  bool earlier = false;
+  // Both dialogs' size conversion.
+  bool sizes = true;
+  int models = 0, runs = 0;
+  QString original, dialogOutcome;
+  QStringList dialogStored;
+  // Every form's whole outcome against its approved one.
+  zorvtest::ApprovedRecord record{QStringLiteral("shell/records/xpdl-roundtrip.txt")};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MdiXpdlRoundTrip, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+// ---- The generator ---------------------------------------------------------
+
+constexpr int kTask = 190, kStart = 160, kEnd = 180, kGateway = 154;
+// In whole steps of 16, as the window keeps sizes.
+constexpr int kLaneLength = 1104, kLaneDepth = 240, kColumnWidth = 368, kColumnLength = 768;
+
+int Rgb(int r, int g, int b) { return ColorFromRgb(r, g, b); }
+
+// A pool of `lanes` rows or columns (none: a pool row alone) from `origin`,
+// each lane holding a start event or task, a task and a gateway; flows
+// join each lane's elements in turn.
+void AddPool(Form &f, const QString &pool, bool vertical, int lanes, QPoint origin, bool coloured, bool poolRow = true)
+{
+  const int laneOcc = vertical ? 148 : 146;
+  std::vector<QRect> bands;
+  const int count = std::max(lanes, 1);
+  for (int k = 0; k < count; ++k)
+    bands.push_back(vertical ? QRect(origin + QPoint((poolRow ? 0 : 0) + k * kColumnWidth, poolRow ? 64 : 0),
+                                     QSize(kColumnWidth, kColumnLength))
+                             : QRect(origin + QPoint(poolRow ? 64 : 0, k * kLaneDepth),
+                                     QSize(kLaneLength, kLaneDepth)));
+  QRect all;
+  for (const QRect &b : bands)
+    all |= b;
+  if (poolRow)
+    f.swimlanes.push_back({pool, vertical ? 147 : 145,
+                           lanes > 0 ? kClassSmartModel::PoolRoundLanes(all, 64, vertical)
+                                     : (vertical ? all.adjusted(0, -64, 0, 0) : all.adjusted(-64, 0, 0, 0)),
+                           coloured ? Rgb(200, 225, 250) : TfrmModel::kTypeColor});
+  static const int palette[][3] = {{255, 240, 200}, {220, 255, 220}, {250, 215, 235}};
+  for (int k = 0; k < count; ++k) {
+    const QString holder = lanes > 0 ? QStringLiteral("%1 raia %2").arg(pool).arg(k + 1) : pool;
+    if (lanes > 0)
+      f.swimlanes.push_back({holder, laneOcc, bands[size_t(k)],
+                             coloured ? Rgb(palette[k % 3][0], palette[k % 3][1], palette[k % 3][2])
+                                      : TfrmModel::kTypeColor});
+    const QRect &b = bands[size_t(k)];
+    // Past the head: right of it in a row, below it in a column.
+    const QPoint start = vertical ? b.topLeft() + QPoint(80, 112 + 40) : b.topLeft() + QPoint(112 + 40, 64);
+    const QPoint step = vertical ? QPoint(0, 200) : QPoint(280, 0);
+    const int kinds[] = {k % 2 ? kTask : kStart, kTask, kGateway};
+    QString last;
+    for (int i = 0; i < 3; ++i) {
+      const QString name = QStringLiteral("%1 %2").arg(holder).arg(QChar(u'a' + i));
+      f.elements.push_back({name, kinds[i], start + step * i});
+      if (!last.isEmpty())
+        f.flows.push_back({last, name});
+      last = name;
+    }
+  }
+}
+
+std::vector<Form> Forms()
+{
+  std::vector<Form> forms;
+  for (const bool coloured : {false, true}) {
+    const std::string tint = coloured ? ", colorido" : "";
+    for (const bool vertical : {false, true}) {
+      const std::string way = vertical ? "colunas" : "linhas";
+      for (const int lanes : {0, 1, 3}) {
+        Form f{"um pool de " + std::to_string(lanes) + " " + way + tint, {}, {}, {}};
+        AddPool(f, QStringLiteral("Vendas"), vertical, lanes, QPoint(120, 120), coloured);
+        forms.push_back(f);
+      }
+      // Two pools side by side and one above the other.
+      Form side{"dois pools lado a lado, " + way + tint, {}, {}, {}};
+      AddPool(side, QStringLiteral("Compras"), vertical, 2, QPoint(120, 120), coloured);
+      AddPool(side, QStringLiteral("Estoque"), vertical, vertical ? 1 : 2,
+              QPoint(vertical ? 120 + 2 * kColumnWidth + 160 : 120 + kLaneLength + 64 + 160, 120), coloured);
+      forms.push_back(side);
+      Form stacked{"dois pools um acima do outro, " + way + tint, {}, {}, {}};
+      AddPool(stacked, QStringLiteral("Compras"), vertical, 2, QPoint(120, 120), coloured);
+      AddPool(stacked, QStringLiteral("Estoque"), vertical, 0,
+              QPoint(120, 120 + (vertical ? kColumnLength + 64 : 2 * kLaneDepth) + 160), coloured);
+      forms.push_back(stacked);
+      // No pool: lanes only.
+      Form bare{"raias sem pool, " + way + tint, {}, {}, {}};
+      AddPool(bare, QStringLiteral("Processo"), vertical, 3, QPoint(120, 120), coloured, false);
+      forms.push_back(bare);
+    }
+    // Rows above columns, in pools and without.
+    Form both{"um pool de linhas acima de um de colunas" + tint, {}, {}, {}};
+    AddPool(both, QStringLiteral("Atendimento"), false, 2, QPoint(120, 120), coloured);
+    AddPool(both, QStringLiteral("Fábrica"), true, 2, QPoint(120, 120 + 2 * kLaneDepth + 160), coloured);
+    forms.push_back(both);
+    Form bothBare{"linhas acima de colunas, sem pool" + tint, {}, {}, {}};
+    AddPool(bothBare, QStringLiteral("Atendimento"), false, 2, QPoint(120, 120), coloured, false);
+    AddPool(bothBare, QStringLiteral("Fábrica"), true, 2, QPoint(120, 120 + 2 * kLaneDepth + 160), coloured, false);
+    forms.push_back(bothBare);
+    // A pool of lanes beside a lane that stands for a pool of its own.
+    Form beside{"um pool de raias e abaixo uma raia fora dele" + tint, {}, {}, {}};
+    AddPool(beside, QStringLiteral("Loja"), false, 2, QPoint(120, 120), coloured);
+    AddPool(beside, QStringLiteral("Fornecedor"), false, 1, QPoint(120 + 64, 120 + 2 * kLaneDepth + 160), coloured,
+            false);
+    forms.push_back(beside);
+  }
+  // A lane within a lane.
+  Form nested{"uma raia dentro de outra", {}, {}, {}};
+  AddPool(nested, QStringLiteral("Externa"), false, 1, QPoint(120, 120), false, false);
+  nested.swimlanes.front().band.setHeight(2 * kLaneDepth + 80);
+  AddPool(nested, QStringLiteral("Interna"), false, 1, QPoint(120 + 40, 120 + kLaneDepth), true, false);
+  nested.swimlanes.back().band.setWidth(kLaneLength - 80);
+  forms.push_back(nested);
+  // Nothing at all: elements on the sheet.
+  Form none{"nenhum pool nem raia", {}, {}, {}};
+  none.elements = {{QStringLiteral("Início"), kStart, {200, 200}},
+                   {QStringLiteral("Tarefa"), kTask, {420, 180}},
+                   {QStringLiteral("Fim"), kEnd, {760, 200}}};
+  none.flows = {{QStringLiteral("Início"), QStringLiteral("Tarefa")}, {QStringLiteral("Tarefa"), QStringLiteral("Fim")}};
+  forms.push_back(none);
+  return forms;
+}
+
+TEST_P(MdiXpdlRoundTrip, EveryRowComesBackInItsLaneAndPoolWithItsKindAndColour)
+{
+  const std::vector<Form> forms = Forms();
+  for (const Form &form : forms) {
+    const int parts = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    QString outcome;
+    Run(form, outcome);
+    if (HasFatalFailure())
+      return;
+    if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > parts)
+      std::cout << "---- " << form.name << "\n" << original.toStdString() << "\n==== after the dialog\n" << dialogOutcome.toStdString() << "\n==== imported\n"
+                << outcome.toStdString() << "\n";
+  }
+  EXPECT_EQ(runs, int(forms.size()));
+  record.Check();
+}
+
+// Without the size conversion in either dialog: places as the model keeps them.
+TEST_P(MdiXpdlRoundTrip, EveryRowComesBackWithoutTheSizeConversion)
+{
+  sizes = false;
+  int n = 0;
+  for (const Form &form : Forms()) {
+    if (form.name.find("colorido") != std::string::npos)
+      continue;
+    const int parts = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    QString outcome;
+    Run(form, outcome);
+    if (HasFatalFailure())
+      return;
+    if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > parts)
+      std::cout << "---- " << form.name << "\n" << original.toStdString() << "\n==== imported\n"
+                << outcome.toStdString() << "\n";
+    ++n;
+  }
+  EXPECT_EQ(runs, n);
+  record.Check();
+}
+
+// The same files as an earlier version wrote them, every pool under the one
+// marker: read as they always were.
+TEST_P(MdiXpdlRoundTrip, AFileOfAnEarlierVersionReadsAsItAlwaysDid)
+{
+  earlier = true;
+  int n = 0;
+  for (const Form &form : Forms()) {
+    // Rows only: an earlier version wrote no orientation.
+    if (form.name.find("coluna") != std::string::npos || form.name.find("colorido") != std::string::npos)
+      continue;
+    QString outcome;
+    Run(form, outcome);
+    if (HasFatalFailure())
+      return;
+    ++n;
+  }
+  EXPECT_EQ(runs, n);
+  record.Check();
+}
+
+}  // namespace
