@@ -83,10 +83,11 @@ zorv_ctest_until() {
     left=$((deadline - $(date +%s)))
     [ "$left" -gt 0 ] || left=0.1
   fi
-  # This shell runs no job control, so the job is no group leader and
+  # In a shell without job control (scripts) the job is no group leader, so
   # setsid makes it the leader of a new session without a fork: its id is
-  # the session's. timeout 0 sets no time-out.
-  ZORV_RUN_MARK=$mark setsid timeout --kill-after=30 "$left" "$@" >"$pipe" &
+  # the session's. Under job control setsid forks and waits (-w); the mark
+  # still finds the run. timeout 0 sets no time-out.
+  ZORV_RUN_MARK=$mark setsid -w timeout --kill-after=30 "$left" "$@" >"$pipe" &
   pid=$!
   # An interrupt reaches this shell, not timeout's group: pass it on.
   trap 'kill -TERM "$pid" 2>/dev/null; status=130' INT TERM HUP
