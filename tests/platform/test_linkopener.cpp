@@ -77,6 +77,11 @@ TEST(DesktopLinkOpener, StartsTheOpenerDetachedAndNeverWaitsForIt)
     EXPECT_TRUE(url == QStringLiteral("https://zorv.example/a%20b?x=1") ||
                 url == QStringLiteral("mailto:suporte@zorv.example"))
         << url.toStdString();
+  // The folder goes with the test (under /tmp where the temporary folder's
+  // name holds a colon): the other opener writes down its link first.
+  QDeadlineTimer both(20000);
+  while (Opened(folder).size() < 2 && !both.hasExpired())
+    QThread::msleep(10);
 }
 
 TEST(DesktopLinkOpener, WithoutAnOpenerNothingOpens)
