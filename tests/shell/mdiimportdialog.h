@@ -3,13 +3,17 @@
 // BPMN models opened from the explorer, and the command's dialog reading a
 // file and starting.
 #include <QAction>
+#include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
+#include "approvedrecords.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "mdibackend.h"
+#include "mdiimportoutcome.h"
 #include "testsupport.h"
 
 namespace shelltest {
@@ -51,6 +55,8 @@ class MdiImportDialogTest : public MdiBackendTest {
         ready(*form);
       if (form->actExecute->isEnabled())
         form->actExecute->trigger();
+      if (importRecord)
+        recordedAfterDialog = StoredModelOutcome(M().qryAux2, model);
       if (done)
         done(*form);
       afterStatus = form->StatusText();
@@ -59,10 +65,27 @@ class MdiImportDialogTest : public MdiBackendTest {
       form->hide();
       return result;
     });
+    const qsizetype firstBox = zorvtest::MessageLog().size();
     action->trigger();
+    if (importRecord)
+      importRecord->Add(
+          QStringLiteral("import %1: %2").arg(importRecord->Forms() + 1).arg(QFileInfo(path).fileName()),
+          MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox));
+  }
+
+  // Keeps the outcome of every import the case runs in the approved
+  // record file given, checked when the case ends.
+  void RecordEveryImport(const QString &file) { importRecord.emplace(file); }
+  void TearDown() override
+  {
+    if (importRecord && !IsSkipped())
+      importRecord->Check();
+    MdiBackendTest::TearDown();
   }
 
   QString project, group, model, afterStatus;
+  std::optional<zorvtest::ApprovedRecord> importRecord;
+  QStringList recordedAfterDialog;
 };
 
 }  // namespace shelltest

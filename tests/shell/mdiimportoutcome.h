@@ -35,13 +35,15 @@ inline QStringList StoredModelOutcome(kAdoQuery &q, const QString &model)
   return out;
 }
 
-// One run of an import command: its end box, the model after the dialog
-// and after the lane arrangement.
+// One run of an import command: its end box (the boxes logged from
+// firstBox on), the model after the dialog and after the lane arrangement.
 inline QStringList MdiImportOutcome(const QString &status, const QStringList &afterDialog,
-                                    const QStringList &afterArrangement)
+                                    const QStringList &afterArrangement, qsizetype firstBox = 0)
 {
-  return zorvtest::ImportOutcomeLines(zorvtest::OutcomeEndBox(status, true, zorvtest::MessageLog()), afterDialog,
-                                      &afterArrangement);
+  const QList<MsgRequest> &log = zorvtest::MessageLog();
+  return zorvtest::ImportOutcomeLines(
+      zorvtest::OutcomeEndBox(status, true, firstBox <= log.size() ? log.mid(firstBox) : log), afterDialog,
+      &afterArrangement);
 }
 
 }  // namespace shelltest

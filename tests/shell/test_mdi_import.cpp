@@ -24,6 +24,7 @@
 #include "../interchange/bpmnlanesfile.h"
 #include "../interchange/interchangetestutil.h"
 #include "../interchange/xpdlpoolsfile.h"
+#include "approvedrecords.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "explorerpanel.h"
@@ -35,6 +36,7 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_objects.h"
 #include "mdibackend.h"
+#include "mdiimportoutcome.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
 #include "testsupport.h"
@@ -252,6 +254,7 @@ class MdiImportTest : public MdiBackendTest {
       if (start && form->actExecute->isEnabled())
         form->actExecute->trigger();
       QObject::disconnect(watch);
+      recordedAfterDialog = StoredModelOutcome(M().qryAux2, model);
       if (afterRun)
         afterRun();
       afterStatus = form->StatusText();
@@ -261,8 +264,21 @@ class MdiImportTest : public MdiBackendTest {
       form->hide();
       return result;
     });
+    const qsizetype firstBox = zorvtest::MessageLog().size();
     action->trigger();
+    record.Add(
+        QStringLiteral("import %1: %2").arg(record.Forms() + 1).arg(QFileInfo(path).fileName()),
+        MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox));
   }
+  // Every import of a case against its approved outcome.
+  void TearDown() override
+  {
+    if (!IsSkipped())
+      record.Check();
+    MdiBackendTest::TearDown();
+  }
+  zorvtest::ApprovedRecord record{QStringLiteral("shell/records/mdi-import.txt")};
+  QStringList recordedAfterDialog;
 
   // Exports the open model through the main window's command and its
   // dialog into the path; the path when a file was written.
@@ -677,6 +693,8 @@ TEST_P(MdiImportTest, BrokenFilesWriteNothingThroughTheWholeImport)
       {M().actImportBPMN, BpmnFixture(), "<bpmn2:task", "/>", QStringLiteral(".bpmn")},
   };
   const int samples = OnMariaDb() ? 12 : 20;
+  // The two databases take samples of their own: no record for both.
+  record.KeepNone();
   int refused = 0, imported = 0;
   for (const auto &f : fixtures) {
     const std::vector<QByteArray> all = interchangetest::Mutations(f.fixture, f.open, f.close);

@@ -70,7 +70,11 @@ QByteArray Bpmn(const QByteArray &extension, const QByteArray &head = "<?xml ver
 
 class MdiImportBounds : public MdiImportDialogTest {
  protected:
-  void SetUp() override { StartOn(QStringLiteral("zorv_mdi_importbounds")); }
+  void SetUp() override
+  {
+    RecordEveryImport(QStringLiteral("shell/records/import-bounds.txt"));
+    StartOn(QStringLiteral("zorv_mdi_importbounds"));
+  }
 
   // A new project and group, and an empty BPMN model of it opened from the
   // explorer.

@@ -129,7 +129,11 @@ struct StoredOcc {
 
 class MdiImportDataAndColours : public MdiImportDialogTest {
  protected:
-  void SetUp() override { StartOn(QStringLiteral("zorv_mdi_importdatacolours")); }
+  void SetUp() override
+  {
+    RecordEveryImport(QStringLiteral("shell/records/import-datacolours.txt"));
+    StartOn(QStringLiteral("zorv_mdi_importdatacolours"));
+  }
 
   void OpenBpmnModel()
   {

@@ -94,13 +94,12 @@ bool WriteRecordFile(const QString &path, const StoredFile &file, QString &error
 QStringList LineDiff(const QStringList &before, const QStringList &after)
 {
   const int n = int(before.size()), m = int(after.size());
-  std::vector<std::vector<int>> common(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1), 0));
+  std::vector<std::vector<int>> table(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1), 0));
+  // The length of the longest common run of before from i and after from j.
+  const auto common = [&](int i, int j) -> int & { return table[std::size_t(i)][std::size_t(j)]; };
   for (int i = n - 1; i >= 0; --i)
     for (int j = m - 1; j >= 0; --j)
-      common[std::size_t(i)][std::size_t(j)] =
-          before[i] == after[j] ? common[std::size_t(i + 1)][std::size_t(j + 1)] + 1
-                                : std::max(common[std::size_t(i + 1)][std::size_t(j)],
-                                           common[std::size_t(i)][std::size_t(j + 1)]);
+      common(i, j) = before[i] == after[j] ? common(i + 1, j + 1) + 1 : std::max(common(i + 1, j), common(i, j + 1));
   QStringList out;
   int i = 0, j = 0;
   while (i < n || j < m) {
@@ -108,7 +107,7 @@ QStringList LineDiff(const QStringList &before, const QStringList &after)
       out << QStringLiteral("      ") + before[i];
       ++i;
       ++j;
-    } else if (i < n && (j == m || common[std::size_t(i + 1)][std::size_t(j)] >= common[std::size_t(i)][std::size_t(j + 1)])) {
+    } else if (i < n && (j == m || common(i + 1, j) >= common(i, j + 1))) {
       out << QStringLiteral("    - ") + before[i++];
     } else {
       out << QStringLiteral("    + ") + after[j++];
@@ -154,7 +153,8 @@ QString Differences(const StoredSection &approved, const StoredSection &now)
     } else if (o->lines != f.lines) {
       changed << f.name;
       if (changed.size() <= kShownForms)
-        shown << QStringLiteral("  changed form \"%1\" (- approved, + now):").arg(f.name) << LineDiff(o->lines, f.lines);
+        shown << QStringLiteral("  changed form \"%1\" (- approved, + now):").arg(f.name)
+              << LineDiff(o->lines, f.lines);
     }
   }
   for (const StoredForm &f : approved)
@@ -163,7 +163,10 @@ QString Differences(const StoredSection &approved, const StoredSection &now)
   if (changed.isEmpty() && added.isEmpty() && missing.isEmpty())
     return QString();
   QStringList out;
-  out << QStringLiteral("%1 forms changed, %2 new, %3 missing").arg(changed.size()).arg(added.size()).arg(missing.size());
+  out << QStringLiteral("%1 forms changed, %2 new, %3 missing")
+             .arg(changed.size())
+             .arg(added.size())
+             .arg(missing.size());
   for (const QString &name : changed)
     out << QStringLiteral("  changed: ") + name;
   for (const QString &name : added)
@@ -227,6 +230,8 @@ void ApprovedRecord::Add(const QString &form, const QString &outcome)
 
 void ApprovedRecord::Add(const QString &form, const QStringList &lines)
 {
+  if (keepNone_)
+    return;
   QString name = RecordText(form);
   int count = 1;
   for (const Form &f : forms_)
@@ -254,6 +259,8 @@ void ApprovedRecord::Check()
   const QString where = QFileInfo(path_).fileName() + QStringLiteral(", section ") + section_;
   // A case that ran no form has nothing to keep: its section is dropped.
   if (now.empty() && file.find(section_) == file.end())
+    return;
+  if (keepNone_ && !Updating())
     return;
   if (Updating() && now.empty()) {
     file.erase(section_);

@@ -38,6 +38,14 @@ class ApprovedRecord {
   // has no section for it (an update drops the section it had).
   void Check();
 
+  // For a case whose forms differ by database by design: it keeps no
+  // record (an update drops the section it had).
+  void KeepNone()
+  {
+    keepNone_ = true;
+    forms_.clear();
+  }
+
   const QString &Section() const { return section_; }
   int Forms() const { return int(forms_.size()); }
   static bool Updating();
@@ -52,6 +60,7 @@ class ApprovedRecord {
   QString path_;
   QString section_;
   std::vector<Form> forms_;
+  bool keepNone_ = false;
 };
 
 // A text made safe for one line of a record: line breaks shown as \n.

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <QList>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +19,14 @@
 
 namespace zorvtest {
 
-// The text without this machine's folders.
+// The text without this machine's folders: each folder of a file the test
+// wrote (a fresh folder of a random name) becomes "<pasta>".
 inline QString WithoutMachineFolders(QString text)
 {
-  if (!SandboxDir().isEmpty())
-    text.replace(SandboxDir(), QStringLiteral("<sandbox>"));
-  text.replace(QDir::tempPath(), QStringLiteral("<tmp>"));
+  for (const QString &root : {SandboxDir(), QDir::tempPath()})
+    if (!root.isEmpty())
+      text.replace(QRegularExpression(QRegularExpression::escape(root) + QStringLiteral("(/[^/\\s\"]+)*/")),
+                   QStringLiteral("<pasta>/"));
   return text;
 }
 
