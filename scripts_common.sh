@@ -61,33 +61,81 @@ zorv_build() {
 # is reckoned here, in seconds of no zone, and timeout's clock runs before
 # COMMAND starts. ctest's own --stop-time reads the zone's offset as it
 # starts, in whole hours, which a loaded machine's late start can put an
-# hour off. timeout puts COMMAND in a process group of its own and ends the
-# whole group. COMMAND's output is also kept in LOG. Returns COMMAND's
-# status; 124 or 137 when it was stopped. An interrupt ends it too.
+# hour off. An empty EPOCH sets no stop. COMMAND's output is also kept in
+# LOG. Returns COMMAND's status; 124 or 137 when it was stopped, 130 when
+# this shell was interrupted (INT, TERM or HUP), which ends it too.
+# Whatever the run started is ended when it returns, stopped or not: timeout
+# ends its own process group, but the tests start LibreOffice and Chromium
+# in groups of their own, and some of what those start leave the group or
+# the session. So COMMAND runs in a session of its own, with a mark in its
+# environment that every process it starts inherits; what is left of that
+# session, or carries the mark, is then killed (zorv_end_run).
 zorv_ctest_until() {
   local deadline=$1 log=$2
   shift 2
-  local pipe="$log.pipe" left pid reader s status=0
+  local pipe="$log.pipe" left=0 pid reader s status=0
+  local mark="run-$$-$(date +%s%N)"
   rm -f "$pipe"
   mkfifo "$pipe"
   tee "$log" <"$pipe" &
   reader=$!
-  left=$((deadline - $(date +%s)))
-  [ "$left" -gt 0 ] || left=0.1
-  timeout --kill-after=30 "$left" "$@" >"$pipe" &
+  if [ -n "$deadline" ]; then
+    left=$((deadline - $(date +%s)))
+    [ "$left" -gt 0 ] || left=0.1
+  fi
+  # In a shell without job control (scripts) the job is no group leader, so
+  # setsid makes it the leader of a new session without a fork: its id is
+  # the session's. Under job control setsid forks and waits (-w); the mark
+  # still finds the run. timeout 0 sets no time-out.
+  ZORV_RUN_MARK=$mark setsid -w timeout --kill-after=30 "$left" "$@" >"$pipe" &
   pid=$!
   # An interrupt reaches this shell, not timeout's group: pass it on.
-  trap 'kill -TERM "$pid" 2>/dev/null; status=130' INT TERM
+  trap 'kill -TERM "$pid" 2>/dev/null; status=130' INT TERM HUP
   while :; do
     wait "$pid" && s=0 || s=$?
     # A trapped signal ends the wait early; the command still runs.
     kill -0 "$pid" 2>/dev/null || break
   done
-  trap - INT TERM
+  zorv_end_run "$mark" "$pid"
+  trap - INT TERM HUP
   wait "$reader" || true
   rm -f "$pipe"
   [ "$status" -eq 0 ] && status=$s
   return "$status"
+}
+
+# zorv_end_run MARK SESSION kills every process of the session SESSION and
+# every one whose environment holds ZORV_RUN_MARK=MARK (one that left the
+# session keeps it), until none is left; prints how many it ended and their
+# names when there were any.
+zorv_end_run() {
+  local mark="ZORV_RUN_MARK=$1" session=$2 round stat rest pid name found names=() ended=0
+  for round in $(seq 1 50); do
+    found=0
+    for stat in /proc/[0-9]*/stat; do
+      pid=${stat#/proc/}
+      pid=${pid%/stat}
+      [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] && continue
+      read -r rest 2>/dev/null <"$stat" || continue
+      # After the name: state ppid pgrp session ...; a zombie has ended.
+      read -r -a rest <<<"${rest##*) }"
+      [ "${rest[0]}" != Z ] || continue
+      if [ "${rest[3]}" = "$session" ] || grep -qzxF "$mark" "/proc/$pid/environ" 2>/dev/null; then
+        read -r name 2>/dev/null <"/proc/$pid/comm" || name=$pid
+        if kill -KILL "$pid" 2>/dev/null; then
+          found=1
+          ended=$((ended + 1))
+          names+=("$name")
+        fi
+      fi
+    done
+    [ "$found" -eq 1 ] || break
+    sleep 0.1
+  done
+  if [ "$ended" -gt 0 ]; then
+    echo "test run: ended $ended processes the tests left running:" \
+      "$(printf '%s\n' "${names[@]}" | sort | uniq -c | awk '{printf "%s%s x%s", (NR > 1 ? ", " : ""), $2, $1}')" >&2
+  fi
 }
 
 # zorv_ctest_cut LOG prints the tests ctest's output in LOG started and did

@@ -30,24 +30,24 @@ mkdir -p "$results"
 # script began, however many hang: ctest is ended with the tests still
 # running then, and starts no other. A stop that the build has already
 # reached or nearly so is moved to three minutes from now, so that tests run.
+# Stopped, interrupted or not, whatever the tests started and left running
+# (LibreOffice, Chromium) is ended when ctest ends (zorv_ctest_until).
 status=0
+deadline=
 if [ -n "${ZORV_TEST_STOP_MINUTES:-}" ]; then
   deadline=$((started + ZORV_TEST_STOP_MINUTES * 60))
   now=$(date +%s)
   [ "$deadline" -ge $((now + 180)) ] || deadline=$((now + 180))
-  log="$ZORV_ROOT/build/Testing/test-sh-ctest.log"
-  mkdir -p "${log%/*}"
-  zorv_ctest_until "$deadline" "$log" env GTEST_OUTPUT="xml:$results/" \
-    ctest --test-dir "$ZORV_ROOT/build" --output-on-failure -j"${ZORV_JOBS:-$(nproc)}" || status=$?
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    tenths=$(( (deadline - started) / 6 ))
-    cut=$(zorv_ctest_cut "$log" | paste -sd, - | sed 's/,/, /g')
-    echo "test.sh: the tests were stopped at $(date -d "@$deadline" +%H:%M:%S)," \
-      "$((tenths / 10)).$((tenths % 10)) minutes after the start; cut: ${cut:-none}; those not started did not run." >&2
-  fi
-else
-  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
-    -j"${ZORV_JOBS:-$(nproc)}" || status=$?
+fi
+log="$ZORV_ROOT/build/Testing/test-sh-ctest.log"
+mkdir -p "${log%/*}"
+zorv_ctest_until "$deadline" "$log" env GTEST_OUTPUT="xml:$results/" \
+  ctest --test-dir "$ZORV_ROOT/build" --output-on-failure -j"${ZORV_JOBS:-$(nproc)}" || status=$?
+if [ -n "$deadline" ] && { [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; }; then
+  tenths=$(( (deadline - started) / 6 ))
+  cut=$(zorv_ctest_cut "$log" | paste -sd, - | sed 's/,/, /g')
+  echo "test.sh: the tests were stopped at $(date -d "@$deadline" +%H:%M:%S)," \
+    "$((tenths / 10)).$((tenths % 10)) minutes after the start; cut: ${cut:-none}; those not started did not run." >&2
 fi
 skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
 echo "Test cases skipped: ${skipped:-0}"

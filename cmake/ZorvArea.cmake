@@ -54,14 +54,21 @@ set(ZORV_OWN_UNITS
 # and include: it may compile there and not on its own, as every file does
 # with ZORV_UNITY_BUILD=OFF. So each such file is also compiled on its own,
 # for its errors only (-fsyntax-only: no code is made; an empty object marks
-# it done, so an edit checks again only what it touches, and ccache keeps
-# the answers). Measured in README.
-# A clean build on a new machine would pay for all of them again, about as
-# much as the build itself: by default only the files changed since the
-# commit cmake/own-files-checked names (and those that include a header
-# changed since) are checked; ALL checks every one, OFF none.
+# it done, and ccache keeps the answers), by cmake/syntax_only.sh. Whether a
+# file compiles on its own depends only on it and on the files it reads
+# (the precompiled header among them), never on its unit: ninja checks it
+# again whenever one of those changes, from the dependencies the check
+# itself writes. In a build folder where a file was never checked
+# (CHANGED, the default) it is compiled only when it or a file it reads
+# changed since the commit where this checkout's branch left the main line
+# (own-files-changed.txt, written here); otherwise only its preprocessor
+# runs, through the precompiled header, for those dependencies (0.04 to
+# 0.3 s a file; its compile takes 1 to 5 s).
+# ALL compiles every one, OFF none. Measured in README.
 set(ZORV_CHECK_OWN_FILES CHANGED CACHE STRING
-    "Which files that follow another in their unit are also compiled on their own: CHANGED, ALL or OFF")
+    "Which files that follow another in their unit are compiled on their own in a new build folder: CHANGED, ALL or OFF")
+set(ZORV_CHECK_OWN_FILES_BASE "main;origin/main;origin/HEAD" CACHE STRING
+    "The main line, the first of these refs that exists: a new build folder checks what changed since HEAD left it")
 set(ZORV_UNITY_TARGETS "" CACHE INTERNAL "")
 
 # zorv_unity(target batch): the target's sources compiled in batches.
@@ -75,67 +82,76 @@ function(zorv_unity target batch)
   endif()
 endfunction()
 
-# zorv_files_changed_since_check(out): the absolute paths of the sources
-# changed since the commit cmake/own-files-checked names, committed or not,
-# new ones included, and of those that include a header so changed; ALL
-# where git cannot tell (no repository, or that commit not in it).
-function(zorv_files_changed_since_check out)
-  set(${out} ALL PARENT_SCOPE)
-  set(mark ${PROJECT_SOURCE_DIR}/cmake/own-files-checked)
+# zorv_own_files_changed(list): writes into the file list the files, one a
+# line and absolute, that differ from the commit where HEAD left the main
+# line (ZORV_CHECK_OWN_FILES_BASE), committed or not, new ones included;
+# ALL alone when the precompiled header is among them. Without a main line
+# (a clone of another branch alone, shallow or not) the base is HEAD: what
+# is not committed. Without a repository, none.
+function(zorv_own_files_changed list)
+  set(text "")
+  set(said "no repository: none")
   find_package(Git QUIET)
-  if(NOT GIT_FOUND OR NOT EXISTS ${mark})
-    return()
+  set(r 1)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --verify -q HEAD
+                    RESULT_VARIABLE r OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
-  file(STRINGS ${mark} base REGEX "^[0-9a-f]+$" LIMIT_COUNT 1)
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mark})
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} diff --name-only ${base} --
-                  RESULT_VARIABLE r1 OUTPUT_VARIABLE diffed ERROR_QUIET)
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} ls-files --others --exclude-standard
-                  RESULT_VARIABLE r2 OUTPUT_VARIABLE added ERROR_QUIET)
-  if(NOT base OR NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
-    return()
+  if(r EQUAL 0)
+    set(base ${head})
+    set(from "HEAD")
+    foreach(ref ${ZORV_CHECK_OWN_FILES_BASE})
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} merge-base HEAD ${ref}
+                      RESULT_VARIABLE r OUTPUT_VARIABLE b OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(r EQUAL 0 AND b)
+        set(base ${b})
+        set(from "where HEAD left ${ref}")
+        break()
+      endif()
+    endforeach()
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} diff --name-only ${base} --
+                    OUTPUT_VARIABLE diffed ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} ls-files --others --exclude-standard
+                    OUTPUT_VARIABLE added ERROR_QUIET)
+    string(REPLACE "\n" ";" files "${diffed}${added}")
+    set(n 0)
+    foreach(f ${files})
+      if(f STREQUAL "cmake/zorv_pch.h")
+        set(text "ALL\n")
+        set(n "all, the precompiled header among them")
+        break()
+      endif()
+      string(APPEND text "${PROJECT_SOURCE_DIR}/${f}\n")
+      math(EXPR n "${n} + 1")
+    endforeach()
+    string(SUBSTRING ${base} 0 10 short)
+    set(said "changed since ${short} (${from}): ${n}")
   endif()
-  string(REPLACE "\n" ";" files "${diffed}${added}")
-  set(result)
-  foreach(f ${files})
-    if(f MATCHES "\\.cpp$")
-      list(APPEND result ${PROJECT_SOURCE_DIR}/${f})
-    elseif(f MATCHES "\\.h$")
-      cmake_path(GET f FILENAME name)
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} grep --untracked -l -F "/${name}\"" -- "*.cpp"
-                      OUTPUT_VARIABLE a ERROR_QUIET)
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} grep --untracked -l -F "\"${name}\"" -- "*.cpp"
-                      OUTPUT_VARIABLE b ERROR_QUIET)
-      string(REPLACE "\n" ";" users "${a}${b}")
-      foreach(u ${users})
-        list(APPEND result ${PROJECT_SOURCE_DIR}/${u})
-      endforeach()
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES result)
-  list(LENGTH result n)
-  message(STATUS "Files compiled on their own too: those changed since ${base} (${n})")
-  set(${out} ${result} PARENT_SCOPE)
+  file(WRITE ${list} "${text}")
+  message(STATUS "Own-file checks in a new build folder: the files that read a file ${said}")
 endfunction()
 
 # zorv_check_own_files(): for each target compiled in batches, a target
 # <target>_own_files that compiles on its own each file after the first of
-# its unit, with the target's flags and precompiled header. Called once every
-# target has all its flags. CMake fills the units in the order of the
-# target's sources, leaving out the files that stay units of their own.
+# its unit, with the target's flags and precompiled header (the first file
+# of a unit compiles on its own there: only that header comes before it).
+# Called once every target has all its flags. CMake fills the units in the
+# order of the target's sources, leaving out the files that stay units of
+# their own.
 function(zorv_check_own_files)
   if(NOT ZORV_UNITY_BUILD OR NOT ZORV_CHECK_OWN_FILES)
     return()
   endif()
   set(changed ALL)
   if(ZORV_CHECK_OWN_FILES STREQUAL "CHANGED")
-    zorv_files_changed_since_check(changed)
+    set(changed ${CMAKE_BINARY_DIR}/own-files-changed.txt)
+    zorv_own_files_changed(${changed})
   endif()
   set(own)
   foreach(f ${ZORV_OWN_UNITS})
     list(APPEND own ${PROJECT_SOURCE_DIR}/${f})
   endforeach()
-  set(launcher ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh)
+  set(launcher ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh ${changed})
   if(CMAKE_CXX_COMPILER_LAUNCHER)
     list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
@@ -151,7 +167,7 @@ function(zorv_check_own_files)
         continue()
       endif()
       math(EXPR at "${i} % ${batch}")
-      if(NOT at EQUAL 0 AND (changed STREQUAL "ALL" OR s IN_LIST changed))
+      if(NOT at EQUAL 0)
         list(APPEND after ${s})
       endif()
       math(EXPR i "${i} + 1")

@@ -125,6 +125,10 @@ struct kVisioShapeRow {
   // that the text is named where the row is left out and they are mapped.
   std::vector<kVisioHeldText> HeldTexts;
   QStringList TextKinds;
+  // Of a group's row: the rectangles on the page of the shapes it is drawn
+  // with, at any depth. A line's end on the outline of one lies on the
+  // group's drawing, not merely inside it.
+  std::vector<kVisioPixelRect> Parts;
 };
 
 // One line or connector of the page read, with the shapes under its ends.

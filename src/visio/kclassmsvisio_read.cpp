@@ -579,14 +579,15 @@ void MapToHeld(const std::vector<HeldShape> &held, QHash<int, int> &to)
 // into the shapes it stands for, those of the one element it holds (main)
 // before the rest, the nearer first; else the one its master writes, on the
 // group or on the nearest shape it stands for (a stencil's caption part).
-// Every other typed there goes with it to be named. The shapes that are
-// rows of their own (own) and lines (a line's label is the line's) are none
-// of the group's. kindOf gives a shape's kind.
+// Every other typed there goes with it to be named, in the drawing's order.
+// The shapes that are rows of their own (own) and lines (a line's label is
+// the line's) are none of the group's. kindOf gives a shape's kind.
 template <typename KindOf>
 void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, const kVsdxReadShape *main,
                 KindOf &&kindOf, kVisioShapeRow &row)
 {
-  std::vector<kVisioHeldText> typed, typedElsewhere;
+  std::vector<kVisioHeldText> typed;
+  std::optional<std::size_t> firstOfMain;  // the first typed into main, in typed
   QString written;  // the first text a master writes on what the group stands for
   struct Pending {
     const kVsdxReadShape *shape;
@@ -607,23 +608,24 @@ void GroupTexts(const kVsdxReadShape &group, const std::vector<HeldShape> &own, 
       QStringList kinds = p.kinds;
       if (typedHere || readAsOne)
         kinds.prepend(kindOf(s));
-      if (typedHere)
-        (p.ofMain ? typed : typedElsewhere).push_back({s.text, kinds});
-      else if (written.isEmpty() && s.textOfMaster && !s.text.trimmed().isEmpty())
+      if (typedHere) {
+        if (p.ofMain && !firstOfMain)
+          firstOfMain = typed.size();
+        typed.push_back({s.text, kinds});
+      } else if (written.isEmpty() && s.textOfMaster && !s.text.trimmed().isEmpty())
         written = s.text;
       for (const kVsdxReadShape &m : s.members)
         next.push_back({&m, readAsOne ? kinds : p.kinds, p.ofMain || &m == main});
     }
     level.swap(next);
   }
-  typed.insert(typed.end(), std::make_move_iterator(typedElsewhere.begin()),
-               std::make_move_iterator(typedElsewhere.end()));
   if (HasTypedText(group) || typed.empty()) {
     row.Text = group.text.trimmed().isEmpty() && typed.empty() && !written.isEmpty() ? written : group.text;
   } else {
-    row.Text = typed.front().Text;
-    row.TextKinds = typed.front().Kinds;
-    typed.erase(typed.begin());
+    const auto shown = typed.begin() + std::ptrdiff_t(firstOfMain.value_or(0));
+    row.Text = shown->Text;
+    row.TextKinds = shown->Kinds;
+    typed.erase(shown);
   }
   row.HeldTexts = std::move(typed);
 }
@@ -690,11 +692,15 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
 // of its own (of a master, or with a text), not one that only gathers
 // others, nor the group without a master the top group stands for
 // (standsFor), whose frame is no drawing of the group's (a master's frame
-// is: a task stencil's outline round its small parts); each row's id is
-// that of the shape the group holds it in (held, else its own).
+// is: a task stencil's outline round its small parts, the lines beside it
+// end on; frame gets its row). Each row's id is that of the shape the group
+// holds it in (held, else its own). take also learns whether the line lies
+// inside standsFor (within): for a line of its own picture the frame is the
+// shape it is drawn in, as for a group on the page.
 template <typename Take>
 void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, bool inMaster, int pageHeight, int held,
-             const kVsdxReadShape *standsFor, std::vector<kVisioShapeRow> &members, Take &&take)
+             const kVsdxReadShape *standsFor, bool within, std::vector<kVisioShapeRow> &members, int &frame,
+             Take &&take)
 {
   using C = kVsdxReadCell;
   inMaster = inMaster || group.hasMaster;
@@ -706,13 +712,15 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, boo
       const bool shape = m.members.isEmpty() || m.hasMaster || !m.text.trimmed().isEmpty();
       const bool ownFrame = &m != standsFor || m.members.isEmpty() || m.hasMaster;
       if (shape && ownFrame && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
+        if (&m == standsFor)
+          frame = int(members.size());
         kVisioShapeRow &row = members.emplace_back();
         row.Bounds = span;
         row.ShapeId = QString::number(held >= 0 ? held : m.id);
       }
       if (!m.members.isEmpty())
         LinesIn(m, inside, memberNoPlace, inMaster, pageHeight, held >= 0 ? held : shape ? m.id : -1, standsFor,
-                members, take);
+                within || &m == standsFor, members, frame, take);
       continue;
     }
     if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
@@ -735,7 +743,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, boo
       line.cells.present |= bits;
       line.cells.numeric |= bits;
     }
-    take(std::move(line), noPlace, inMaster);
+    take(std::move(line), noPlace, inMaster, within);
   }
 }
 
@@ -1006,6 +1014,9 @@ bool kClassMSVisio::ReadPageShapes()
     // The rectangles of its members on the page, filed for finding ends.
     std::vector<kVisioShapeRow> members;
     std::optional<EndFinder> memberFinder;
+    // The member that is the frame of the master's group the group stands
+    // for, -1 for none: no drawing for the lines inside that group.
+    int frame = -1;
     // The rows of the shapes a gathering group holds: rows like any other,
     // never drawn around it.
     QSet<QString> ownRows;
@@ -1026,9 +1037,9 @@ bool kClassMSVisio::ReadPageShapes()
   };
   // typed: the line's label was typed, not written by a master; connector:
   // it has a master or a label, as connectors have and a picture's strokes
-  // do not.
+  // do not; within: it lies inside the master's group the group stands for.
   const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, bool inMaster, bool typed, bool connector,
-                         const GroupOfLines &g) {
+                         bool within, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
       return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) &&
              r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
@@ -1098,7 +1109,9 @@ bool kClassMSVisio::ReadPageShapes()
       });
       const bool choiceInsideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
       // A member is drawn in front of whatever lies under the group.
-      if (const EndChoice onMember = g.memberFinder->grid.Find(x, y, ux, uy); onMember.row >= 0) {
+      const EndChoice onMember =
+          g.memberFinder->grid.Find(x, y, ux, uy, [&](int i) { return within && i == g.frame; });
+      if (onMember.row >= 0) {
         beneath = choice.row;
         if (choice.row >= 0 && choice.rank > onMember.rank) {
           alt = choice.row;
@@ -1260,25 +1273,29 @@ bool kClassMSVisio::ReadPageShapes()
     if (PlaceFaultOf(s.cells, false).isEmpty())
       g.bounds = GetShapeBounds(s);
     // Every line first: the members' places are known once all are seen.
-    std::vector<std::tuple<kVsdxReadShape, bool, bool>> lines;
+    std::vector<std::tuple<kVsdxReadShape, bool, bool, bool>> lines;
     // A group that is the one shape it gathers is judged as that shape:
     // its frame is not a member, what it holds is.
     const kVsdxReadShape *only = onlyOf[std::size_t(i)] ? onlyOf[std::size_t(i)]->shape : nullptr;
-    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), false, pageHeight, -1, only, g.members,
-            [&](kVsdxReadShape &&line, bool noPlace, bool inMaster) {
-              lines.emplace_back(std::move(line), noPlace, inMaster);
+    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), false, pageHeight, -1, only, false, g.members,
+            g.frame, [&](kVsdxReadShape &&line, bool noPlace, bool inMaster, bool within) {
+              lines.emplace_back(std::move(line), noPlace, inMaster, within);
             });
+    if (g.row >= 0)
+      for (const kVisioShapeRow &m : g.members)
+        ShapeRows[std::size_t(g.row)].Parts.push_back(m.Bounds);
     // A gathering group's shapes are rows: its ends find them as any other.
     if (!heldOf[std::size_t(i)].empty()) {
       g.members.clear();
+      g.frame = -1;
       for (const HeldShape &h : heldOf[std::size_t(i)])
         g.ownRows.insert(QString::number(h.shape->id));
     }
     g.memberFinder.emplace(g.members);
-    for (const auto &[line, noPlace, inMaster] : lines) {
+    for (const auto &[line, noPlace, inMaster, within] : lines) {
       kVisioConnectorRow row = lineRow(line, g.id);
       const bool typed = !line.textOfMaster && !line.text.trimmed().isEmpty();
-      if (!judge(row, noPlace, inMaster, typed, line.hasMaster || typed, g))
+      if (!judge(row, noPlace, inMaster, typed, line.hasMaster || typed, within, g))
         continue;
       groupLines[std::size_t(i)].push_back(std::move(row));
       ++connectors;
@@ -1394,8 +1411,16 @@ void kClassMSVisio::AttachConnectorEnds()
       const EndChoice choice = finder.grid.Find(x, y, ux, uy);
       i = choice.row;
       // An end without glue says where it belongs by its place alone: one
-      // inside a shape may be a left-out shape's.
+      // inside a shape may be a left-out shape's. Not one on the outline of
+      // a shape a group read as one is drawn with (a part of a task
+      // stencil, a note beside its task): that is the group's own drawing.
       insideOnly = i >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
+      if (insideOnly && !finder.swimlane[std::size_t(i)]) {
+        const std::vector<kVisioPixelRect> &parts = ShapeRows[std::size_t(i)].Parts;
+        insideOnly = std::none_of(parts.begin(), parts.end(), [&](const kVisioPixelRect &p) {
+          return HoldRank(p, false, x, y) == 4;
+        });
+      }
     }
     SeatEnd(ShapeRows, i, x, y, shapeId, dock);
   };

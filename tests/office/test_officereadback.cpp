@@ -42,13 +42,18 @@ TEST_P(OfficeReadBackFolder, ReadsBackInATemporaryFolderOfThatName)
 INSTANTIATE_TEST_SUITE_P(Names, OfficeReadBackFolder, testing::Values("a b", "ção", "50% #1 ?x"));
 
 // A launcher that never finishes and starts a child of its own, as soffice
-// starts soffice.bin, stands first in PATH: giving up ends both.
+// starts soffice.bin, stands first in PATH (in a folder PATH cannot split,
+// whatever the temporary folder is called): giving up ends both. The
+// launcher leaves a mark, so that the machine's own LibreOffice cannot pass
+// for it.
 TEST(OfficeReadBack, GivingUpEndsWhatItStarted)
 {
-  const QString folder = zorvtest::MakeTempDir(U("launcher"));
+  const zorvtest::PlainFolder plain(U("launcher"));
+  const QString &folder = plain.path();
+  ASSERT_FALSE(folder.isEmpty());
   QFile launcher(folder + U("/soffice"));
   ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
-  launcher.write("#!/bin/bash\n(exec -a \"$0-child\" sleep 600) &\nwait\n");
+  launcher.write("#!/bin/bash\n: > \"${0%/*}/started\"\n(exec -a \"$0-child\" sleep 600) &\nwait\n");
   launcher.close();
   ASSERT_TRUE(launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner));
   QFile text(folder + U("/nota.txt"));
@@ -61,11 +66,22 @@ TEST(OfficeReadBack, GivingUpEndsWhatItStarted)
   EXPECT_EQ(officetest::ConvertWithSoffice({text.fileName()}, U("pdf"), folder, outputs, message, 3000),
             officetest::ConvertResult::Failed);
   EXPECT_EQ(message, U("soffice did not finish in time"));
+  EXPECT_TRUE(QFile::exists(folder + U("/started"))) << "the test's launcher did not run";
   EXPECT_TRUE(zorvtest::WaitUntil([&] { return zorvtest::ProcessesNaming(folder).isEmpty(); }, 10000));
   const QList<qint64> left = zorvtest::ProcessesNaming(folder);
   for (const qint64 pid : left)
     ::kill(pid_t(pid), SIGKILL);
   EXPECT_EQ(left, QList<qint64>());
+}
+
+// PATH splits at every colon: the launcher first in PATH is the one run
+// when the temporary folder's name holds one.
+TEST(OfficeReadBack, TheLauncherCaseRunsInATemporaryFolderWhoseNameHoldsAColon)
+{
+  std::string log;
+  EXPECT_TRUE(zorvtest::RunTheseCasesWithTemporaryFolder(QStringLiteral("x:y"),
+                                                         QStringLiteral("OfficeReadBack.GivingUpEndsWhatItStarted"), &log))
+      << log;
 }
 
 }  // namespace

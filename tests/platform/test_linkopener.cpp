@@ -12,7 +12,8 @@
 
 namespace {
 
-// PATH holds only the folder for one test.
+// PATH holds only the folder for one test (a zorvtest::PlainFolder, which
+// PATH cannot split).
 class ScopedPath {
  public:
   explicit ScopedPath(const QString &folder) : old_(qgetenv("PATH")) { qputenv("PATH", folder.toLocal8Bit()); }
@@ -54,7 +55,9 @@ QStringList Opened(const QString &folder)
 
 TEST(DesktopLinkOpener, StartsTheOpenerDetachedAndNeverWaitsForIt)
 {
-  const QString folder = zorvtest::MakeTempDir(QStringLiteral("opener"));
+  const zorvtest::PlainFolder plain(QStringLiteral("opener"));
+  const QString &folder = plain.path();
+  ASSERT_FALSE(folder.isEmpty());
   const QString gate = folder + QStringLiteral("/gate");
   GatedOpener(folder, gate);
   ScopedPath path(folder);
@@ -74,13 +77,29 @@ TEST(DesktopLinkOpener, StartsTheOpenerDetachedAndNeverWaitsForIt)
     EXPECT_TRUE(url == QStringLiteral("https://zorv.example/a%20b?x=1") ||
                 url == QStringLiteral("mailto:suporte@zorv.example"))
         << url.toStdString();
+  // The folder goes with the test (under /tmp where the temporary folder's
+  // name holds a colon): the other opener writes down its link first.
+  QDeadlineTimer both(20000);
+  while (Opened(folder).size() < 2 && !both.hasExpired())
+    QThread::msleep(10);
 }
 
 TEST(DesktopLinkOpener, WithoutAnOpenerNothingOpens)
 {
-  const QString folder = zorvtest::MakeTempDir(QStringLiteral("no-opener"));
-  ScopedPath path(folder);
+  const zorvtest::PlainFolder folder(QStringLiteral("no-opener"));
+  ASSERT_FALSE(folder.path().isEmpty());
+  ScopedPath path(folder.path());
   EXPECT_FALSE(OpenLinkThroughDesktop(QUrl(QStringLiteral("https://zorv.example/"))));
+}
+
+// PATH splits at every colon: the opener's folder is one PATH keeps whole
+// when the temporary folder's name holds one.
+TEST(DesktopLinkOpener, RunsInATemporaryFolderWhoseNameHoldsAColon)
+{
+  std::string log;
+  EXPECT_TRUE(zorvtest::RunTheseCasesWithTemporaryFolder(
+      QStringLiteral("x:y 'z'"), QStringLiteral("DesktopLinkOpener.S*:DesktopLinkOpener.W*"), &log))
+      << log;
 }
 
 }  // namespace

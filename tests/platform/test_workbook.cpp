@@ -270,9 +270,11 @@ TEST(WorkbookXlsx, NumbersAndWidthsAreWrittenAlikeWhereTheMachineWritesADecimalC
   ASSERT_TRUE(SaveXlsx(book, dir + "/plain.xlsx", why)) << why.toStdString();
 
   // A locale of our own that writes a decimal comma (the test set-up
-  // installs the sources), so the machine's own locales do not matter.
-  const QString locales = dir + "/locales";
-  ASSERT_TRUE(QDir().mkpath(locales));
+  // installs the sources), so the machine's own locales do not matter; in a
+  // folder LOCPATH, a list split at ':', cannot split.
+  const zorvtest::PlainFolder localeFolder(QStringLiteral("locales"));
+  const QString &locales = localeFolder.path();
+  ASSERT_FALSE(locales.isEmpty());
   QProcess localedef;
   localedef.start(QStringLiteral("localedef"),
                   {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
@@ -306,6 +308,17 @@ TEST(WorkbookXlsx, NumbersAndWidthsAreWrittenAlikeWhereTheMachineWritesADecimalC
   EXPECT_GT(plain.sheets[0].widths[2], 12.4);
   EXPECT_LT(plain.sheets[0].widths[2], 12.7);
   EXPECT_TRUE(ReadBack(plain).contains(QStringLiteral("0 4,1 0,5")));
+}
+
+// LOCPATH is a list split at ':': the locale is found when the temporary
+// folder's name holds one.
+TEST(WorkbookXlsx, TheDecimalCommaCaseRunsInATemporaryFolderWhoseNameHoldsAColon)
+{
+  std::string log;
+  EXPECT_TRUE(zorvtest::RunTheseCasesWithTemporaryFolder(
+      QStringLiteral("x:y"), QStringLiteral("WorkbookXlsx.NumbersAndWidthsAreWrittenAlikeWhereTheMachineWritesADecimalComma"),
+      &log))
+      << log;
 }
 
 TEST(WorkbookXlsx, RoundTripKeepsValuesNamesStylesAndWidths)

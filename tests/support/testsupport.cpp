@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
@@ -28,6 +29,44 @@ QString MakeTempDir(const QString &prefix)
                       QUuid::createUuid().toString(QUuid::Id128).left(12);
   QDir().mkpath(dir);
   return dir;
+}
+
+PlainFolder::PlainFolder(const QString &prefix)
+{
+  own_ = g_sandbox.contains(QLatin1Char(':')) || g_sandbox.contains(QLatin1Char('\''));
+  if (!own_) {
+    path_ = MakeTempDir(prefix);
+    return;
+  }
+  QByteArray name = "/tmp/zorv-" + prefix.toLatin1() + "-XXXXXX";
+  if (mkdtemp(name.data()))
+    path_ = QFile::decodeName(name);
+}
+
+PlainFolder::~PlainFolder()
+{
+  if (own_ && !path_.isEmpty())
+    QDir(path_).removeRecursively();
+}
+
+bool RunTheseCasesWithTemporaryFolder(const QString &name, const QString &filter, std::string *log)
+{
+  const QString temp = MakeTempDir(QStringLiteral("rerun")) + QLatin1Char('/') + name;
+  QDir().mkpath(temp);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TMPDIR"), temp);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("GTEST_OUTPUT"));  // the run's own results are not this one's
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  const bool finished = child.waitForFinished(600000);
+  if (!finished)
+    child.kill();
+  *log = QString::fromUtf8(child.readAll()).toStdString();
+  return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+         log->find("[  PASSED  ]") != std::string::npos && log->find("[  SKIPPED ]") == std::string::npos;
 }
 
 qint64 EndedProcessId()
@@ -224,29 +263,15 @@ bool WaitUntil(const std::function<bool()> &condition, int milliseconds)
   return condition();
 }
 
-namespace {
-// PATH splits at every colon and the opener's script holds its folder in
-// single quotes: where the sandbox's path holds either, the folder is made
-// under /tmp instead. Empty when none could be made.
-QString OpenerFolder(bool *own)
-{
-  *own = g_sandbox.contains(QLatin1Char(':')) || g_sandbox.contains(QLatin1Char('\''));
-  if (!*own)
-    return MakeTempDir(QStringLiteral("opener"));
-  QByteArray name("/tmp/zorv-opener-XXXXXX");
-  return mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
-}
-}  // namespace
-
 ScopedFailingDesktopOpener::ScopedFailingDesktopOpener()
-    : folder_(OpenerFolder(&ownFolder_)), oldPath_(qgetenv("PATH"))
+    : folder_(QStringLiteral("opener")), oldPath_(qgetenv("PATH"))
 {
-  if (folder_.isEmpty()) {
+  if (folder_.path().isEmpty()) {
     ADD_FAILURE() << "no folder for the desktop's opener";
     return;
   }
-  const QByteArray f = QFile::encodeName(folder_);
-  QFile script(folder_ + QStringLiteral("/xdg-open"));
+  const QByteArray f = QFile::encodeName(folder_.path());
+  QFile script(folder_.path() + QStringLiteral("/xdg-open"));
   if (script.open(QIODevice::WriteOnly)) {
     script.write("#!/bin/sh\n"
                  ": > '" + f + "/run.'$$\n"
@@ -263,21 +288,19 @@ ScopedFailingDesktopOpener::~ScopedFailingDesktopOpener()
 {
   Release();
   qputenv("PATH", oldPath_);
-  if (ownFolder_ && !folder_.isEmpty())
-    QDir(folder_).removeRecursively();
 }
 
 void ScopedFailingDesktopOpener::Release()
 {
-  if (!folder_.isEmpty())
-    QFile(folder_ + QStringLiteral("/gate")).open(QIODevice::WriteOnly);
+  if (!folder_.path().isEmpty())
+    QFile(folder_.path() + QStringLiteral("/gate")).open(QIODevice::WriteOnly);
 }
 
 int ScopedFailingDesktopOpener::Runs() const
 {
-  if (folder_.isEmpty())
+  if (folder_.path().isEmpty())
     return 0;
-  return int(QDir(folder_).entryList({QStringLiteral("run.*")}, QDir::Files).size());
+  return int(QDir(folder_.path()).entryList({QStringLiteral("run.*")}, QDir::Files).size());
 }
 
 bool WaitUntilHidden(QWidget &window, int milliseconds)

@@ -25,6 +25,29 @@ const QString &SandboxDir();
 // A fresh empty folder under the sandbox.
 QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 
+// A fresh empty folder for a path that a list or a shell quote would split:
+// PATH and LOCPATH split at ':', the tests' scripts quote their folders in
+// '. Under the sandbox where its path holds neither, else made under /tmp
+// (mkdtemp) and removed with the object. path() is empty when none could be
+// made.
+class PlainFolder {
+ public:
+  explicit PlainFolder(const QString &prefix);
+  ~PlainFolder();
+  PlainFolder(const PlainFolder &) = delete;
+  PlainFolder &operator=(const PlainFolder &) = delete;
+  const QString &path() const { return path_; }
+
+ private:
+  bool own_ = false;  // outside the sandbox
+  QString path_;
+};
+
+// Runs this test executable again, offscreen, with TMPDIR at a new folder
+// of that name in the sandbox and only the cases the filter names; true when
+// every one passed. log receives what it printed.
+bool RunTheseCasesWithTemporaryFolder(const QString &name, const QString &filter, std::string *log);
+
 // The id of a process that has ended: a child started and killed. 0 when
 // none could be started.
 qint64 EndedProcessId();
@@ -157,8 +180,7 @@ class ScopedFailingDesktopOpener {
   int Runs() const;  // how many times it was started
 
  private:
-  bool ownFolder_ = false;  // outside the sandbox, removed at the end
-  QString folder_;
+  PlainFolder folder_;
   QByteArray oldPath_;
 };
 

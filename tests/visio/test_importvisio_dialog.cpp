@@ -2378,6 +2378,115 @@ TEST_P(VisioImportDialog, TheOrderOfAGroupsPartsNeverDecidesWhichTextNamesItsTas
   }
 }
 
+// "Antes" (x 0.4 to 1.6) and "Depois" (x 4.6 to 5.8) and between them a
+// group of the "Moldura" master captioned "Realce" whose frame reaches both
+// (x 1.6 to 4.6), holding a part without a text (x 2.5 to 3.7) and the two
+// unglued lines from "Antes" to the part and from the part to "Depois"; the
+// group wrapped in a group of nothing of its own when told.
+vsdximport::Drawing LinesInAMastersGroupReachingTheShapesBeside(bool wrapped)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector")),
+               M(4, QStringLiteral("Moldura"))};
+  const QString group =
+      Grouped(20, 4, FrameOver(1.6, 7.5, 4.6, 8.5, false),
+              {Box(21, 0, 3.1, 8, 1.2, 0.8), Line(30, 3, 1.6, 8, 2.5, 8, QStringLiteral("liga antes")),
+               Line(31, 3, 3.7, 8, 4.6, 8, QStringLiteral("liga depois"))},
+              QStringLiteral("<Text>Realce</Text>"));
+  d.shapes = Box(1, 1, 1, 8, 1.2, 0.8, QStringLiteral("Antes")) + Box(2, 1, 5.2, 8, 1.2, 0.8, QStringLiteral("Depois")) +
+             (wrapped ? Grouped(40, 0, FrameOver(1.55, 7.4, 4.65, 8.6, false), {group}) : group);
+  return d;
+}
+
+// A line of a master's group from a shape beside it to a part of the group
+// joins that shape and the group, whether or not a group of nothing of its
+// own wraps it: the frame of the master's group is no shape the line ends
+// on. Where no rule maps the group the lines are named by the shape not
+// imported.
+TEST_P(VisioImportDialog, ALineOfAMastersGroupFromAShapeBesideJoinsThatShapeWrappedOrNot)
+{
+  for (const bool wrapped : {false, true})
+    for (const bool groupImported : {true, false}) {
+      SCOPED_TRACE(std::string(wrapped ? "wrapped" : "on the page") +
+                   (groupImported ? ", the group imported" : ", the group not imported"));
+      QList<std::pair<const char *, int>> rules{{"Process", 11}};
+      if (groupImported)
+        rules << std::pair{"Moldura", 11};
+      TfrmModel *w = Import(LinesInAMastersGroupReachingTheShapesBeside(wrapped), rules);
+      ASSERT_TRUE(w);
+      if (groupImported) {
+        EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Antes", "Depois", "Realce"}));
+        EXPECT_EQ(Lines(Relationships(*w)), Lines({"Antes -> Realce: liga antes", "Realce -> Depois: liga depois"}));
+        EXPECT_EQ(Lines(StoredJoins()), Lines({"Antes -> Realce", "Realce -> Depois"}));
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      } else {
+        EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Antes", "Depois"}));
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 2 conectores não importados:",
+                                               "\"liga antes\": uma ponta numa figura não importada",
+                                               "\"liga depois\": uma ponta numa figura não importada"}));
+      }
+    }
+}
+
+// "Antes" (x 0.4 to 1.6), a group of the "Process" master (x 2.2 to 5.4)
+// holding a note "Observação" (x 2.4 to 3.6) and the task "Aprovar pedido"
+// (x 4 to 5.2), in the order told, the group captioned when told, and
+// "Depois" (x 6 to 7.2); unglued lines from "Antes" to the note's outline
+// and from the task's outline to "Depois".
+vsdximport::Drawing NoteBesideItsTaskWithLinesToTheirOutlines(bool noteFirst, const QString &caption)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+  const QString note = Box(21, 0, 3, 8, 1.2, 0.8, QStringLiteral("Observação"));
+  const QString task = Box(22, 1, 4.6, 8, 1.2, 0.8, QStringLiteral("Aprovar pedido"));
+  d.shapes = Box(1, 1, 1, 8, 1.2, 0.8, QStringLiteral("Antes")) +
+             Grouped(20, 1, FrameOver(2.2, 7.4, 5.4, 8.6, false), noteFirst ? QStringList{note, task}
+                                                                           : QStringList{task, note},
+                     caption.isEmpty() ? QString() : QStringLiteral("<Text>%1</Text>").arg(caption)) +
+             Box(2, 1, 6.6, 8, 1.2, 0.8, QStringLiteral("Depois")) +
+             Line(30, 3, 1.6, 8, 2.4, 8, QStringLiteral("liga antes")) +
+             Line(31, 3, 5.2, 8, 6, 8, QStringLiteral("liga depois"));
+  return d;
+}
+
+// Lines drawn to the outlines of the note and the task a group of the
+// task's master holds join the group, named by the task's text or its own
+// caption, whichever part was typed first, though a text the group holds
+// is named; the texts it does not show are named in the drawing's order.
+TEST_P(VisioImportDialog, LinesToTheOutlinesOfANoteAndItsTaskInAMastersGroupJoinTheGroup)
+{
+  for (const auto &[what, noteFirst, caption, shown, named] : {
+           std::tuple{"the note typed first", true, "", "Aprovar pedido", QStringList{"Observação"}},
+           std::tuple{"the task typed first", false, "", "Aprovar pedido", QStringList{"Observação"}},
+           std::tuple{"the note typed first, the group captioned", true, "Realce", "Realce",
+                      QStringList{"Observação", "Aprovar pedido"}},
+           std::tuple{"the task typed first, the group captioned", false, "Realce", "Realce",
+                      QStringList{"Aprovar pedido", "Observação"}},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(NoteBesideItsTaskWithLinesToTheirOutlines(noteFirst, QString::fromUtf8(caption)),
+                          {{"Process", 11}});
+    ASSERT_TRUE(w);
+    const QString group = QString::fromUtf8(shown);
+    QStringList names{QStringLiteral("Antes"), QStringLiteral("Depois"), group};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
+    EXPECT_EQ(Lines(Relationships(*w)), Lines({QStringLiteral("Antes -> %1: liga antes").arg(group),
+                                               QStringLiteral("%1 -> Depois: liga depois").arg(group)}));
+    EXPECT_EQ(Lines(StoredJoins()),
+              Lines({QStringLiteral("Antes -> %1").arg(group), QStringLiteral("%1 -> Depois").arg(group)}));
+    QStringList box{named.size() == 1 ? QStringLiteral("Importação completada parcialmente: 1 figura não importada:")
+                                      : QStringLiteral("Importação completada parcialmente: %1 figuras não importadas:")
+                                            .arg(named.size())};
+    for (const QString &n : named)
+      box << QStringLiteral("\"%1\": num grupo lido como uma só figura").arg(n);
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(box));
+  }
+}
+
 // How the line of LabelledLineInAMastersPicture lies.
 enum class PictureLine { BetweenTypedParts, BetweenParts, FromAPartToNothing, Unlabelled, LabelledByTheMaster };
 
