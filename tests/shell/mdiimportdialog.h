@@ -3,12 +3,15 @@
 // BPMN models opened from the explorer, and the command's dialog reading a
 // file and starting.
 #include <QAction>
+#include <QMap>
+#include <QRect>
 #include <QFileInfo>
 
 #include <functional>
 #include <optional>
 
 #include "approvedrecords.h"
+#include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
@@ -17,6 +20,12 @@
 #include "testsupport.h"
 
 namespace shelltest {
+
+// One stored occurrence: its type and rectangle.
+struct StoredPlace {
+  int occ = 0;
+  QRect place;
+};
 
 class MdiImportDialogTest : public MdiBackendTest {
  protected:
@@ -81,6 +90,48 @@ class MdiImportDialogTest : public MdiBackendTest {
     if (importRecord && !IsSkipped())
       importRecord->Check();
     MdiBackendTest::TearDown();
+  }
+
+  // The open model's occurrences by their object's name (line breaks as blanks).
+  QMap<QString, StoredPlace> StoredPlaces()
+  {
+    QMap<QString, StoredPlace> out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+      const QString name = q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+      EXPECT_FALSE(out.contains(name)) << name.toStdString();
+      out.insert(name, {q.Field(1).toInt(),
+                        QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
+    }
+    q.Close();
+    return out;
+  }
+
+  // Runs the main window's "Exportar" XPDL on the open model; its dialog
+  // writes path and starts once ready has set it. The dialog's last status.
+  QString ExportXpdl(const QString &path, const std::function<void(TfrmExportXPDL &)> &ready = {})
+  {
+    QString status;
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
+      if (!form)
+        return int(QDialog::Rejected);
+      zorvtest::ShowForTest(*form);
+      form->SetFileName(path);
+      if (ready)
+        ready(*form);
+      form->actExecute->trigger();
+      status = form->StatusText();
+      form->hide();
+      return form->result();
+    });
+    M().UpdateActionStates();
+    M().actExportXpdl->trigger();
+    return status;
   }
 
   QString project, group, model, afterStatus;

@@ -61,19 +61,8 @@ class MdiImportRecords : public MdiImportDialogTest {
   {
     const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("exportado.xpdl"));
     QFile::remove(path);
-    zorvtest::ScopedModalRunner exporting([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFileName(path);
-      form->actExecute->trigger();
-      form->hide();
-      return form->result();
-    });
     zorvtest::MessageLog().clear();
-    M().UpdateActionStates();
-    M().actExportXpdl->trigger();
+    ExportXpdl(path);
     return path;
   }
 

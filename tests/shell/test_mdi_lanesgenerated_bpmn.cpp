@@ -33,11 +33,6 @@ namespace gen = bpmnlanesgen;
 // steps.
 constexpr int kGeneratedLaneSeam = 12 + 15;
 
-struct GeneratedPlace {
-  int occ = 0;
-  QRect place;
-};
-
 class MdiLanesGeneratedBpmn : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanesgen")); }
@@ -51,34 +46,16 @@ class MdiLanesGeneratedBpmn : public MdiImportDialogTest {
     RunImport(
         M().actImportBPMN, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
         [&](TfrmImportModel &) {
-          stored = Places();
+          stored = StoredPlaces();
           dialogOutcome = StoredModelOutcome(M().qryAux2, model);
         });
   }
 
-  // The open model's occurrences by their object's name.
-  QMap<QString, GeneratedPlace> Places()
-  {
-    QMap<QString, GeneratedPlace> out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
-                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
-      const QString name = q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-      EXPECT_FALSE(out.contains(name)) << name.toStdString();
-      out.insert(name, {q.Field(1).toInt(),
-                        QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
-    }
-    q.Close();
-    return out;
-  }
 
   // Runs every form given, as the test names; each form's faults fail it.
   void RunForms(const std::vector<gen::Form> &forms);
 
-  QMap<QString, GeneratedPlace> stored;
+  QMap<QString, StoredPlace> stored;
   QStringList dialogOutcome;
   // Every form's whole outcome against its approved one.
   zorvtest::ApprovedRecord record{QStringLiteral("shell/records/lanes-bpmn.txt")};
@@ -96,7 +73,7 @@ QString RectText(const QRect &r)
 
 // What the drawing of the file says the model must keep, judged against
 // the stored places; one line per fault.
-QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QString, GeneratedPlace> &places,
+QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QString, StoredPlace> &places,
                    const QString &told)
 {
   QStringList faults;
@@ -161,7 +138,7 @@ QStringList Faults(const std::vector<gen::Participant> &parts, const QMap<QStrin
       faults << QStringLiteral("%1 %2: its lane %3 not stored").arg(name, RectText(e), o.owner);
       continue;
     }
-    const GeneratedPlace lane = places.value(o.owner);
+    const StoredPlace lane = places.value(o.owner);
     if (lane.occ != (o.vertical ? 148 : 146))
       faults << QStringLiteral("lane %1 of type %2").arg(o.owner).arg(lane.occ);
     if (!lane.place.contains(e))
@@ -276,7 +253,7 @@ void MdiLanesGeneratedBpmn::RunForms(const std::vector<gen::Form> &forms)
       faults << QStringLiteral("status ") + afterStatus + QStringLiteral(" and nothing named");
     for (const QString &f : Faults(parts, stored, told))
       faults << QStringLiteral("after the dialog: ") + f;
-    for (const QString &f : Faults(parts, Places(), told))
+    for (const QString &f : Faults(parts, StoredPlaces(), told))
       faults << QStringLiteral("after the arrangement: ") + f;
     if (!faults.isEmpty()) {
       failedForms << QString::fromStdString(form.Name());

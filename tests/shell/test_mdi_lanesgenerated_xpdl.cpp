@@ -102,18 +102,7 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
   {
     const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("exportado.xpdl"));
     QFile::remove(path);
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFileName(path);
-      form->actExecute->trigger();
-      form->hide();
-      return form->result();
-    });
-    M().UpdateActionStates();
-    M().actExportXpdl->trigger();
+    ExportXpdl(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       return {QStringLiteral("nenhum arquivo")};

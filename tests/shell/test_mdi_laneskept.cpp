@@ -33,11 +33,6 @@ namespace gen = bpmnlanesgen;
 constexpr int kKeptSeam = 12 + 15;
 const QString kSuccess = QStringLiteral("   Modelo importado com sucesso");
 
-struct KeptRow {
-  int occ = 0;
-  QRect place;
-};
-
 std::string KeptText(const QRect &r)
 {
   return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
@@ -47,38 +42,21 @@ class MdiLanesKept : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_laneskept")); }
 
-  // The open model's occurrences by their object's name.
-  QMap<QString, KeptRow> Rows()
-  {
-    QMap<QString, KeptRow> out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
-                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
-      const QString name = q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-      EXPECT_FALSE(out.contains(name)) << name.toStdString();
-      out.insert(name, {q.Field(1).toInt(),
-                        QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
-    }
-    q.Close();
-    return out;
-  }
   // Runs the command with the file: stored takes the model as the dialog
   // leaves it, told every box shown.
   void Import(QAction *action, const QByteArray &file, const QString &name)
   {
     zorvtest::MessageLog().clear();
     stored.clear();
-    RunImport(action, interchangetest::WriteFixture(file, name), {}, [&](TfrmImportModel &) { stored = Rows(); });
+    RunImport(action, interchangetest::WriteFixture(file, name), {},
+              [&](TfrmImportModel &) { stored = StoredPlaces(); });
     told.clear();
     for (const MsgRequest &r : zorvtest::MessageLog())
       told += r.text + u'\n';
   }
   // Each element inside the band of the lane owning it and in no other
   // lane's band but for the seam; one line per fault.
-  static QStringList InTheirLanes(const QMap<QString, KeptRow> &rows, const QMap<QString, QString> &owners)
+  static QStringList InTheirLanes(const QMap<QString, StoredPlace> &rows, const QMap<QString, QString> &owners)
   {
     QStringList faults;
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
@@ -99,7 +77,7 @@ class MdiLanesKept : public MdiImportDialogTest {
     return faults;
   }
 
-  QMap<QString, KeptRow> stored;
+  QMap<QString, StoredPlace> stored;
   QString told;
   int models = 0;
 };
@@ -154,8 +132,8 @@ TEST_P(MdiLanesKept, ALaneThatListsItsElementsButIsDrawnOfHardlyAnySizeIsSizedRo
       EXPECT_EQ(told, QString());
       const QMap<QString, QString> owners = Owners(parts);
       EXPECT_EQ(InTheirLanes(stored, owners).join(u'\n').toStdString(), "") << "after the dialog";
-      EXPECT_EQ(InTheirLanes(Rows(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
-      EXPECT_TRUE(Rows().value(parts[0].name).place.contains(Rows().value(lane.name).place));
+      EXPECT_EQ(InTheirLanes(StoredPlaces(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
+      EXPECT_TRUE(StoredPlaces().value(parts[0].name).place.contains(StoredPlaces().value(lane.name).place));
     }
 }
 
@@ -192,7 +170,7 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
     EXPECT_EQ(afterStatus, kSuccess);
     EXPECT_EQ(told, QString());
     ASSERT_TRUE(stored.contains(empty.name));
-    const QMap<QString, KeptRow> arranged = Rows();
+    const QMap<QString, StoredPlace> arranged = StoredPlaces();
     EXPECT_EQ(InTheirLanes(arranged, Owners(parts)).join(u'\n').toStdString(), "") << "after the arrangement";
     // Stacked: each lane after the one before.
     QList<QRect> bands;
@@ -211,7 +189,7 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
   ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Ao lado")));
   Import(M().actImportBPMN, gen::File(parts), QStringLiteral("lado.bpmn"));
   EXPECT_EQ(afterStatus, kSuccess);
-  const QMap<QString, KeptRow> after = Rows();
+  const QMap<QString, StoredPlace> after = StoredPlaces();
   for (auto it = stored.cbegin(); it != stored.cend(); ++it)
     EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
 }
@@ -257,7 +235,7 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
     EXPECT_EQ(told.toStdString(),
               "Modelo importado.\r\n\r\n3000 elementos não têm lugar no primeiro diagrama do arquivo e foram postos "
               "lado a lado abaixo do desenho e nos espaços livres da área de desenho.\n");
-    for (const QMap<QString, KeptRow> &rows : {stored, Rows()}) {
+    for (const QMap<QString, StoredPlace> &rows : {stored, StoredPlaces()}) {
       std::vector<QRect> laid;
       for (int i = 1; i <= kUndrawn; ++i) {
         const QString name = QStringLiteral("Tarefa %1").arg(i);
@@ -345,7 +323,7 @@ TEST_P(MdiLanesKept, AnXpdlLaneHoldingNestedLanesIsNamedAndTheLanesItHoldsAreRea
                                         {QStringLiteral("Atender"), QStringLiteral("Balcão")},
                                         {QStringLiteral("Publicar"), QStringLiteral("Site")}};
     EXPECT_EQ(InTheirLanes(stored, owners).join(u'\n').toStdString(), "") << "after the dialog";
-    EXPECT_EQ(InTheirLanes(Rows(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
+    EXPECT_EQ(InTheirLanes(StoredPlaces(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
   }
 }
 
@@ -440,13 +418,13 @@ TEST_P(MdiLanesKept, TheLaneCommandsLeaveLanesSideBySideWhereTheyStandAndSaySo)
       ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Comando %1").arg(++models)));
       Import(M().actImportBPMN, gen::File(parts), QStringLiteral("comando.bpmn"));
       ASSERT_EQ(afterStatus, kSuccess);
-      const QMap<QString, KeptRow> before = Rows();
+      const QMap<QString, StoredPlace> before = StoredPlaces();
       QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
       ASSERT_TRUE(command->isEnabled());
       zorvtest::MessageLog().clear();
       command->trigger();
       ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
-      const QMap<QString, KeptRow> after = Rows();
+      const QMap<QString, StoredPlace> after = StoredPlaces();
       if (side) {
         ASSERT_EQ(zorvtest::MessageLog().size(), 1);
         EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
@@ -490,7 +468,7 @@ TEST_P(MdiLanesKept, APoolRowNeverLiesOverAnotherPoolsLanesOrRow)
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Pools %1").arg(++models)));
     Import(M().actImportBPMN, gen::File(parts), QStringLiteral("pools.bpmn"));
     EXPECT_EQ(afterStatus, kSuccess);
-    for (const QMap<QString, KeptRow> &rows : {stored, Rows()}) {
+    for (const QMap<QString, StoredPlace> &rows : {stored, StoredPlaces()}) {
       for (const gen::Participant &p : parts) {
         ASSERT_TRUE(rows.contains(p.name));
         const QRect row = rows.value(p.name).place;

@@ -222,22 +222,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
   QString Export(const QString &path)
   {
     QFile::remove(path);
-    QString status;
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      form->SetFileName(path);
-      form->ckbRuleSizes->setChecked(sizes);
-      form->actExecute->trigger();
-      status = form->StatusText();
-      form->hide();
-      return form->result();
-    });
-    M().UpdateActionStates();
-    M().actExportXpdl->trigger();
-    return status;
+    return ExportXpdl(path, [&](TfrmExportXPDL &form) { form.ckbRuleSizes->setChecked(sizes); });
   }
 
   // Builds the form, exports it and imports the file into a new model; the

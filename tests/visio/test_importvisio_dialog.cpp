@@ -587,6 +587,17 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     return w;
   }
 
+  // The model holds "Receber" and expected, the line "segue" joining them,
+  // shown and stored.
+  void ExpectReceberJoins(TfrmModel &w, const QString &expected)
+  {
+    QStringList names{expected, QStringLiteral("Receber")};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(w)), Lines(names));
+    EXPECT_EQ(Lines(Relationships(w)), Lines({QStringLiteral("Receber -> %1: segue").arg(expected)}));
+    EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(expected)}));
+  }
+
   // The lines of the one box that ended the import, after its title.
   static QStringList EndBoxLines()
   {
@@ -2231,12 +2242,7 @@ TEST_P(VisioImportDialog, TheLabelAMasterWritesIntoAPartNamesTheShapeWithoutATex
     d.connects = Glued(30, 1, 20);
     TfrmModel *w = Import(d, {{"Process", 11}});
     ASSERT_TRUE(w);
-    QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
-    names.sort();
-    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
-    EXPECT_EQ(Lines(Relationships(*w)),
-              Lines({QStringLiteral("Receber -> %1: segue").arg(QString::fromUtf8(expected))}));
-    EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(QString::fromUtf8(expected))}));
+    ExpectReceberJoins(*w, QString::fromUtf8(expected));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
   }
 }
@@ -2362,12 +2368,7 @@ TEST_P(VisioImportDialog, TheOrderOfAGroupsPartsNeverDecidesWhichTextNamesItsTas
     SCOPED_TRACE(what);
     TfrmModel *w = Import(NoteAndTaskInAMastersGroup(noteFirst, QString::fromUtf8(taskText)), {{"Process", 11}});
     ASSERT_TRUE(w);
-    QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
-    names.sort();
-    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
-    EXPECT_EQ(Lines(Relationships(*w)),
-              Lines({QStringLiteral("Receber -> %1: segue").arg(QString::fromUtf8(expected))}));
-    EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(QString::fromUtf8(expected))}));
+    ExpectReceberJoins(*w, QString::fromUtf8(expected));
     if (QString::fromUtf8(named).isEmpty()) {
       EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
     } else {
