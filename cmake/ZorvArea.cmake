@@ -195,8 +195,10 @@ endfunction()
 # of 4 to 14, 3 to 136 s (shell the longest); ctest -j2 held to two cores, 4 to 237 s beside
 # two busy loops on those cores and 8 to 625 s beside ten (shell 625 s,
 # reports 369, visio 342, maintenance 243, website 201, seed 197, manuals
-# 138, model 117). Each time-out is at least 8.6 times its executable's
-# slowest run there and never under 30 minutes. A hang is told at its executable's time-out while the others go
+# 138, model 117). Each time-out was at least 8.6 times its executable's
+# slowest run there and is never under 30 minutes; the tests added since
+# (records, round trip) made shell 398 s at -j8 idle (README), 13.5 times
+# under its time-out there. A hang is told at its executable's time-out while the others go
 # on; however many hang, test.sh stops the tests 80 minutes after it began,
 # inside CI's 90.
 set(ZORV_TEST_TIMEOUT_platform 1800)
