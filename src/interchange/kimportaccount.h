@@ -1,0 +1,87 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TfrmModel;
+class comTObj;
+
+// The one account at the end of every import, whatever rules ran before it:
+// each element, line and typed text of the file against what the model
+// window holds after the dialog and the lane arrangement. An import fills
+// it with what the file held and what it made of it; Check reads the
+// window as it is then. Whatever is neither in the model as the file gives
+// it nor already named in the end box is named here: nothing a rule loses
+// or moves goes without a word.
+class kImportAccount {
+ public:
+  void Clear();
+
+  // A lane (or a pool drawn as a band) the import made, by the caller's key.
+  void AddLane(const QString &key, const QString &name, const QString &occId);
+  // An element of the file: the occurrence made for it (empty: none), and
+  // whether the end box names it already. laneKey is the lane the file
+  // gives it (by the lane's list, a reference or its place; empty: none);
+  // drawnOutside tells that the file itself draws it outside that lane.
+  void AddElement(const QString &name, const QString &occId, bool named, const QString &laneKey = {},
+                  bool drawnOutside = false);
+  // A line of the file: the connector made for it between the occurrences
+  // of its ends (empty: none made), or named already. word is what the box
+  // calls it ("conector", "transição").
+  void AddLine(const QString &word, const QString &name, const QString &from, const QString &to,
+               const QString &connectorOccId, const QString &fromOccId, const QString &toOccId, bool named);
+  // A text a user typed: the name of the element of ownerOccId, or named.
+  void AddText(const QString &text, const QString &ownerOccId, bool named);
+
+  // Reads the window: fills Findings and ElementLanes.
+  void Check(const TfrmModel &window);
+
+  // What the model does not hold as the file gives it, one line each.
+  QStringList Findings;
+  // Each element made, with the lane its centre lies in now ("nenhuma"):
+  // "Nome" em "Raia".
+  QStringList ElementLanes;
+
+  // The box's lines for the findings: a heading, as many as fit beside the
+  // other lines given, then "e mais ..."; empty when there are none.
+  QStringList BoxLines(const QStringList &others = {}) const;
+
+  // Whether the stored name is the text as the file gives it: equal but
+  // for blanks and line breaks, cut to its column, or numbered after it.
+  static bool NameHoldsText(const QString &stored, const QString &text);
+
+ private:
+  struct Lane {
+    QString key, name, occId;
+  };
+  struct Element {
+    QString name, occId, laneKey;
+    bool named = false, drawnOutside = false;
+  };
+  struct Line {
+    QString word, name, from, to, occId, fromOcc, toOcc;
+    bool named = false;
+  };
+  struct Text {
+    QString text, ownerOcc;
+    bool named = false;
+  };
+  std::vector<Lane> lanes_;
+  std::vector<Element> elements_;
+  std::vector<Line> lines_;
+  std::vector<Text> texts_;
+};
+
+// An import dialog whose end (its box and last status) the command tells
+// after its lane arrangement, so that the account sees the model as the
+// user gets it.
+class kImportEndTeller {
+ public:
+  virtual ~kImportEndTeller() = default;
+  // Set by the command before the dialog runs: the dialog then leaves its
+  // end to TellEnd.
+  virtual void SetEndToldLater(bool later) = 0;
+  // Runs the account on the model as it is now and tells the run's end.
+  virtual void TellEnd() = 0;
+};
