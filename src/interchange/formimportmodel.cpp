@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "formmodel.h"
 #include "interchangeformparts.h"
 #include "interchangehost.h"
 #include "kzorv_functions.h"
@@ -369,6 +370,17 @@ void TfrmImportModel::actExecuteExecute()
   }
   Q_EMIT Imported();
   IniWriteLastPath(IniSection, LastFolder);
+  endPending_ = true;
+  if (!endToldLater_)
+    TellEnd();
+  accept();
+}
+
+void TfrmImportModel::TellEnd()
+{
+  if (!endPending_)
+    return;
+  endPending_ = false;
   // What the run had to change of the file is told at its end.
   QStringList told;
   if (Builder.NamesCut == 1)
@@ -404,16 +416,24 @@ void TfrmImportModel::actExecuteExecute()
     told << QStringLiteral("O arquivo tem bytes que não são UTF-8 (%1): os nomes e textos que os contêm "
                            "ficaram vazios.")
                 .arg(InterchangeLinesText(records_.BadByteLines));
+  // The account reads the model as the user gets it, after the lane
+  // arrangement: whatever a rule before it lost or moved is named there.
+  if (TfrmModel *window = importHost_ ? importHost_->CurrentModelWindow() : nullptr;
+      window && window == Builder.ModelWindow)
+    Builder.Account.Check(*window);
   // What the file holds and the model did not take is named first: no
   // plain success then.
   const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
-  const QStringList leftOut = Builder.LeftOutLines(head + told);
-  FShowStatus(leftOut.isEmpty() ? TextDone : TextPartial);
-  if (!leftOut.isEmpty())
-    MsgShowWarning((head + leftOut + told).join(QStringLiteral("\r\n")));
+  const QStringList firstFound = Builder.Account.Findings.isEmpty()
+                                     ? QStringList()
+                                     : Builder.Account.BoxLines().mid(0, 2);
+  const QStringList leftOut = Builder.LeftOutLines(head + told + firstFound);
+  const QStringList found = Builder.Account.BoxLines(head + leftOut + told);
+  FShowStatus(leftOut.isEmpty() && found.isEmpty() ? TextDone : TextPartial);
+  if (!leftOut.isEmpty() || !found.isEmpty())
+    MsgShowWarning((head + leftOut + found + told).join(QStringLiteral("\r\n")));
   else if (!told.isEmpty())
     MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
-  accept();
 }
 
 void TfrmImportModel::actHelpExecute() { OpenHelpTopic(172); }

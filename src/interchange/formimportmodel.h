@@ -22,10 +22,15 @@ class kInterchangeHost;
 // choice, the counts, the options and the run through the builder. Each
 // dialog brings its reader and its texts. Made once at start-up; the
 // options keep the user's choice between showings.
-class TfrmImportModel : public QDialog {
+class TfrmImportModel : public QDialog, public kImportEndTeller {
   Q_OBJECT
  public:
   ~TfrmImportModel() override;
+
+  void SetEndToldLater(bool later) override { endToldLater_ = later; }
+  // The account of the last run on the model as it is now, then the end
+  // box and the last status.
+  void TellEnd() override;
 
   QString LastFolder;
   QString ChosenFile;
@@ -104,6 +109,9 @@ class TfrmImportModel : public QDialog {
   QString filePath_;
   // The model open when the file was read: the start builds into no other.
   QString readForModel_;
+  bool endToldLater_ = false;
+  // A run has ended and its end is not told yet.
+  bool endPending_ = false;
 
  public:
   kClassImportBuilder Builder;

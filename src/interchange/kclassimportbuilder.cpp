@@ -1,6 +1,7 @@
 #include "kclassimportbuilder.h"
 
 #include <QProgressBar>
+#include <QRectF>
 #include <QScrollBar>
 #include <QSet>
 #include <QVariant>
@@ -1632,6 +1633,8 @@ QString kClassImportBuilder::EndFault(const xpdl_Connector &record, const QStrin
 void kClassImportBuilder::NoteConnectorLeftOut(const xpdl_Connector &record, const QString &name,
                                                const QString &sourceId, const QString &targetId, const QString &why)
 {
+  if (currentConnector_ >= 0 && std::size_t(currentConnector_) < connectorNamed_.size())
+    connectorNamed_[std::size_t(currentConnector_)] = true;
   const auto leftOut = [&](const QString &id) { return leftOutNames_.contains(id) && !MadeFor(id); };
   const bool atLeftOut = leftOut(sourceId) || leftOut(targetId);
   // Named by its own name, else by its ends when both are elements of the
@@ -1732,8 +1735,11 @@ bool kClassImportBuilder::FImportConnectors()
 {
   int created = 0;
   const auto modelType = std::uint8_t(ModelWindow->ModelType);
+  connectorOccs_.assign(std::size_t(records_.ConnectorCount()), QString());
+  connectorNamed_.assign(std::size_t(records_.ConnectorCount()), false);
   for (int j = 0; j < records_.ConnectorCount() && !failed_; ++j) {
     Step();
+    currentConnector_ = j;
     QString id, sourceId, targetId, name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
     if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock))
@@ -1783,9 +1789,11 @@ bool kClassImportBuilder::FImportConnectors()
       continue;
     }
     createdConnectors_.push_back(c);
+    connectorOccs_[std::size_t(j)] = c->cConnectorOccID;
     ++created;
     NamesCut += cut ? 1 : 0;
   }
+  currentConnector_ = -1;
   return created > 0;
 }
 
@@ -1806,6 +1814,7 @@ void kClassImportBuilder::TakeBackCreated()
 
 bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2)
 {
+  Account.Clear();
   ErrorText.clear();
   NamesCut = 0;
   ClaimLost = false;
@@ -1943,9 +1952,87 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");
     return false;
   }
+  FillAccount();
   createdObjects_.clear();
   createdConnectors_.clear();
   if (!ModelWindow->IsModelEmpty())
     host.ZoomReset();
   return true;
+}
+
+void kClassImportBuilder::FillAccount()
+{
+  Account.Clear();
+  const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
+  for (const bool pools : {true, false}) {
+    const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
+    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+    for (std::size_t i = 0; i < made.size() && i < records.size(); ++i)
+      if (made[i])
+        Account.AddLane((pools ? QStringLiteral("p") : QStringLiteral("l")) + QString::number(i), records[i].Name,
+                        occOf(made[i]));
+  }
+  // The lane the file gives each node: the lane that lists it, else the
+  // smallest lane drawn round its centre, in the file's own frame.
+  const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
+  const std::vector<xpdl_Object> &lanes = records_.LaneRecords();
+  const auto drawn = [](const xpdl_Object &o) {
+    return !o.Unplaced && o.Fault.isEmpty() && o.Width > 0 && o.Height > 0;
+  };
+  const auto rectOf = [](const xpdl_Object &o) {
+    return QRectF(double(o.X), double(o.Y), double(o.Width), double(o.Height));
+  };
+  std::vector<int> listedIn(nodes.size(), -1);
+  for (int j = 0; j < int(lanes.size()); ++j)
+    if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, j))
+      for (const int k : *listed)
+        if (k >= 0 && std::size_t(k) < nodes.size() && listedIn[std::size_t(k)] < 0)
+          listedIn[std::size_t(k)] = j;
+  const QSet<QString> apart(UnplacedOccIds.cbegin(), UnplacedOccIds.cend());
+  for (int i = 0; i < int(nodes.size()); ++i) {
+    const xpdl_Object &node = nodes[std::size_t(i)];
+    const comTObj *o = MadeFor(node.Id);
+    const bool named = !o && leftOutNames_.contains(node.Id);
+    int lane = listedIn[std::size_t(i)];
+    bool outside = false;
+    const bool placed = drawn(node);
+    const QPointF centre = rectOf(node).center();
+    if (lane >= 0) {
+      const xpdl_Object &l = lanes[std::size_t(lane)];
+      outside = placed && drawn(l) && !rectOf(l).contains(centre);
+    } else if (placed) {
+      double smallest = 0;
+      for (int j = 0; j < int(lanes.size()); ++j) {
+        const xpdl_Object &l = lanes[std::size_t(j)];
+        const double area = double(l.Width) * double(l.Height);
+        if (drawn(l) && rectOf(l).contains(centre) && (lane < 0 || area < smallest)) {
+          lane = j;
+          smallest = area;
+        }
+      }
+    }
+    // What the import laid out apart, below the drawing, is told as such.
+    const bool isApart = o && apart.contains(o->cObjectOccID);
+    Account.AddElement(node.Name, occOf(o), named,
+                       lane >= 0 && !isApart ? QStringLiteral("l") + QString::number(lane) : QString(), outside);
+    if (o)
+      Account.AddText(PlacedName(i), occOf(o), false);
+  }
+  const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
+  for (std::size_t j = 0; j < connectors.size(); ++j) {
+    const xpdl_Connector &c = connectors[j];
+    const QString occ = j < connectorOccs_.size() ? connectorOccs_[j] : QString();
+    const bool named = j < connectorNamed_.size() && connectorNamed_[j];
+    const auto nameOf = [&](const QString &id) {
+      const int k = int(std::find_if(nodes.begin(), nodes.end(), [&](const xpdl_Object &n) { return n.Id == id; }) -
+                        nodes.begin());
+      return std::size_t(k) < nodes.size() && !nodes[std::size_t(k)].Name.isEmpty() ? nodes[std::size_t(k)].Name : id;
+    };
+    // Its name as the run took it (trimmed, quotes removed).
+    QString id, sourceId, targetId, name = c.Name;
+    std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
+    records_.GetConnector(int(j), id, sourceId, targetId, name, type, sourceDock, targetDock);
+    Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(MadeFor(c.SourceId)),
+                    occOf(MadeFor(c.TargetId)), named);
+  }
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "kimportaccount.h"
+
 class QProgressBar;
 class TfrmModel;
 class comTCxn;
@@ -109,6 +111,9 @@ class kClassImportBuilder {
   // the first connector of each list, shortened where the box has no room
   // for it whole), then "e mais ..."; empty when nothing was left out.
   QStringList LeftOutLines(const QStringList &others = {}) const;
+  // What the last run's file held and what the run made of it, for the
+  // account the dialog takes at the end (after the lane arrangement).
+  kImportAccount Account;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).
@@ -158,6 +163,8 @@ class kClassImportBuilder {
   // of the flows between them, before any connector joins them; takes out
   // those with no room left.
   void PlaceUnplaced();
+  // Fills Account from the records and what was made of them.
+  void FillAccount();
   // Takes the elements made for unplaced nodes out of the model again,
   // their rows with them, and names them.
   void TakeOutApart(const std::vector<comTObj *> &objects);
@@ -235,6 +242,11 @@ class kClassImportBuilder {
   bool failed_ = false;
   std::vector<comTObj *> createdObjects_;
   std::vector<comTCxn *> createdConnectors_;
+  // By connector record: the occurrence written for it, whether the end
+  // box names it; and the record being built.
+  std::vector<QString> connectorOccs_;
+  std::vector<bool> connectorNamed_;
+  int currentConnector_ = -1;
   // The ids of the definitions the run made (not reused).
   QSet<QString> madeDefinitions_;
   // The elements made for unplaced nodes, with their nodes' ids, in the

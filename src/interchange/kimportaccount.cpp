@@ -1,6 +1,7 @@
 #include "kimportaccount.h"
 
 #include <QRect>
+#include <algorithm>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -44,7 +45,8 @@ QRect BandOf(const TfrmModel &window, const comTObj &o)
 }
 
 // One band holds the other: a pool row round its lanes, a lane in a lane.
-bool Related(const QRect &a, const QRect &b) { return a.contains(b) || b.contains(a); }
+// Two bands of one rectangle are lanes piled on each other.
+bool Related(const QRect &a, const QRect &b) { return a != b && (a.contains(b) || b.contains(a)); }
 
 }  // namespace
 
@@ -101,17 +103,21 @@ void kImportAccount::Check(const TfrmModel &window)
   for (comTObj *o : window.Objects())
     if (o->cMetaLane > 0)
       bands.push_back({o, BandOf(window, *o)});
+  // Smallest first, then by name: the same answer whatever order the
+  // window keeps its elements in.
+  const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+  std::stable_sort(bands.begin(), bands.end(), [&](const Band &a, const Band &b) {
+    return area(a.rect) != area(b.rect) ? area(a.rect) < area(b.rect) : QString(a.object->cName) < QString(b.object->cName);
+  });
   QHash<QString, const Lane *> laneByKey;
   for (const Lane &l : lanes_)
     laneByKey.insert(l.key, &l);
   // The smallest band holding the point, but for those given.
   const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
-    const Band *best = nullptr;
     for (const Band &b : bands)
-      if (b.object != self && b.rect.contains(c) &&
-          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
-        best = &b;
-    return best;
+      if (b.object != self && b.rect.contains(c))
+        return &b;
+    return nullptr;
   };
 
   for (const Element &e : elements_) {
@@ -148,12 +154,19 @@ void kImportAccount::Check(const TfrmModel &window)
 
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : window.FindConnectorByOccId(l.occId);
-    const bool joins = c && (l.fromOcc.isEmpty() || (c->cOrigin() && c->cOrigin()->cObjectOccID == l.fromOcc)) &&
-                       (l.toOcc.isEmpty() || (c->cDestiny() && c->cDestiny()->cObjectOccID == l.toOcc));
-    if (joins || l.named)
-      continue;
+    // A relationship the methodology has only the other way round joins
+    // the same two elements.
+    const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
+    const auto endsAre = [&](const QString &a, const QString &b) {
+      return (a.isEmpty() || occOf(c->cOrigin()) == a) && (b.isEmpty() || occOf(c->cDestiny()) == b);
+    };
+    const bool joins = c && (endsAre(l.fromOcc, l.toOcc) || endsAre(l.toOcc, l.fromOcc));
     const QString ends = QStringLiteral("de %1 a %2").arg(Quoted(l.from), Quoted(l.to));
     const QString word = l.word.isEmpty() ? QStringLiteral("conector") : l.word;
+    if (joins && !NameHoldsText(c->cName, l.name))
+      Findings << QStringLiteral("texto %1: não é o nome do relacionamento %2").arg(Quoted(l.name), ends);
+    if (joins || l.named)
+      continue;
     Findings << word + u' ' +
                     (Folded(l.name).isEmpty() ? ends : Quoted(l.name) + QStringLiteral(" (") + ends + u')') +
                     (c ? QStringLiteral(": suas pontas não são as do arquivo") : QStringLiteral(": não está no modelo"));

@@ -11,6 +11,7 @@
 #include "formimportvisio.h"
 #include "formmdi.h"
 #include "formmodel.h"
+#include "kimportaccount.h"
 #include "interchangehost.h"
 #include "messageseam.h"
 #include "shellservices.h"
@@ -154,6 +155,11 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
         closed = true;
       }
     });
+  // The dialog's end is told after the lane arrangement, so that its
+  // account sees the model as the user gets it.
+  auto *teller = dynamic_cast<kImportEndTeller *>(&form);
+  if (teller)
+    teller->SetEndToldLater(true);
   const bool imported = ExecModal(form) == QDialog::Accepted;
   disconnect(written);
   // The window may have gone while the dialog was open.
@@ -181,6 +187,10 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     }
     if (!InterchangeHost().SaveOpenModelLayout())
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);
+  }
+  if (teller) {
+    teller->TellEnd();
+    teller->SetEndToldLater(false);
   }
   if (CurrentModelWindow)
     CurrentModelWindow->viewport()->update();

@@ -53,6 +53,7 @@ class MdiImportDialogTest : public MdiBackendTest {
   void RunImport(QAction *action, const QString &path, const std::function<void(TfrmImportModel &)> &ready,
                  const std::function<void(TfrmImportModel &)> &done)
   {
+    TfrmImportModel *ran = nullptr;
     zorvtest::ScopedModalRunner runner([&](QDialog &d) {
       auto *form = qobject_cast<TfrmImportModel *>(&d);
       if (!form)
@@ -68,7 +69,7 @@ class MdiImportDialogTest : public MdiBackendTest {
         recordedAfterDialog = StoredModelOutcome(M().qryAux2, model);
       if (done)
         done(*form);
-      afterStatus = form->StatusText();
+      ran = form;
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
                                                                                   : form->result();
       form->hide();
@@ -76,10 +77,16 @@ class MdiImportDialogTest : public MdiBackendTest {
     });
     const qsizetype firstBox = zorvtest::MessageLog().size();
     action->trigger();
+    // The run's end is told after the command's lane arrangement.
+    if (ran) {
+      afterStatus = ran->StatusText();
+      elementLanes = ran->Builder.Account.ElementLanes;
+    }
     if (importRecord)
       importRecord->Add(
           QStringLiteral("import %1: %2").arg(importRecord->Forms() + 1).arg(QFileInfo(path).fileName()),
-          MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox));
+          MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox,
+                           elementLanes));
   }
 
   // Keeps the outcome of every import the case runs in the approved
@@ -137,6 +144,9 @@ class MdiImportDialogTest : public MdiBackendTest {
   QString project, group, model, afterStatus;
   std::optional<zorvtest::ApprovedRecord> importRecord;
   QStringList recordedAfterDialog;
+  // Each element of the last run with the lane it lies in, as the
+  // import's account read the model at its end.
+  QStringList elementLanes;
 };
 
 }  // namespace shelltest

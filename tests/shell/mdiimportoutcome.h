@@ -37,13 +37,19 @@ inline QStringList StoredModelOutcome(kAdoQuery &q, const QString &model)
 
 // One run of an import command: its end box (the boxes logged from
 // firstBox on), the model after the dialog and after the lane arrangement.
+// Each element's lane at the end, as the import's account read it, follows.
 inline QStringList MdiImportOutcome(const QString &status, const QStringList &afterDialog,
-                                    const QStringList &afterArrangement, qsizetype firstBox = 0)
+                                    const QStringList &afterArrangement, qsizetype firstBox = 0,
+                                    QStringList elementLanes = {})
 {
   const QList<MsgRequest> &log = zorvtest::MessageLog();
-  return zorvtest::ImportOutcomeLines(
+  QStringList out = zorvtest::ImportOutcomeLines(
       zorvtest::OutcomeEndBox(status, true, firstBox <= log.size() ? log.mid(firstBox) : log), afterDialog,
       &afterArrangement);
+  elementLanes.sort();
+  for (const QString &l : std::as_const(elementLanes))
+    out << QStringLiteral("lane: ") + l;
+  return out;
 }
 
 }  // namespace shelltest

@@ -226,6 +226,7 @@ class MdiImportTest : public MdiBackendTest {
   // reads the chosen one again) and starts when start is set.
   void Import(QAction *action, const QString &path, bool start, const QString &shotPrefix = QString())
   {
+    TfrmImportModel *ran = nullptr;
     zorvtest::ScopedModalRunner runner([&](QDialog &d) {
       auto *form = qobject_cast<TfrmImportModel *>(&d);
       if (!form)
@@ -257,7 +258,7 @@ class MdiImportTest : public MdiBackendTest {
       recordedAfterDialog = StoredModelOutcome(M().qryAux2, model);
       if (afterRun)
         afterRun();
-      afterStatus = form->StatusText();
+      ran = form;
       visibleAfterRun = form->isVisible();
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
                                                                                   : form->result();
@@ -266,9 +267,15 @@ class MdiImportTest : public MdiBackendTest {
     });
     const qsizetype firstBox = zorvtest::MessageLog().size();
     action->trigger();
+    // The run's end is told after the command's lane arrangement.
+    if (ran) {
+      afterStatus = ran->StatusText();
+      elementLanes = ran->Builder.Account.ElementLanes;
+    }
     record.Add(
         QStringLiteral("import %1: %2").arg(record.Forms() + 1).arg(QFileInfo(path).fileName()),
-        MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox));
+        MdiImportOutcome(afterStatus, recordedAfterDialog, StoredModelOutcome(M().qryAux2, model), firstBox,
+                           elementLanes));
   }
   // Every import of a case against its approved outcome.
   void TearDown() override
@@ -278,7 +285,7 @@ class MdiImportTest : public MdiBackendTest {
     MdiBackendTest::TearDown();
   }
   zorvtest::ApprovedRecord record{QStringLiteral("shell/records/mdi-import.txt")};
-  QStringList recordedAfterDialog;
+  QStringList recordedAfterDialog, elementLanes;
 
   // Exports the open model through the main window's command and its
   // dialog into the path; the path when a file was written.
@@ -1978,10 +1985,11 @@ TEST_P(MdiImportTest, UndoOfTheLaneArrangementAfterAnImportBringsBackEveryStored
 
 // Files of other tools: lanes, transitions with bends, and annotations whose
 // associations reach them at the top, the bottom or a side, which the import
-// docks at the annotation's left side. The window painted while the end of
-// the run is told routes those associations again (another break, another
-// middle segment); undoing the import's lane arrangement still brings back
-// every row the import stored, field by field. The third file goes into a
+// docks at the annotation's left side. The window painted as the dialog
+// closes and while the end of the run is told (after the arrangement)
+// routes those associations again (another break, another middle
+// segment); undoing the import's lane arrangement still brings back every
+// row the import stored, field by field. The third file goes into a
 // model kept at 100 %, where the rows were once the routes drawn before the
 // annotations were docked.
 TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThoughTheWindowWasPainted)
@@ -2006,17 +2014,22 @@ TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThou
       M().UpdateActionStates();
       ASSERT_EQ(W().Zoom(), c.zoom);
     }
-    // The end box names what was left out; while it is up the window is
-    // painted, as the window system does.
+    // The window is painted as the dialog closes, before the arrangement,
+    // and again while the end box is up after it, as the window system
+    // does.
     QMap<QString, QString> stored;
     {
-      zorvtest::ScopedMsgAnswers paint([&](const MsgRequest &) {
+      afterRun = [&] {
         stored = StoredRowsById();
+        W().viewport()->repaint();
+      };
+      zorvtest::ScopedMsgAnswers paint([&](const MsgRequest &) {
         W().viewport()->repaint();
         return 1;
       });
       Import(M().actImportXPDL, zorvtest::TestsPath(QStringLiteral("interchange/golden/") + QLatin1String(c.file)),
              true);
+      afterRun = nullptr;
     }
     ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
     ASSERT_FALSE(stored.isEmpty());

@@ -53,7 +53,7 @@ class MdiImportRecords : public MdiImportDialogTest {
     RunImport(
         action, path, [](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(true); },
         [&](TfrmImportModel &) { dialog = StoredModelOutcome(M().qryAux2, model); });
-    return MdiImportOutcome(afterStatus, dialog, StoredModelOutcome(M().qryAux2, model));
+    return MdiImportOutcome(afterStatus, dialog, StoredModelOutcome(M().qryAux2, model), 0, elementLanes);
   }
 
   // The open model written by the main window's "Exportar" XPDL.

@@ -242,7 +242,7 @@ void MdiLanesGeneratedBpmn::RunForms(const std::vector<gen::Form> &forms)
     stored.clear();
     Import(interchangetest::WriteFixture(gen::File(parts), QStringLiteral("gerado.bpmn")));
     record.Add(QString::fromStdString(form.Name()),
-               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model)));
+               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model), 0, elementLanes));
     QString told;
     for (const MsgRequest &r : zorvtest::MessageLog())
       told += r.text + u'\n';

@@ -342,7 +342,7 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     afterDialog.clear();
     Import(interchangetest::WriteFixture(File(pools), QStringLiteral("gerado.xpdl")));
     record.Add(QString::fromStdString(name),
-               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model)));
+               MdiImportOutcome(afterStatus, dialogOutcome, StoredModelOutcome(M().qryAux2, model), 0, elementLanes));
     ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
     QString told;
     for (const MsgRequest &m : zorvtest::MessageLog())

@@ -276,7 +276,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     outcome = Outcome(after, relationshipsAfter, afterStatus, told);
     // The stored rows as every import's record keeps them, then this
     // generator's own lines with the swimlanes' colours.
-    QStringList lines = MdiImportOutcome(afterStatus, dialogStored, StoredModelOutcome(M().qryAux2, model));
+    QStringList lines = MdiImportOutcome(afterStatus, dialogStored, StoredModelOutcome(M().qryAux2, model), 0, elementLanes);
     lines << outcome.split(u'\n', Qt::SkipEmptyParts);
     record.Add(QString::fromStdString(form.name), lines);
   }
