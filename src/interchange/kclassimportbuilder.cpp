@@ -2019,15 +2019,17 @@ void kClassImportBuilder::FillAccount()
       Account.AddText(PlacedName(i), occOf(o), false);
   }
   const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
+  QHash<QString, QString> nodeName;
+  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
+    nodeName.insert(n->Id, n->Name);
+  const auto nameOf = [&](const QString &id) {
+    const QString name = nodeName.value(id);
+    return name.isEmpty() ? id : name;
+  };
   for (std::size_t j = 0; j < connectors.size(); ++j) {
     const xpdl_Connector &c = connectors[j];
     const QString occ = j < connectorOccs_.size() ? connectorOccs_[j] : QString();
     const bool named = j < connectorNamed_.size() && connectorNamed_[j];
-    const auto nameOf = [&](const QString &id) {
-      const int k = int(std::find_if(nodes.begin(), nodes.end(), [&](const xpdl_Object &n) { return n.Id == id; }) -
-                        nodes.begin());
-      return std::size_t(k) < nodes.size() && !nodes[std::size_t(k)].Name.isEmpty() ? nodes[std::size_t(k)].Name : id;
-    };
     // Its name as the run took it (trimmed, quotes removed).
     QString id, sourceId, targetId, name = c.Name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
