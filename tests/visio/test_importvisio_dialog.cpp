@@ -2604,6 +2604,70 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleStoppingShortOfTheShapesIsName
     }
 }
 
+// Two processes on the row y 8 (the first of the width and height given),
+// and a connector "sobre" from x from to x to grouped with a rectangle drawn
+// under it from x rectLeft to rectRight.
+vsdximport::Drawing ConnectorOverARectangleBetween(double antesX, double antesW, double depoisX, double from,
+                                                   double to, double rectLeft, double rectRight)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 1, antesX, 8, antesW, antesW > 2 ? 2 : 0.8, QStringLiteral("Antes")) +
+             Box(2, 1, depoisX, 8, 1.2, 0.8, QStringLiteral("Depois")) +
+             Grouped(30, 0, FrameOver(rectLeft, 7.8, rectRight, 8.2, false),
+                     {Box(31, 0, (rectLeft + rectRight) / 2, 8, rectRight - rectLeft, 0.4),
+                      Line(32, 3, from, 8, to, 8, QStringLiteral("sobre"))});
+  return d;
+}
+
+// A connector grouped with a rectangle drawn under it joins the shapes its
+// ends lie in however deep they lie, the shapes apart, touching,
+// overlapping, or one a sub-process holding the other (the rectangle
+// reaching out of the sub-process, which is then not drawn round the
+// group); stopping 13 pixels
+// or more short of both outlines it is named as one stopping 4 to 12
+// pixels short is, whether the rectangle is imported or not.
+TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIsNamedWhenItStopsShort)
+{
+  const double px = 1 / double(kVisioPixelsPerInch);
+  struct Case {
+    std::string what;
+    double antesX, antesW, depoisX, from, to, rectLeft, rectRight;
+    bool joins;
+  };
+  const std::vector<Case> cases{
+      {"13 pixels into both", 1, 1.2, 4, 1.6 - 13 * px, 3.4 + 13 * px, 1.1, 3.9, true},
+      {"40 pixels into both", 1, 1.2, 4, 1.6 - 40 * px, 3.4 + 40 * px, 1.1, 3.9, true},
+      {"from an outline 30 pixels into the other", 1, 1.2, 4, 1.6, 3.4 + 30 * px, 1.5, 3.9, true},
+      {"between two that touch", 1, 1.2, 2.2, 1.3, 1.9, 1.1, 2.1, true},
+      {"between two that overlap", 1, 1.2, 2.1, 1.25, 1.95, 1.1, 2.1, true},
+      {"from inside a sub-process into a task it holds", 2.5, 4, 3.5, 1.2, 3.2, 0.3, 3.4, true},
+      {"13 pixels short of both", 1, 1.2, 4, 1.6 + 13 * px, 3.4 - 13 * px, 1.5, 3.5, false},
+      {"40 pixels short of both", 1, 1.2, 4, 1.6 + 40 * px, 3.4 - 40 * px, 1.5, 3.5, false},
+      {"20 pixels into one, 20 short of the other", 1, 1.2, 4, 1.6 - 20 * px, 3.4 - 20 * px, 1.3, 3.5, false},
+  };
+  for (const Case &c : cases)
+    for (const bool rectangleImported : {false, true}) {
+      SCOPED_TRACE(c.what + (rectangleImported ? ", the rectangle imported" : ""));
+      QList<std::pair<const char *, int>> rules{{"Process", 11}};
+      if (rectangleImported)
+        rules << std::pair{"Control or Activitie", 11};
+      TfrmModel *w = Import(
+          ConnectorOverARectangleBetween(c.antesX, c.antesW, c.depoisX, c.from, c.to, c.rectLeft, c.rectRight), rules);
+      ASSERT_TRUE(w);
+      if (c.joins) {
+        EXPECT_EQ(Lines(Relationships(*w)), "Antes -> Depois: sobre");
+        EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      } else {
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
+                                               "\"sobre\": uma ponta fora de qualquer figura"}));
+      }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
