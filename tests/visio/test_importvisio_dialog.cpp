@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -582,6 +583,9 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     dlg->actExecuteExecute();
     RecordImport(*w, rules, sizeOption);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    // Every drawing of these cases is read whole: the account at the end
+    // finds nothing the rules lost.
+    EXPECT_EQ(Lines(dlg->Account.Findings), "");
     EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
     dlg->ckbRuleSize->setChecked(true);
     return w;
@@ -2666,6 +2670,123 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIs
                                                "\"sobre\": uma ponta fora de qualquer figura"}));
       }
     }
+}
+
+// The account at the end of the import: a clean drawing gives no finding
+// and the end box as before; an element, its relationships and its text
+// lost after the import, or a text that no longer names its shape, are
+// named in the one end box the dialog shows when its end is told after the
+// command's own steps.
+TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACleanDrawing)
+{
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  TfrmModel *clean = Import(ThreeProcesses(), rules);
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(Lines(dlg->Account.Findings), "");
+  EXPECT_EQ(Lines(dlg->Account.ElementLanes),
+            Lines({"\"Receber\" em nenhuma raia", "\"Conferir\" em nenhuma raia", "\"Arquivar\" em nenhuma raia"}));
+  EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+
+  struct Loss {
+    const char *what;
+    std::function<void(TfrmModel &)> lose;
+    QStringList named;
+  };
+  const auto objectNamed = [](TfrmModel &w, const QString &name) -> comTObj * {
+    for (comTObj *o : w.Objects())
+      if (o->cName == name)
+        return o;
+    return nullptr;
+  };
+  const std::vector<Loss> losses{
+      {"an element lost",
+       [&](TfrmModel &w) { w.RemoveObjectControl(objectNamed(w, QStringLiteral("Conferir"))); },
+       {"O modelo importado difere do arquivo em 4 pontos:", "elemento \"Conferir\": não está no modelo",
+        "conector de \"Receber\" a \"Conferir\": não está no modelo",
+        "conector de \"Conferir\" a \"Arquivar\": não está no modelo",
+        "texto \"Conferir\": não está no modelo"}},
+      {"a text no longer the name",
+       [&](TfrmModel &w) { objectNamed(w, QStringLiteral("Arquivar"))->cName = QStringLiteral("Guardar"); },
+       {"O modelo importado difere do arquivo em 1 ponto:", "texto \"Arquivar\": não é o nome de \"Guardar\""}},
+      {"a relationship lost",
+       [&](TfrmModel &w) { w.RemoveConnectorControl(w.Connectors().front()); },
+       {"O modelo importado difere do arquivo em 1 ponto:",
+        "conector de \"Receber\" a \"Conferir\": não está no modelo"}},
+  };
+  for (const Loss &l : losses) {
+    SCOPED_TRACE(l.what);
+    dlg->SetEndToldLater(true);
+    TfrmModel *w = Import(ThreeProcesses(), rules);
+    dlg->SetEndToldLater(false);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+    l.lose(*w);
+    dlg->TellEnd();
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(l.named));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().constFirst().level, 1);
+    // Told once.
+    dlg->TellEnd();
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+  }
+}
+
+// Lanes drawn in Visio: each element lies in the lane whose shape holds it
+// on the page, and the account finds nothing; an element moved out of its
+// lane after the import is named with the lane it lies in, after what the
+// builder named, in one box.
+TEST_P(VisioImportDialog, TheAccountAtTheEndNamesAnElementOutsideTheLaneItsShapeLiesIn)
+{
+  const QString pool = host.methodology.GetObjectTypeName(20, true);
+  const QStringList builderNote{
+      QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+      QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool};
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved out of its lane" : "as drawn");
+    TfrmModel *w = Open(150);
+    ASSERT_TRUE(w);
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("raias.vsdx"), MessageFlowsAsGroups());
+    ASSERT_TRUE(dlg->ReadDiagram(true));
+    dlg->actRuleDeleteAllExecute();
+    dlg->actRuleSuggestExecute();
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->SetEndToldLater(moved);
+    dlg->actExecuteExecute();
+    dlg->SetEndToldLater(false);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    record.Add(QStringLiteral("import %1 (sugeridas%2)")
+                   .arg(record.Forms() + 1)
+                   .arg(moved ? QStringLiteral("; fim contado depois") : QString()),
+               vsdximport::VisioImportOutcome(*w));
+    if (moved) {
+      EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+      comTObj *task = nullptr, *lane = nullptr;
+      for (comTObj *o : w->Objects()) {
+        if (o->cName == QLatin1String("Enviar pedido"))
+          task = o;
+        if (o->cName == QLatin1String("Fornecedor"))
+          lane = o;
+      }
+      ASSERT_TRUE(task && lane);
+      w->SetObjectModelPosition(*task, w->ObjectModelPosition(*lane) + QPoint(400, 40));
+      dlg->TellEnd();
+      EXPECT_EQ(Lines(EndBoxLines()),
+                Lines(builderNote + QStringList{"O modelo importado difere do arquivo em 1 ponto:",
+                                                "\"Enviar pedido\" fora da raia \"Cliente\": na raia \"Fornecedor\""}));
+    } else {
+      EXPECT_EQ(Lines(dlg->Account.Findings), "");
+      EXPECT_EQ(Lines(EndBoxLines()), Lines(builderNote));
+    }
+    QStringList lanes = dlg->Account.ElementLanes;
+    lanes.sort();
+    QStringList expected{"\"Cliente\" em nenhuma raia",
+                         moved ? "\"Enviar pedido\" em \"Fornecedor\"" : "\"Enviar pedido\" em \"Cliente\"",
+                         "\"Emitir fatura\" em \"Fornecedor\"", "\"Fornecedor\" em nenhuma raia",
+                         "\"Receber pedido\" em \"Fornecedor\""};
+    expected.sort();
+    EXPECT_EQ(Lines(lanes), Lines(expected));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,

@@ -451,6 +451,8 @@ class VisioGroupForms : public vsdximport::ImportDialogTest {
       for (const comTObj *o : w.Objects())
         EXPECT_NE(o->cName, t) << "a line's text on an object";
     }
+    // The account at the end finds nothing that the rules lost.
+    EXPECT_EQ(dlg->Account.Findings.join(u'\n').toStdString(), "");
     const QString note = dlg->Builder.LeftOutNote();
     // The first of each list is shown with its reason, never only counted.
     for (const QStringList *list : {&shapesNamed, &connectorsNamed})
