@@ -583,6 +583,7 @@ void TfrmImportVisio::FillAccount()
     return best ? best->first->ShapeId : QString();
   };
   QHash<QString, const kVisioImportShape *> byId;
+  const QHash<QString, int> rowOf = Builder.RowsById();
   for (int i = 0; i < int(shapes.size()); ++i) {
     const kVisioImportShape &s = shapes[std::size_t(i)];
     const kVisioShapeRow &r = s.Row;
@@ -590,7 +591,7 @@ void TfrmImportVisio::FillAccount()
       byId.insert(r.ShapeId, &s);
     std::uint8_t occ = 0;
     const bool own = mapped(r.Kind, &occ) && r.LeftOut.isEmpty();
-    const bool up = own || Builder.MappedUp(i);
+    const bool up = own || Builder.MappedUp(i, rowOf);
     if (own || (!r.LeftOut.isEmpty() && up)) {
       const bool swimlane = own && kClassMethodology::IsSwimlaneType(occ);
       Account.AddElement(shown(&r), s.OccId, s.Named, swimlane ? QString() : laneOf(r));

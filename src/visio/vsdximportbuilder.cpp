@@ -178,12 +178,17 @@ void kVisioImportBuilder::ShapeGeometry(const kVisioPixelRect &b, int zoom, int 
   height = MathSnapToStep(Held(p.height), 16);
 }
 
-bool kVisioImportBuilder::MappedUp(int i) const
+QHash<QString, int> kVisioImportBuilder::RowsById() const
 {
   QHash<QString, int> rowOf;
   for (int k = 0; k < int(Shapes.size()); ++k)
     if (!rowOf.contains(Shapes[std::size_t(k)].Row.ShapeId))
       rowOf.insert(Shapes[std::size_t(k)].Row.ShapeId, k);
+  return rowOf;
+}
+
+bool kVisioImportBuilder::MappedUp(int i, const QHash<QString, int> &rowOf) const
+{
   for (std::size_t depth = 0; i >= 0 && i < int(Shapes.size()) && depth <= Shapes.size(); ++depth) {
     const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
     std::uint8_t t = 0, o = 0;
@@ -489,25 +494,12 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
         return FindRule(kind, t, o) && t != 0;
       };
       const auto anyMapped = [&](const QStringList &kinds) { return std::any_of(kinds.begin(), kinds.end(), maps); };
-      QHash<QString, int> rowOf;
-      for (int i = 0; i < int(Shapes.size()); ++i)
-        if (!rowOf.contains(Shapes[std::size_t(i)].Row.ShapeId))
-          rowOf.insert(Shapes[std::size_t(i)].Row.ShapeId, i);
-      // Whether a rule maps the row's kind or that of a row holding it.
-      const auto mappedUp = [&](int i) {
-        for (std::size_t depth = 0; i >= 0 && depth <= Shapes.size(); ++depth) {
-          const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
-          if (maps(r.Kind))
-            return true;
-          i = r.HeldBy.isEmpty() ? -1 : rowOf.value(r.HeldBy, -1);
-        }
-        return false;
-      };
+      const QHash<QString, int> rowOf = RowsById();
       for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
         std::uint8_t t = 0, o = 0;
         const kVisioShapeRow &row = Shapes[std::size_t(i)].Row;
         const bool own = FindRule(row.Kind, t, o) && t != 0;
-        const bool up = own || mappedUp(i);
+        const bool up = own || MappedUp(i, rowOf);
         // What a group read as one shape holds is told where a rule maps it
         // or the group; a text a group shows is told where the group is
         // left out and a rule maps the shape it was typed into.

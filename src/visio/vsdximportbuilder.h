@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -76,8 +77,11 @@ class kVisioImportBuilder {
   QString LeftOutNote() const;
 
   bool FindRule(const QString &kind, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
-  // Whether a rule maps the kind of shape i or of a row holding it.
-  bool MappedUp(int i) const;
+  // The first of Shapes of each shape id.
+  QHash<QString, int> RowsById() const;
+  // Whether a rule maps the kind of shape i or of a row holding it (rowOf:
+  // RowsById()).
+  bool MappedUp(int i, const QHash<QString, int> &rowOf) const;
   static QString CleanShapeText(const QString &text);
   // Centre and size of a row at the zoom (Visio pixels to model pixels).
   static void ShapeGeometry(const kVisioPixelRect &bounds, int zoom, int lane, int &x, int &y, int &width,
