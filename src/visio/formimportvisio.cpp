@@ -14,6 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 #include "formmodel.h"
 #include "interchangehost.h"
 #include "kclassimportbuilder.h"
@@ -24,6 +27,7 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -479,6 +483,8 @@ void TfrmImportVisio::actExecuteExecute()
     return;
   }
   kAdoQuery *aux2 = host_->AuxQuery2();
+  Account.Clear();
+  endPending_ = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool done = aux2 && Builder.Execute(*importHost_, *aux2);
   QApplication::restoreOverrideCursor();
@@ -492,11 +498,122 @@ void TfrmImportVisio::actExecuteExecute()
                                                          : Builder.ErrorText));
     return;
   }
-  // What the model could not take is named at the end: no plain success.
-  if (const QString note = Builder.LeftOutNote(); !note.isEmpty())
-    MsgShowWarning(kImportTitle + note);
+  // What the model could not take, and whatever the account finds, is
+  // named at the end: no plain success.
+  endWindow_ = importHost_->CurrentModelWindow();
+  endPending_ = true;
+  if (!endToldLater_)
+    TellEnd();
   SaveRules();
   LastFolder = QFileInfo(DrawingFile).absolutePath();
   IniWriteLastPath(QLatin1String(kIniSection), LastFolder);
   accept();
+}
+
+void TfrmImportVisio::SetEndToldLater(bool later) { endToldLater_ = later; }
+
+void TfrmImportVisio::TellEnd()
+{
+  if (!endPending_)
+    return;
+  endPending_ = false;
+  const QString note = Builder.LeftOutNote();
+  QStringList lines = note.isEmpty() ? QStringList() : note.split(QStringLiteral("\r\n"));
+  Account.Clear();
+  if (endWindow_) {
+    FillAccount();
+    Account.Check(*endWindow_);
+    lines << Account.BoxLines(kImportTitle.split(QStringLiteral("\r\n")) + lines);
+  }
+  if (!lines.isEmpty())
+    MsgShowWarning(kImportTitle + lines.join(QStringLiteral("\r\n")));
+}
+
+void TfrmImportVisio::FillAccount()
+{
+  const std::vector<kVisioImportShape> &shapes = Builder.Shapes;
+  const auto mapped = [this](const QString &kind, std::uint8_t *occurrence = nullptr) {
+    std::uint8_t t = 0, o = 0;
+    const bool is = Builder.FindRule(kind, t, o) && t != 0;
+    if (occurrence)
+      *occurrence = is ? (t == 15 ? 15 : t == 80 ? 80 : o) : 0;
+    return is;
+  };
+  const auto anyMapped = [&](const QStringList &kinds) {
+    return std::any_of(kinds.begin(), kinds.end(), [&](const QString &k) { return mapped(k); });
+  };
+  const auto shown = [](const kVisioShapeRow *r) {
+    if (!r)
+      return QStringLiteral("nenhuma figura");
+    return r->Text.trimmed().isEmpty() ? QStringLiteral("figura %1 sem texto").arg(r->Kind)
+                                       : StrNormalizeBlanks(r->Text).simplified();
+  };
+  // The name a shape's text gives as the import's rules write it: quotes
+  // taken out, the identifier's first line apart when asked.
+  const auto nameText = [this](const QString &text) {
+    QString name = kVisioImportBuilder::CleanShapeText(text);
+    if (Builder.RuleIdentifier) {
+      const qsizetype br = name.indexOf(QStringLiteral("\r\n"));
+      if (br >= 0 && br == Builder.IdentifierLength)
+        name = name.mid(br + 2);
+    }
+    return name;
+  };
+  // The lanes made, each by its shape's rectangle on the page.
+  std::vector<std::pair<const kVisioShapeRow *, kVisioPixelRect>> lanes;
+  for (const kVisioImportShape &s : shapes) {
+    std::uint8_t occ = 0;
+    if (!s.OccId.isEmpty() && s.Row.LeftOut.isEmpty() && mapped(s.Row.Kind, &occ) &&
+        kClassMethodology::IsSwimlaneType(occ)) {
+      Account.AddLane(s.Row.ShapeId, shown(&s.Row), s.OccId);
+      lanes.emplace_back(&s.Row, s.Row.Bounds);
+    }
+  }
+  // The smallest lane whose shape holds the row's centre on the page.
+  const auto laneOf = [&](const kVisioShapeRow &r) {
+    if (!r.PlaceFault.isEmpty())
+      return QString();
+    const qint64 x = (qint64(r.Bounds.left) + r.Bounds.right) / 2, y = (qint64(r.Bounds.top) + r.Bounds.bottom) / 2;
+    const std::pair<const kVisioShapeRow *, kVisioPixelRect> *best = nullptr;
+    const auto area = [](const kVisioPixelRect &b) { return (qint64(b.right) - b.left) * (qint64(b.bottom) - b.top); };
+    for (const auto &l : lanes)
+      if (l.first != &r && l.second.left <= x && x <= l.second.right && l.second.top <= y && y <= l.second.bottom &&
+          (!best || area(l.second) < area(best->second)))
+        best = &l;
+    return best ? best->first->ShapeId : QString();
+  };
+  QHash<QString, const kVisioImportShape *> byId;
+  const QHash<QString, int> rowOf = Builder.RowsById();
+  for (int i = 0; i < int(shapes.size()); ++i) {
+    const kVisioImportShape &s = shapes[std::size_t(i)];
+    const kVisioShapeRow &r = s.Row;
+    if (!byId.contains(r.ShapeId) || (!s.OccId.isEmpty() && byId.value(r.ShapeId)->OccId.isEmpty()))
+      byId.insert(r.ShapeId, &s);
+    std::uint8_t occ = 0;
+    const bool own = mapped(r.Kind, &occ) && r.LeftOut.isEmpty();
+    const bool up = own || Builder.MappedUp(i, rowOf);
+    if (own || (!r.LeftOut.isEmpty() && up)) {
+      const bool swimlane = own && kClassMethodology::IsSwimlaneType(occ);
+      Account.AddElement(shown(&r), s.OccId, s.Named, swimlane ? QString() : laneOf(r));
+      // The text it shows is its name (a free text keeps it as its text).
+      if (own && occ != 80 && !r.Text.trimmed().isEmpty())
+        Account.AddText(nameText(r.Text), s.OccId, s.Named || s.OccId.isEmpty());
+    } else if (!r.Text.trimmed().isEmpty() && anyMapped(r.TextKinds)) {
+      Account.AddText(r.Text, QString(), s.TextNamed);
+    }
+    for (std::size_t k = 0; k < r.HeldTexts.size(); ++k)
+      if (up || anyMapped(r.HeldTexts[k].Kinds))
+        Account.AddText(r.HeldTexts[k].Text, own ? s.OccId : QString(),
+                        k < s.HeldNamed.size() && s.HeldNamed[k]);
+  }
+  for (std::size_t k = 0; k < Builder.Connectors.size() && k < Builder.ConnectorsMade.size(); ++k) {
+    const kVisioConnectorRow &c = Builder.Connectors[k];
+    const kVisioConnectorMade &made = Builder.ConnectorsMade[k];
+    const kVisioImportShape *from = byId.value(c.FromShapeId, nullptr), *to = byId.value(c.ToShapeId, nullptr);
+    QString fromOcc = from ? from->OccId : QString(), toOcc = to ? to->OccId : QString();
+    if (made.Reversed)
+      std::swap(fromOcc, toOcc);
+    Account.AddLine(QStringLiteral("conector"), c.Text, shown(from ? &from->Row : nullptr),
+                    shown(to ? &to->Row : nullptr), made.OccId, fromOcc, toOcc, made.Named);
+  }
 }

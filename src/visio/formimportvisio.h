@@ -1,11 +1,13 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 #include "kclassmsvisio.h"
+#include "kimportaccount.h"
 #include "vsdximportbuilder.h"
 
 class QAction;
@@ -16,17 +18,24 @@ class QListWidget;
 class QToolButton;
 class kInterchangeHost;
 class kInterchangeImportHost;
+class TfrmModel;
 
 // Imports a Visio drawing (.vsdx) the user picks into the empty current
 // model: lists the drawing's shape and connector kinds and the model
 // type's object types, keeps the user's mapping rules and builds through
 // them. The rules of an executed import are offered again on the next
-// drawing.
-class TfrmImportVisio : public QDialog {
+// drawing. The import's end (its one box) follows the account of what the
+// drawing held against what the model holds, told at once or, when the
+// command asks, after its lane arrangement.
+class TfrmImportVisio : public QDialog, public kImportEndTeller {
   Q_OBJECT
  public:
   TfrmImportVisio(kInterchangeHost *host, kInterchangeImportHost *importHost, QWidget *parent = nullptr);
   ~TfrmImportVisio() override;
+
+  void SetEndToldLater(bool later) override;
+  void TellEnd() override;
+  kImportAccount Account;  // the last told end's
 
   static constexpr int kRuleCapacity = kVisioImportBuilder::kRuleCapacity;
   static constexpr const char *kIniSection = "Import.Visio";
@@ -78,7 +87,11 @@ class TfrmImportVisio : public QDialog {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
+  void FillAccount();
+
   kInterchangeHost *host_;
   kInterchangeImportHost *importHost_;
   int modelType_ = 0;
+  bool endToldLater_ = false, endPending_ = false;
+  QPointer<TfrmModel> endWindow_;  // the window the last run built into
 };

@@ -5,9 +5,12 @@
 #include <QSet>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -237,6 +240,56 @@ void SeatEnd(const std::vector<kVisioShapeRow> &rows, int i, int x, int y, QStri
   const kVisioPixelRect &b = row.Bounds;
   shapeId = row.ShapeId;
   dock = row.PlaceFault.isEmpty() ? std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y)) : 0;
+}
+
+// The row a line from (ox, oy) to (x, y), continued past (x, y), reaches
+// first while still over a part of its group lying under (x, y) (within
+// the end margin of it); -1 for none. Only rows taken count, and only
+// those that do not hold (x, y).
+template <typename Take>
+int ReachedPastEnd(const std::vector<kVisioShapeRow> &rows, const std::vector<kVisioShapeRow> &parts, int ox, int oy,
+                   int x, int y, Take &&take)
+{
+  const double dx = x - ox, dy = y - oy;
+  if (dx == 0 && dy == 0)
+    return -1;
+  const auto holds = [](const kVisioPixelRect &b, double px, double py, double margin) {
+    return b.left - margin <= px && px <= b.right + margin && b.top - margin <= py && py <= b.bottom + margin;
+  };
+  // Where the line continued enters b, in lengths of the line; -1 for never.
+  const auto entry = [&](const kVisioPixelRect &b) {
+    double in = 0, out = std::numeric_limits<double>::infinity();
+    for (const auto &[d, from, lo, hi] : {std::tuple{dx, double(x), double(b.left), double(b.right)},
+                                          std::tuple{dy, double(y), double(b.top), double(b.bottom)}}) {
+      if (d == 0) {
+        if (from < lo || from > hi)
+          return -1.0;
+        continue;
+      }
+      const double t1 = (lo - from) / d, t2 = (hi - from) / d;
+      in = std::max(in, std::min(t1, t2));
+      out = std::min(out, std::max(t1, t2));
+    }
+    return in > 0 && in <= out ? in : -1.0;
+  };
+  int best = -1;
+  double bestAt = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const kVisioPixelRect &b = rows[std::size_t(i)].Bounds;
+    if (holds(b, x, y, 0) || !take(i))
+      continue;
+    const double t = entry(b);
+    if (t < 0 || t >= bestAt)
+      continue;
+    const double px = x + t * dx, py = y + t * dy;
+    for (const kVisioShapeRow &p : parts)
+      if (holds(p.Bounds, x, y, 0) && holds(p.Bounds, px, py, double(kEndMargin))) {
+        best = i;
+        bestAt = t;
+        break;
+      }
+  }
+  return best;
 }
 
 const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
@@ -1140,13 +1193,16 @@ bool kClassMSVisio::ReadPageShapes()
     // is that drawing (an icon's pointer). But a line both of whose ends lie
     // over members, each inside another shape outside (drawn a few pixels
     // past their outlines), is drawn between those shapes: it joins them.
-    // Not a pointer from one shape into another round it, nor ends deep
-    // inside: those are an icon's or a callout's drawing.
+    // Of a line without a master or a label, not a pointer from one shape
+    // into another round it, nor ends deep inside: those are an icon's or a
+    // callout's drawing. A connector (a master's or labelled) outside a
+    // master's picture joins them wherever its ends lie in them.
+    const bool connectorOver = connector && !inMaster;
     if (a == EndOn::Group && b == EndOn::Group && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() &&
         heldFrom < 0 && heldTo < 0 && beneathFrom >= 0 && beneathTo >= 0 && (altFrom < 0 || altTo < 0) &&
         ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(beneathTo)].ShapeId &&
-        apart(beneathFrom, beneathTo) && depthIn(beneathFrom, row.BeginX, row.BeginY) <= kNear &&
-        depthIn(beneathTo, row.EndX, row.EndY) <= kNear) {
+        (connectorOver || (apart(beneathFrom, beneathTo) && depthIn(beneathFrom, row.BeginX, row.BeginY) <= kNear &&
+                           depthIn(beneathTo, row.EndX, row.EndY) <= kNear))) {
       altFrom = beneathFrom;
       altTo = beneathTo;
       altFromInside = altToInside = true;
@@ -1210,29 +1266,34 @@ bool kClassMSVisio::ReadPageShapes()
         // outside, stopping a few pixels short of an outline: named, as a
         // line on the page ending short is. Where each end is drawn to:
         // the shape on whose outline it lies, or a few pixels past it,
-        // else the one it stops short of (short).
-        const auto drawnTo = [&](EndOn on, int alt, int beneath, int x, int y, bool &isShort) {
+        // else the one it stops short of (short): the nearest, or, farther
+        // off, the one the line would reach continued past its end while
+        // still over the part of the group drawn under that end.
+        const auto eligible = [&](int i) {
+          const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
+          return r.PlaceFault.isEmpty() && !IsSwimlaneKind(r.Kind) && r.ShapeId != g.id && !heldHere(i) && !around(r);
+        };
+        const auto drawnTo = [&](EndOn on, int alt, int beneath, int x, int y, int ox, int oy, bool &isShort) {
           isShort = false;
           if (on == EndOn::Group && alt >= 0)
             return alt;
           if (on == EndOn::Group && beneath >= 0)
-            return depthIn(beneath, x, y) <= kNear ? beneath : -1;
+            return beneath;
           int best = -1, bestGap = kNear + 1;
-          for (int i = 0; i < int(ShapeRows.size()); ++i) {
-            const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
-            if (!r.PlaceFault.isEmpty() || IsSwimlaneKind(r.Kind) || r.ShapeId == g.id || heldHere(i) || around(r))
-              continue;
-            if (const int gap = -depthIn(i, x, y); gap > 0 && gap < bestGap) {
+          for (int i = 0; i < int(ShapeRows.size()); ++i)
+            if (const int gap = -depthIn(i, x, y); eligible(i) && gap > 0 && gap < bestGap) {
               best = i;
               bestGap = gap;
             }
-          }
+          if (best < 0 && on == EndOn::Group)
+            best = ReachedPastEnd(ShapeRows, g.members, ox, oy, x, y, eligible);
           isShort = best >= 0;
           return best;
         };
         bool shortFrom = false, shortTo = false;
-        const int f = drawnTo(a, altFrom, beneathFrom, row.BeginX, row.BeginY, shortFrom);
-        const int t = drawnTo(b, altTo, beneathTo, row.EndX, row.EndY, shortTo);
+        const int f =
+            drawnTo(a, altFrom, beneathFrom, row.BeginX, row.BeginY, row.EndX, row.EndY, shortFrom);
+        const int t = drawnTo(b, altTo, beneathTo, row.EndX, row.EndY, row.BeginX, row.BeginY, shortTo);
         if (f >= 0 && t >= 0 && (shortFrom || shortTo) &&
             ShapeRows[std::size_t(f)].ShapeId != ShapeRows[std::size_t(t)].ShapeId && apart(f, t)) {
           a = shortFrom ? EndOn::Nothing : EndOn::Outside;

@@ -178,6 +178,27 @@ void kVisioImportBuilder::ShapeGeometry(const kVisioPixelRect &b, int zoom, int 
   height = MathSnapToStep(Held(p.height), 16);
 }
 
+QHash<QString, int> kVisioImportBuilder::RowsById() const
+{
+  QHash<QString, int> rowOf;
+  for (int k = 0; k < int(Shapes.size()); ++k)
+    if (!rowOf.contains(Shapes[std::size_t(k)].Row.ShapeId))
+      rowOf.insert(Shapes[std::size_t(k)].Row.ShapeId, k);
+  return rowOf;
+}
+
+bool kVisioImportBuilder::MappedUp(int i, const QHash<QString, int> &rowOf) const
+{
+  for (std::size_t depth = 0; i >= 0 && i < int(Shapes.size()) && depth <= Shapes.size(); ++depth) {
+    const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
+    std::uint8_t t = 0, o = 0;
+    if (FindRule(r.Kind, t, o) && t != 0)
+      return true;
+    i = r.HeldBy.isEmpty() ? -1 : rowOf.value(r.HeldBy, -1);
+  }
+  return false;
+}
+
 std::function<void(int)> &kVisioImportBuilder::ObjectMadeHook()
 {
   static std::function<void(int)> hook;
@@ -193,6 +214,7 @@ void kVisioImportBuilder::ObjectMade(comTObj *o, kVisioImportShape &shape)
 {
   createdObjects_.push_back(o);
   shape.Created = o;
+  shape.OccId = o->cObjectOccID;
   o->cSelected = true;
   if (ObjectMadeHook())
     ObjectMadeHook()(int(createdObjects_.size()));
@@ -216,6 +238,7 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
   const bool defaultSize = RuleSize && !laneKind && !freeShape && occurrenceType != 142;
   if (const QString why = NoPlaceInModel(row, laneKind, !defaultSize); !why.isEmpty()) {
     ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + why;
+    shape.Named = true;
     return;
   }
   QString name = CleanShapeText(row.Text);
@@ -262,6 +285,7 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
   }
   if (!o) {
     if (!meth.CanCreateObjectDef(window_->ModelType, type)) {
+      shape.Named = true;
       Restrictions.append(QStringLiteral("RESTRIÇÃO DE METODOLOGIA\r\n\r\nNão é permitido criar novos objetos ") +
                           meth.GetObjectTypeName(type, true) +
                           QStringLiteral(" neste tipo de modelo. \r\n\r\nObjeto: ") + StrNormalizeBlanks(name));
@@ -282,6 +306,7 @@ void kVisioImportBuilder::CreateTextObject(int index)
   kVisioImportShape &shape = Shapes[std::size_t(index)];
   if (const QString why = NoPlaceInModel(shape.Row, 0, false); !why.isEmpty()) {
     ShapesLeftOut << ShapeNameOf(&shape.Row) + QStringLiteral(": ") + why;
+    shape.Named = true;
     return;
   }
   kClassMethodology &meth = host_->Methodology();
@@ -310,14 +335,17 @@ void kVisioImportBuilder::CreateConnectors()
   }
   kClassMethodology &meth = host_->Methodology();
   const int nameSize = NameColumnSize("dbConnector");
-  for (const kVisioConnectorRow &row : Connectors) {
+  for (std::size_t k = 0; k < Connectors.size(); ++k) {
     if (failed_)
       return;
+    const kVisioConnectorRow &row = Connectors[k];
+    kVisioConnectorMade &made = ConnectorsMade[k];
     const kVisioShapeRow *from = rowOf.value(row.FromShapeId, nullptr);
     const kVisioShapeRow *to = rowOf.value(row.ToShapeId, nullptr);
     // Every connector not written is told at the end, never dropped unseen.
     const auto leftOut = [&](const QString &why) {
       ConnectorsLeftOut << ConnectorNameOf(row, from, to) + QStringLiteral(": ") + why;
+      made.Named = true;
     };
     if (!row.PlaceFault.isEmpty() || !row.JoinFault.isEmpty()) {
       leftOut(row.PlaceFault.isEmpty() ? row.JoinFault : row.PlaceFault);
@@ -359,10 +387,11 @@ void kVisioImportBuilder::CreateConnectors()
       c = window_->CreateConnector(origin, DockOf(row.FromDock), destiny, DockOf(row.ToDock), std::uint8_t(type),
                                    name, -10, ePathTypeNormal, false, 0);
     else if (const int back =
-                 meth.GetDefaultConnectorType(window_->ModelType, destiny->cObjectType, origin->cObjectType))
+                 meth.GetDefaultConnectorType(window_->ModelType, destiny->cObjectType, origin->cObjectType)) {
       c = window_->CreateConnector(destiny, DockOf(row.ToDock), origin, DockOf(row.FromDock), std::uint8_t(back),
                                    name, -10, ePathTypeNormal, false, 0);
-    else {
+      made.Reversed = true;
+    } else {
       leftOut(QStringLiteral("sem tipo de conector para ") +
               meth.GetObjectTypeName(origin->cObjectType, true) + QStringLiteral(" e ") +
               meth.GetObjectTypeName(destiny->cObjectType, true));
@@ -373,6 +402,7 @@ void kVisioImportBuilder::CreateConnectors()
       return;
     }
     createdConnectors_.push_back(c);
+    made.OccId = c->cConnectorOccID;
     c->SetcSelected(true);
   }
 }
@@ -432,8 +462,13 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
   failed_ = false;
   createdObjects_.clear();
   createdConnectors_.clear();
-  for (kVisioImportShape &s : Shapes)
+  for (kVisioImportShape &s : Shapes) {
     s.Created = nullptr;
+    s.OccId.clear();
+    s.Named = s.TextNamed = false;
+    s.HeldNamed.assign(s.Row.HeldTexts.size(), false);
+  }
+  ConnectorsMade.assign(Connectors.size(), {});
   window_ = host.CurrentModelWindow();
   if (!window_) {
     ErrorText = QStringLiteral("Nenhum modelo aberto: nada foi importado.");
@@ -459,33 +494,24 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
         return FindRule(kind, t, o) && t != 0;
       };
       const auto anyMapped = [&](const QStringList &kinds) { return std::any_of(kinds.begin(), kinds.end(), maps); };
-      QHash<QString, int> rowOf;
-      for (int i = 0; i < int(Shapes.size()); ++i)
-        if (!rowOf.contains(Shapes[std::size_t(i)].Row.ShapeId))
-          rowOf.insert(Shapes[std::size_t(i)].Row.ShapeId, i);
-      // Whether a rule maps the row's kind or that of a row holding it.
-      const auto mappedUp = [&](int i) {
-        for (std::size_t depth = 0; i >= 0 && depth <= Shapes.size(); ++depth) {
-          const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
-          if (maps(r.Kind))
-            return true;
-          i = r.HeldBy.isEmpty() ? -1 : rowOf.value(r.HeldBy, -1);
-        }
-        return false;
-      };
+      const QHash<QString, int> rowOf = RowsById();
       for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
         std::uint8_t t = 0, o = 0;
         const kVisioShapeRow &row = Shapes[std::size_t(i)].Row;
         const bool own = FindRule(row.Kind, t, o) && t != 0;
-        const bool up = own || mappedUp(i);
+        const bool up = own || MappedUp(i, rowOf);
         // What a group read as one shape holds is told where a rule maps it
         // or the group; a text a group shows is told where the group is
         // left out and a rule maps the shape it was typed into.
-        if (!row.LeftOut.isEmpty() && up)
+        kVisioImportShape &shape = Shapes[std::size_t(i)];
+        if (!row.LeftOut.isEmpty() && up) {
           ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + row.LeftOut;
-        else if (!row.LeftOut.isEmpty() || !own) {
-          if (!row.Text.trimmed().isEmpty() && anyMapped(row.TextKinds))
+          shape.Named = true;
+        } else if (!row.LeftOut.isEmpty() || !own) {
+          if (!row.Text.trimmed().isEmpty() && anyMapped(row.TextKinds)) {
             ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + kVisioHeldInGroup;
+            shape.TextNamed = true;
+          }
         } else if (t == 15)
           CreateShapeObject(i, 15, 15);
         else if (t == 80)
@@ -493,9 +519,11 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
         else
           CreateShapeObject(i, t, o);
         // Every other text typed into what the row stands for is told.
-        for (const kVisioHeldText &h : row.HeldTexts)
-          if (up || anyMapped(h.Kinds))
+        for (std::size_t k = 0; k < row.HeldTexts.size(); ++k)
+          if (const kVisioHeldText &h = row.HeldTexts[k]; up || anyMapped(h.Kinds)) {
             ShapesLeftOut << Named(h.Text) + QStringLiteral(": ") + kVisioHeldInGroup;
+            shape.HeldNamed[k] = true;
+          }
         if (i % 64 == 63)
           PumpRepaints();
       }
@@ -515,8 +543,11 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
         window_->RemoveObjectControl(*it);
     createdConnectors_.clear();
     createdObjects_.clear();
-    for (kVisioImportShape &s : Shapes)
+    for (kVisioImportShape &s : Shapes) {
       s.Created = nullptr;
+      s.OccId.clear();
+    }
+    ConnectorsMade.assign(Connectors.size(), {});
     window_->viewport()->update();
     if (ErrorText.isEmpty())
       ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,20 @@ struct kVisioImportRule {
 struct kVisioImportShape {
   kVisioShapeRow Row;
   comTObj *Created = nullptr;
+  // What the last run made of it, kept past the objects' lives: the
+  // occurrence made (empty: none); whether the end box names the shape (or
+  // a box refused it), the text it shows, each text it holds.
+  QString OccId;
+  bool Named = false, TextNamed = false;
+  std::vector<bool> HeldNamed;
+};
+
+// What the last run made of a connector row: the relationship written
+// (empty: none), whether it runs from the row's end shape to its begin
+// shape (the model's type goes that way only), whether the box names it.
+struct kVisioConnectorMade {
+  QString OccId;
+  bool Reversed = false, Named = false;
 };
 
 // Builds a read drawing into the empty model of the current model window
@@ -38,6 +53,7 @@ class kVisioImportBuilder {
   std::vector<kVisioImportShape> Shapes;
   std::vector<kVisioConnectorRow> Connectors;
   std::vector<kVisioImportRule> Rules;
+  std::vector<kVisioConnectorMade> ConnectorsMade;  // one for each of Connectors after a run
 
   bool RuleOccurrence = true;
   bool RuleSize = true;
@@ -61,6 +77,11 @@ class kVisioImportBuilder {
   QString LeftOutNote() const;
 
   bool FindRule(const QString &kind, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
+  // The first of Shapes of each shape id.
+  QHash<QString, int> RowsById() const;
+  // Whether a rule maps the kind of shape i or of a row holding it (rowOf:
+  // RowsById()).
+  bool MappedUp(int i, const QHash<QString, int> &rowOf) const;
   static QString CleanShapeText(const QString &text);
   // Centre and size of a row at the zoom (Visio pixels to model pixels).
   static void ShapeGeometry(const kVisioPixelRect &bounds, int zoom, int lane, int &x, int &y, int &width,

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -582,6 +583,9 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     dlg->actExecuteExecute();
     RecordImport(*w, rules, sizeOption);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    // Every drawing of these cases is read whole: the account at the end
+    // finds nothing the rules lost.
+    EXPECT_EQ(Lines(dlg->Account.Findings), "");
     EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
     dlg->ckbRuleSize->setChecked(true);
     return w;
@@ -2602,6 +2606,187 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleStoppingShortOfTheShapesIsName
                                                "\"sobre\": uma ponta fora de qualquer figura"}));
       }
     }
+}
+
+// Two processes on the row y 8 (the first of the width and height given),
+// and a connector "sobre" from x from to x to grouped with a rectangle drawn
+// under it from x rectLeft to rectRight.
+vsdximport::Drawing ConnectorOverARectangleBetween(double antesX, double antesW, double depoisX, double from,
+                                                   double to, double rectLeft, double rectRight)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(3, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 1, antesX, 8, antesW, antesW > 2 ? 2 : 0.8, QStringLiteral("Antes")) +
+             Box(2, 1, depoisX, 8, 1.2, 0.8, QStringLiteral("Depois")) +
+             Grouped(30, 0, FrameOver(rectLeft, 7.8, rectRight, 8.2, false),
+                     {Box(31, 0, (rectLeft + rectRight) / 2, 8, rectRight - rectLeft, 0.4),
+                      Line(32, 3, from, 8, to, 8, QStringLiteral("sobre"))});
+  return d;
+}
+
+// A connector grouped with a rectangle drawn under it joins the shapes its
+// ends lie in however deep they lie, the shapes apart, touching,
+// overlapping, or one a sub-process holding the other (the rectangle
+// reaching out of the sub-process, which is then not drawn round the
+// group); stopping 13 pixels
+// or more short of both outlines it is named as one stopping 4 to 12
+// pixels short is, whether the rectangle is imported or not.
+TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIsNamedWhenItStopsShort)
+{
+  const double px = 1 / double(kVisioPixelsPerInch);
+  struct Case {
+    std::string what;
+    double antesX, antesW, depoisX, from, to, rectLeft, rectRight;
+    bool joins;
+  };
+  const std::vector<Case> cases{
+      {"13 pixels into both", 1, 1.2, 4, 1.6 - 13 * px, 3.4 + 13 * px, 1.1, 3.9, true},
+      {"40 pixels into both", 1, 1.2, 4, 1.6 - 40 * px, 3.4 + 40 * px, 1.1, 3.9, true},
+      {"from an outline 30 pixels into the other", 1, 1.2, 4, 1.6, 3.4 + 30 * px, 1.5, 3.9, true},
+      {"between two that touch", 1, 1.2, 2.2, 1.3, 1.9, 1.1, 2.1, true},
+      {"between two that overlap", 1, 1.2, 2.1, 1.25, 1.95, 1.1, 2.1, true},
+      {"from inside a sub-process into a task it holds", 2.5, 4, 3.5, 1.2, 3.2, 0.3, 3.4, true},
+      {"13 pixels short of both", 1, 1.2, 4, 1.6 + 13 * px, 3.4 - 13 * px, 1.5, 3.5, false},
+      {"40 pixels short of both", 1, 1.2, 4, 1.6 + 40 * px, 3.4 - 40 * px, 1.5, 3.5, false},
+      {"20 pixels into one, 20 short of the other", 1, 1.2, 4, 1.6 - 20 * px, 3.4 - 20 * px, 1.3, 3.5, false},
+  };
+  for (const Case &c : cases)
+    for (const bool rectangleImported : {false, true}) {
+      SCOPED_TRACE(c.what + (rectangleImported ? ", the rectangle imported" : ""));
+      QList<std::pair<const char *, int>> rules{{"Process", 11}};
+      if (rectangleImported)
+        rules << std::pair{"Control or Activitie", 11};
+      TfrmModel *w = Import(
+          ConnectorOverARectangleBetween(c.antesX, c.antesW, c.depoisX, c.from, c.to, c.rectLeft, c.rectRight), rules);
+      ASSERT_TRUE(w);
+      if (c.joins) {
+        EXPECT_EQ(Lines(Relationships(*w)), "Antes -> Depois: sobre");
+        EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      } else {
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
+                                               "\"sobre\": uma ponta fora de qualquer figura"}));
+      }
+    }
+}
+
+// The account at the end of the import: a clean drawing gives no finding
+// and the end box as before; an element, its relationships and its text
+// lost after the import, or a text that no longer names its shape, are
+// named in the one end box the dialog shows when its end is told after the
+// command's own steps.
+TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACleanDrawing)
+{
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  TfrmModel *clean = Import(ThreeProcesses(), rules);
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(Lines(dlg->Account.Findings), "");
+  EXPECT_EQ(Lines(dlg->Account.ElementLanes),
+            Lines({"\"Receber\" em nenhuma raia", "\"Conferir\" em nenhuma raia", "\"Arquivar\" em nenhuma raia"}));
+  EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+
+  struct Loss {
+    const char *what;
+    std::function<void(TfrmModel &)> lose;
+    QStringList named;
+  };
+  const auto objectNamed = [](TfrmModel &w, const QString &name) -> comTObj * {
+    for (comTObj *o : w.Objects())
+      if (o->cName == name)
+        return o;
+    return nullptr;
+  };
+  const std::vector<Loss> losses{
+      {"an element lost",
+       [&](TfrmModel &w) { w.RemoveObjectControl(objectNamed(w, QStringLiteral("Conferir"))); },
+       {"O modelo importado difere do arquivo em 4 pontos:", "elemento \"Conferir\": não está no modelo",
+        "conector de \"Receber\" a \"Conferir\": não está no modelo",
+        "conector de \"Conferir\" a \"Arquivar\": não está no modelo",
+        "texto \"Conferir\": não está no modelo"}},
+      {"a text no longer the name",
+       [&](TfrmModel &w) { objectNamed(w, QStringLiteral("Arquivar"))->cName = QStringLiteral("Guardar"); },
+       {"O modelo importado difere do arquivo em 1 ponto:", "texto \"Arquivar\": não é o nome de \"Guardar\""}},
+      {"a relationship lost",
+       [&](TfrmModel &w) { w.RemoveConnectorControl(w.Connectors().front()); },
+       {"O modelo importado difere do arquivo em 1 ponto:",
+        "conector de \"Receber\" a \"Conferir\": não está no modelo"}},
+  };
+  for (const Loss &l : losses) {
+    SCOPED_TRACE(l.what);
+    dlg->SetEndToldLater(true);
+    TfrmModel *w = Import(ThreeProcesses(), rules);
+    dlg->SetEndToldLater(false);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+    l.lose(*w);
+    dlg->TellEnd();
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(l.named));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().constFirst().level, 1);
+    // Told once.
+    dlg->TellEnd();
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+  }
+}
+
+// Lanes drawn in Visio: each element lies in the lane whose shape holds it
+// on the page, and the account finds nothing; an element moved out of its
+// lane after the import is named with the lane it lies in, after what the
+// builder named, in one box.
+TEST_P(VisioImportDialog, TheAccountAtTheEndNamesAnElementOutsideTheLaneItsShapeLiesIn)
+{
+  const QString pool = host.methodology.GetObjectTypeName(20, true);
+  const QStringList builderNote{
+      QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+      QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool};
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved out of its lane" : "as drawn");
+    TfrmModel *w = Open(150);
+    ASSERT_TRUE(w);
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("raias.vsdx"), MessageFlowsAsGroups());
+    ASSERT_TRUE(dlg->ReadDiagram(true));
+    dlg->actRuleDeleteAllExecute();
+    dlg->actRuleSuggestExecute();
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->SetEndToldLater(moved);
+    dlg->actExecuteExecute();
+    dlg->SetEndToldLater(false);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    record.Add(QStringLiteral("import %1 (sugeridas%2)")
+                   .arg(record.Forms() + 1)
+                   .arg(moved ? QStringLiteral("; fim contado depois") : QString()),
+               vsdximport::VisioImportOutcome(*w));
+    if (moved) {
+      EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
+      comTObj *task = nullptr, *lane = nullptr;
+      for (comTObj *o : w->Objects()) {
+        if (o->cName == QLatin1String("Enviar pedido"))
+          task = o;
+        if (o->cName == QLatin1String("Fornecedor"))
+          lane = o;
+      }
+      ASSERT_TRUE(task && lane);
+      w->SetObjectModelPosition(*task, w->ObjectModelPosition(*lane) + QPoint(400, 40));
+      dlg->TellEnd();
+      EXPECT_EQ(Lines(EndBoxLines()),
+                Lines(builderNote + QStringList{"O modelo importado difere do arquivo em 1 ponto:",
+                                                "\"Enviar pedido\" fora da raia \"Cliente\": na raia \"Fornecedor\""}));
+    } else {
+      EXPECT_EQ(Lines(dlg->Account.Findings), "");
+      EXPECT_EQ(Lines(EndBoxLines()), Lines(builderNote));
+    }
+    QStringList lanes = dlg->Account.ElementLanes;
+    lanes.sort();
+    QStringList expected{"\"Cliente\" em nenhuma raia",
+                         moved ? "\"Enviar pedido\" em \"Fornecedor\"" : "\"Enviar pedido\" em \"Cliente\"",
+                         "\"Emitir fatura\" em \"Fornecedor\"", "\"Fornecedor\" em nenhuma raia",
+                         "\"Receber pedido\" em \"Fornecedor\""};
+    expected.sort();
+    EXPECT_EQ(Lines(lanes), Lines(expected));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,

@@ -280,6 +280,37 @@ std::vector<LineForm> LineForms()
     out.push_back({"a connector over a rectangle, " + std::to_string(shortBy) + " pixels short of both outlines", d,
                    {QStringLiteral("aquém")}, beside});
   }
+  // The same connector over a rectangle reaching farther under the shapes:
+  // its ends 13 or more pixels inside them, the shapes apart, touching,
+  // overlapping, or one a sub-process holding the other; or stopping 13 or
+  // more pixels short of both outlines.
+  struct Over {
+    std::string what;
+    double antesX, antesW, depoisX, depoisW, from, to, rectLeft, rectRight;
+  };
+  const double px = 1 / double(kVisioPixelsPerInch);
+  std::vector<Over> over;
+  for (const int into : {13, 20, 40})
+    over.push_back({std::to_string(into) + " pixels into both shapes", 1, 1.2, 4, 1.2, 1.6 - into * px,
+                    3.4 + into * px, 1.1, 3.9});
+  over.push_back({"between two shapes that touch", 1, 1.2, 2.2, 1.2, 1.3, 1.9, 1.1, 2.1});
+  over.push_back({"between two shapes that overlap", 1, 1.2, 2.1, 1.2, 1.25, 1.95, 1.1, 2.1});
+  over.push_back({"from inside a sub-process into a shape it holds", 2.5, 4, 3.5, 1.2, 1.2, 3.2, 0.3, 3.4});
+  for (const int shortBy : {13, 20, 40})
+    over.push_back({std::to_string(shortBy) + " pixels short of both outlines", 1, 1.2, 4, 1.2,
+                    1.6 + shortBy * px, 3.4 - shortBy * px, 1.5, 3.5});
+  for (const Over &o : over) {
+    Drawing d = base();
+    const double antesH = o.antesW > 2 ? 2 : 0.8;
+    d.shapes = Box(1, kUserMaster, o.antesX, 8, o.antesW, antesH, QStringLiteral("Antes")) +
+               Box(2, kUserMaster, o.depoisX, 8, o.depoisW, 0.8, QStringLiteral("Depois")) +
+               Grouped(30, 0, FrameOver(o.rectLeft, 7.8, o.rectRight, 8.2, false),
+                       {Box(31, 0, (o.rectLeft + o.rectRight) / 2, 8, o.rectRight - o.rectLeft, 0.4),
+                        Line(32, 3, o.from, 8, o.to, 8, QStringLiteral("sobre"))});
+    out.push_back({"a connector over a rectangle, " + o.what, d, {QStringLiteral("sobre")},
+                   {{QStringLiteral("Antes"), true, false, o.antesX, 8, -1},
+                    {QStringLiteral("Depois"), true, false, o.depoisX, 8, -1}}});
+  }
   // A frame around a group holding only a line, whose ends stop inside it.
   for (const bool framed : {true, false}) {
     Drawing d = base();
@@ -420,6 +451,8 @@ class VisioGroupForms : public vsdximport::ImportDialogTest {
       for (const comTObj *o : w.Objects())
         EXPECT_NE(o->cName, t) << "a line's text on an object";
     }
+    // The account at the end finds nothing that the rules lost.
+    EXPECT_EQ(dlg->Account.Findings.join(u'\n').toStdString(), "");
     const QString note = dlg->Builder.LeftOutNote();
     // The first of each list is shown with its reason, never only counted.
     for (const QStringList *list : {&shapesNamed, &connectorsNamed})
