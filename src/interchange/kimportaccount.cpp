@@ -1,6 +1,7 @@
 #include "kimportaccount.h"
 
 #include <QRect>
+#include <QSet>
 #include <algorithm>
 
 #include "comtcxn.h"
@@ -152,8 +153,12 @@ void kImportAccount::Check(const TfrmModel &window)
       }
   }
 
+  QHash<QString, const comTCxn *> connectorByOcc;
+  for (const comTCxn *c : window.Connectors())
+    if (!connectorByOcc.contains(c->cConnectorOccID))
+      connectorByOcc.insert(c->cConnectorOccID, c);
   for (const Line &l : lines_) {
-    const comTCxn *c = l.occId.isEmpty() ? nullptr : window.FindConnectorByOccId(l.occId);
+    const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
     // A relationship the methodology has only the other way round joins
     // the same two elements.
     const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
@@ -172,10 +177,16 @@ void kImportAccount::Check(const TfrmModel &window)
                     (c ? QStringLiteral(": suas pontas não são as do arquivo") : QStringLiteral(": não está no modelo"));
   }
 
+  // An element not in the model is named once, not again by its text.
+  QSet<QString> elementOccs;
+  for (const Element &e : elements_)
+    elementOccs.insert(e.occId);
   for (const Text &t : texts_) {
     if (t.named || Folded(t.text).isEmpty())
       continue;
     const comTObj *owner = t.ownerOcc.isEmpty() ? nullptr : window.FindObjectByOccId(t.ownerOcc);
+    if (!owner && !t.ownerOcc.isEmpty() && elementOccs.contains(t.ownerOcc))
+      continue;
     if (!owner)
       Findings << QStringLiteral("texto %1: não está no modelo").arg(Quoted(t.text));
     else if (!NameHoldsText(owner->cName, t.text))

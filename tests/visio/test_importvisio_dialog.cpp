@@ -2701,10 +2701,9 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACl
   const std::vector<Loss> losses{
       {"an element lost",
        [&](TfrmModel &w) { w.RemoveObjectControl(objectNamed(w, QStringLiteral("Conferir"))); },
-       {"O modelo importado difere do arquivo em 4 pontos:", "elemento \"Conferir\": não está no modelo",
+       {"O modelo importado difere do arquivo em 3 pontos:", "elemento \"Conferir\": não está no modelo",
         "conector de \"Receber\" a \"Conferir\": não está no modelo",
-        "conector de \"Conferir\" a \"Arquivar\": não está no modelo",
-        "texto \"Conferir\": não está no modelo"}},
+        "conector de \"Conferir\" a \"Arquivar\": não está no modelo"}},
       {"a text no longer the name",
        [&](TfrmModel &w) { objectNamed(w, QStringLiteral("Arquivar"))->cName = QStringLiteral("Guardar"); },
        {"O modelo importado difere do arquivo em 1 ponto:", "texto \"Arquivar\": não é o nome de \"Guardar\""}},
