@@ -157,9 +157,13 @@ zorv_ctest_until() {
 # left the session keeps it), until none is left; prints how many it ended
 # and their names when there were any, as left by NAME (the tests).
 zorv_end_run() {
-  local mark="ZORV_RUN_MARK=$1" session=$2 who=${3:-} round stat rest pid name found names=() ended=0
+  local mark="ZORV_RUN_MARK=$1" session=$2 who=${3:-} round stat rest pid name found names=() ended=0 marked
   for round in $(seq 1 50); do
     found=0
+    # The marked ones in one read: a grep for each process took seconds on
+    # a loaded machine.
+    marked=" $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|' |
+      tr '\n' ' ')"
     for stat in /proc/[0-9]*/stat; do
       pid=${stat#/proc/}
       pid=${pid%/stat}
@@ -168,7 +172,7 @@ zorv_end_run() {
       # After the name: state ppid pgrp session ...; a zombie has ended.
       read -r -a rest <<<"${rest##*) }"
       [ "${rest[0]}" != Z ] || continue
-      if [ "${rest[3]}" = "$session" ] || grep -qzxF "$mark" "/proc/$pid/environ" 2>/dev/null; then
+      if [ "${rest[3]}" = "$session" ] || [[ "$marked" == *" $pid "* ]]; then
         read -r name 2>/dev/null <"/proc/$pid/comm" || name=$pid
         if kill -KILL "$pid" 2>/dev/null; then
           found=1

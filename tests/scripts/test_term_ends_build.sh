@@ -56,14 +56,18 @@ running() {
   echo "$left"
 }
 
-# until_there FILE...: waits up to 30 s for each file.
+# until_there FILE...: waits up to 30 s in all for the files.
 until_there() {
-  local f i
-  for f; do
-    i=0
-    while [ ! -s "$f" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
-    [ -s "$f" ] || return 1
+  local f i=0 missing=1
+  while [ "$missing" = 1 ] && [ $i -lt 300 ]; do
+    missing=0
+    for f; do
+      [ -s "$f" ] || missing=1
+    done
+    [ "$missing" = 0 ] || sleep 0.1
+    i=$((i + 1))
   done
+  [ "$missing" = 0 ]
 }
 
 # ends SCRIPT: runs the script, sends it TERM once its processes run;
@@ -80,11 +84,11 @@ ends() {
     kill -KILL "$waiter" 2>/dev/null
   fi
   kill -TERM "$waiter"
-  # It ends within 10 s (5 s for the TERM, then the kill).
+  # It ends within 30 s (5 s for the TERM, then the kill; a loaded machine).
   i=0
-  while kill -0 "$waiter" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  while kill -0 "$waiter" 2>/dev/null && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
   if kill -0 "$waiter" 2>/dev/null; then
-    echo "$name: the script still runs 10 s after the TERM"
+    echo "$name: the script still runs 30 s after the TERM"
     kill -KILL "$waiter" 2>/dev/null
   fi
   wait "$waiter" || status=$?
