@@ -72,12 +72,14 @@ zorv_build() {
 zorv_run_ended() {
   local name=$1
   shift
-  local pid s=0 status=0 i
+  local pid= s=0 status=0 i
   local mark="run-$$-$(date +%s%N)"
-  # Standard input stays the script's: a job's would be /dev/null.
-  ZORV_RUN_MARK=$mark setsid -w "$@" <&0 &
+  trap 'status=130; [ -z "$pid" ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true' INT TERM HUP
+  # (Its standard input is /dev/null, as a job's: neither reads it.)
+  ZORV_RUN_MARK=$mark setsid -w "$@" &
   pid=$!
-  trap 'kill -TERM -- "-$pid" "$pid" 2>/dev/null || true; status=130' INT TERM HUP
+  # A signal before its id was known.
+  [ "$status" -eq 0 ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
   while :; do
     wait "$pid" && s=0 || s=$?
     # A trapped signal ends the wait early; the command may still run.
