@@ -8,8 +8,9 @@ set(ZORV_CHECK_OWN_FILES_BASE "main;origin/main;origin/HEAD" CACHE STRING
 # line and absolute, that differ from the commit where HEAD left the main
 # line (ZORV_CHECK_OWN_FILES_BASE), committed or not, new ones included;
 # ALL alone when the precompiled header is among them. Without a main line
-# (a clone of another branch alone, shallow or not) the base is HEAD: what
-# is not committed. Without a repository, none. Where no main line is
+# (a clone of another branch alone, shallow or not; a ref that names the
+# branch checked out, as origin/HEAD in a clone of a remote's own branch)
+# the base is HEAD: what is not committed. Without a repository, none. Where no main line is
 # known, the configure output says so in a line of its own.
 function(zorv_own_files_changed list)
   set(text "")
@@ -25,7 +26,22 @@ function(zorv_own_files_changed list)
     set(base ${head})
     set(from "HEAD")
     set(known "")
+    set(own "")
+    # A clone of the branch a remote has for its own: its origin/HEAD names
+    # this branch, no main line.
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --abbrev-ref
+                            --symbolic-full-name @{upstream}
+                    OUTPUT_VARIABLE upstream OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     foreach(ref ${ZORV_CHECK_OWN_FILES_BASE})
+      if(upstream AND NOT ref STREQUAL upstream)
+        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --abbrev-ref
+                                --symbolic-full-name ${ref}
+                        OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(target STREQUAL upstream)
+          set(own "${ref}")
+          continue()
+        endif()
+      endif()
       execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} merge-base HEAD ${ref}
                       RESULT_VARIABLE r OUTPUT_VARIABLE b OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       if(r EQUAL 0 AND b)
@@ -40,11 +56,18 @@ function(zorv_own_files_changed list)
       endif()
     endforeach()
     if(from STREQUAL "HEAD")
-      string(REPLACE ";" ", " refs "${ZORV_CHECK_OWN_FILES_BASE}")
+      set(refs ${ZORV_CHECK_OWN_FILES_BASE})
+      if(own)
+        list(REMOVE_ITEM refs ${own})
+      endif()
+      string(REPLACE ";" ", " refs "${refs}")
       if(known)
         set(why "${known} is here, but where HEAD left it is not: a shallow clone")
       else()
         set(why "none of ${refs} in this clone")
+      endif()
+      if(own)
+        string(APPEND why "; ${own} names this branch itself, ${upstream}")
       endif()
       set(none "(${why}): a new build folder compiles on its own only the files that read a file not committed")
     endif()

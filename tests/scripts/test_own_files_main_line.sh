@@ -3,8 +3,9 @@
 # configured, and what it compiles then. Small checkouts of a project that
 # makes the check's list with the checkout's own cmake code: a repository
 # of one branch without main, a shallow clone of a branch, a shallow clone
-# that knows main but not where the branch left it, a tree without git, and
-# (the line must not show) a clone of a branch of main.
+# that knows main but not where the branch left it, a shallow clone of the
+# branch a remote has for its own (origin/HEAD names the branch), a tree
+# without git, and (the line must not show) a clone of a branch of main.
 # Arguments: the checkout, cmake.
 set -u
 root=$1 cmake=$2
@@ -35,6 +36,10 @@ cd "$work" || exit 1
 git clone -q --depth 1 --branch feature "file://$work/origin" shallow
 git clone -q --depth 1 --no-single-branch --branch feature "file://$work/origin" shallowmain
 git clone -q --branch feature "file://$work/origin" full
+# A remote whose own branch is the branch cloned: origin/HEAD names it.
+git clone -q --bare "$work/origin" ownhead.git
+git -C ownhead.git symbolic-ref HEAD refs/heads/feature
+git clone -q --depth 1 --branch feature "file://$work/ownhead.git" shallowownhead
 mkdir alone && cp origin/CMakeLists.txt origin/a.cpp alone/
 (cd alone && git init -q -b work && git add -A && git commit -q -m one)
 mkdir nogit && cp origin/CMakeLists.txt origin/a.cpp nogit/
@@ -62,6 +67,7 @@ check() {
 check alone 1
 check shallow 1
 check shallowmain 1
+check shallowownhead 1
 check nogit 1
 check full 0
 exit "$failed"
