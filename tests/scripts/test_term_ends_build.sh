@@ -70,8 +70,8 @@ until_there() {
   [ "$missing" = 0 ]
 }
 
-# ends SCRIPT: runs the script, sends it TERM once its processes run;
-# prints what failed.
+# ends NAME SCRIPT FILE...: runs the script, sends it TERM once the files
+# hold the ids of its processes; prints what failed.
 ends() {
   local name=$1 script=$2 pids=() waiter status=0 i left
   shift 2
@@ -92,7 +92,7 @@ ends() {
     kill -KILL "$waiter" 2>/dev/null
   fi
   wait "$waiter" || status=$?
-  [ "$status" -ne 0 ] || echo "$name: the script ended well after the TERM"
+  [ "$status" -ne 0 ] || echo "$name: the script ended with status 0 after the TERM"
   sleep 0.5
   left=$(running "${pids[@]}")
   [ -z "$left" ] || echo "$name: still running after the script ended:$left"
