@@ -51,9 +51,59 @@ zorv_build() {
   export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
   # Paths relative to the checkout, so that other checkouts share the cache.
   export CCACHE_BASEDIR="$ZORV_ROOT"
-  cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
+  # A TERM to the script ends the build too (zorv_run_ended).
+  zorv_run_ended build cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
   # ZORV_BUILD_TARGET limits the build to one target (run.sh: the program).
-  cmake --build "$builddir" -j"${ZORV_JOBS:-$(nproc)}" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
+  zorv_run_ended build cmake --build "$builddir" -j"${ZORV_JOBS:-$(nproc)}" \
+    ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
+}
+
+# zorv_run_ended NAME COMMAND...: runs COMMAND and waits for it as the
+# shell waits for a command in the foreground, and returns its status; an
+# INT, TERM or HUP to this shell ends COMMAND too, with every process it
+# started, and then returns 130. A Ctrl-C reaches the terminal's whole
+# group, but a TERM only the shell it is sent to, which dies of it and
+# leaves its foreground command running (a build went on after test.sh
+# ended; a benchmark ran on against the server bench/run.sh's exit had
+# stopped). So COMMAND runs in a session of its own, with a mark in its
+# environment: on the signal its group is sent TERM (ninja then ends the
+# compiles it started), and what is left of the session or carries the
+# mark 5 s later is killed (zorv_end_run, which names it as NAME's).
+zorv_run_ended() {
+  local name=$1
+  shift
+  local pid= s=0 status=0 i
+  local mark="run-$$-$(date +%s%N)"
+  trap 'status=130; [ -z "$pid" ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true' INT TERM HUP
+  # (Its standard input is /dev/null, as a job's: neither reads it.)
+  ZORV_RUN_MARK=$mark setsid -w "$@" &
+  pid=$!
+  # A signal before its id was known.
+  [ "$status" -eq 0 ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
+  while :; do
+    wait "$pid" && s=0 || s=$?
+    # A trapped signal ends the wait early; the command may still run.
+    [ "$status" -eq 0 ] && zorv_running "$pid" || break
+  done
+  if [ "$status" -ne 0 ]; then
+    for i in $(seq 1 50); do
+      zorv_running "$pid" || break
+      sleep 0.1
+    done
+    zorv_end_run "$mark" "$pid" "$name"
+    wait "$pid" 2>/dev/null || true
+  fi
+  trap - INT TERM HUP
+  [ "$status" -eq 0 ] || return "$status"
+  return "$s"
+}
+
+# zorv_running PID: whether PID runs (a zombie has ended).
+zorv_running() {
+  local rest
+  read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+  rest=${rest##*) }
+  [ "${rest%% *}" != Z ]
 }
 
 # zorv_ctest_until EPOCH LOG COMMAND...: runs COMMAND (ctest) and ends it,
@@ -104,14 +154,18 @@ zorv_ctest_until() {
   return "$status"
 }
 
-# zorv_end_run MARK SESSION kills every process of the session SESSION and
-# every one whose environment holds ZORV_RUN_MARK=MARK (one that left the
-# session keeps it), until none is left; prints how many it ended and their
-# names when there were any.
+# zorv_end_run MARK SESSION [NAME] kills every process of the session
+# SESSION and every one whose environment holds ZORV_RUN_MARK=MARK (one that
+# left the session keeps it), until none is left; prints how many it ended
+# and their names when there were any, as left by NAME (the tests).
 zorv_end_run() {
-  local mark="ZORV_RUN_MARK=$1" session=$2 round stat rest pid name found names=() ended=0
+  local mark="ZORV_RUN_MARK=$1" session=$2 who=${3:-} round stat rest pid name found names=() ended=0 marked
   for round in $(seq 1 50); do
     found=0
+    # The marked ones in one read: a grep for each process took seconds on
+    # a loaded machine.
+    marked=" $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|' |
+      tr '\n' ' ')"
     for stat in /proc/[0-9]*/stat; do
       pid=${stat#/proc/}
       pid=${pid%/stat}
@@ -120,7 +174,7 @@ zorv_end_run() {
       # After the name: state ppid pgrp session ...; a zombie has ended.
       read -r -a rest <<<"${rest##*) }"
       [ "${rest[0]}" != Z ] || continue
-      if [ "${rest[3]}" = "$session" ] || grep -qzxF "$mark" "/proc/$pid/environ" 2>/dev/null; then
+      if [ "${rest[3]}" = "$session" ] || [[ "$marked" == *" $pid "* ]]; then
         read -r name 2>/dev/null <"/proc/$pid/comm" || name=$pid
         if kill -KILL "$pid" 2>/dev/null; then
           found=1
@@ -133,7 +187,12 @@ zorv_end_run() {
     sleep 0.1
   done
   if [ "$ended" -gt 0 ]; then
-    echo "test run: ended $ended processes the tests left running:" \
+    if [ -n "$who" ]; then
+      printf '%s: ended %s processes it left running: ' "$who" "$ended" >&2
+    else
+      printf 'test run: ended %s processes the tests left running: ' "$ended" >&2
+    fi
+    echo \
       "$(printf '%s\n' "${names[@]}" | sort | uniq -c | awk '{printf "%s%s x%s", (NR > 1 ? ", " : ""), $2, $1}')" >&2
   fi
 }

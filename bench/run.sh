@@ -19,4 +19,5 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
-"$ZORV_ROOT/build/bench/zorv_bench" "$@"
+# A TERM ends the benchmark process as a Ctrl-C does (zorv_run_ended).
+zorv_run_ended "bench/run.sh" "$ZORV_ROOT/build/bench/zorv_bench" "$@"

@@ -67,8 +67,7 @@ set(ZORV_OWN_UNITS
 # ALL compiles every one, OFF none. Measured in README.
 set(ZORV_CHECK_OWN_FILES CHANGED CACHE STRING
     "Which files that follow another in their unit are compiled on their own in a new build folder: CHANGED, ALL or OFF")
-set(ZORV_CHECK_OWN_FILES_BASE "main;origin/main;origin/HEAD" CACHE STRING
-    "The main line, the first of these refs that exists: a new build folder checks what changed since HEAD left it")
+include(${CMAKE_CURRENT_LIST_DIR}/ZorvOwnFiles.cmake)
 set(ZORV_UNITY_TARGETS "" CACHE INTERNAL "")
 
 # zorv_unity(target batch): the target's sources compiled in batches.
@@ -80,55 +79,6 @@ function(zorv_unity target batch)
     endforeach()
     set(ZORV_UNITY_TARGETS ${ZORV_UNITY_TARGETS} ${target} CACHE INTERNAL "")
   endif()
-endfunction()
-
-# zorv_own_files_changed(list): writes into the file list the files, one a
-# line and absolute, that differ from the commit where HEAD left the main
-# line (ZORV_CHECK_OWN_FILES_BASE), committed or not, new ones included;
-# ALL alone when the precompiled header is among them. Without a main line
-# (a clone of another branch alone, shallow or not) the base is HEAD: what
-# is not committed. Without a repository, none.
-function(zorv_own_files_changed list)
-  set(text "")
-  set(said "no repository: none")
-  find_package(Git QUIET)
-  set(r 1)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --verify -q HEAD
-                    RESULT_VARIABLE r OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-  if(r EQUAL 0)
-    set(base ${head})
-    set(from "HEAD")
-    foreach(ref ${ZORV_CHECK_OWN_FILES_BASE})
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} merge-base HEAD ${ref}
-                      RESULT_VARIABLE r OUTPUT_VARIABLE b OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      if(r EQUAL 0 AND b)
-        set(base ${b})
-        set(from "where HEAD left ${ref}")
-        break()
-      endif()
-    endforeach()
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} diff --name-only ${base} --
-                    OUTPUT_VARIABLE diffed ERROR_QUIET)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} ls-files --others --exclude-standard
-                    OUTPUT_VARIABLE added ERROR_QUIET)
-    string(REPLACE "\n" ";" files "${diffed}${added}")
-    set(n 0)
-    foreach(f ${files})
-      if(f STREQUAL "cmake/zorv_pch.h")
-        set(text "ALL\n")
-        set(n "all, the precompiled header among them")
-        break()
-      endif()
-      string(APPEND text "${PROJECT_SOURCE_DIR}/${f}\n")
-      math(EXPR n "${n} + 1")
-    endforeach()
-    string(SUBSTRING ${base} 0 10 short)
-    set(said "changed since ${short} (${from}): ${n}")
-  endif()
-  file(WRITE ${list} "${text}")
-  message(STATUS "Own-file checks in a new build folder: the files that read a file ${said}")
 endfunction()
 
 # zorv_check_own_files(): for each target compiled in batches, a target

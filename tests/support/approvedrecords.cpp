@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "testsupport.h"
@@ -189,7 +190,80 @@ QHash<QString, StoredSection> &WrittenThisRun()
 
 bool operator==(const StoredForm &a, const StoredForm &b) { return a.name == b.name && a.lines == b.lines; }
 
+// The sections each record file's cases checked in this process, by file.
+QHash<QString, QSet<QString>> &CheckedThisRun()
+{
+  static QHash<QString, QSet<QString>> checked;
+  return checked;
+}
+
+// The file as the message names it: from the checkout where it lies there.
+QString Shown(const QString &path)
+{
+  const QString tests = QDir::cleanPath(TestsPath(QStringLiteral(".")));
+  return path.startsWith(tests + u'/') ? QStringLiteral("tests/") + path.mid(tests.size() + 1) : path;
+}
+
+// ctest runs each test executable as one process, every case in it: at its
+// end each record file it used is read again for the sections none of its
+// cases checked.
+class RecordSectionsCheck : public testing::Environment {
+ public:
+  void TearDown() override
+  {
+    const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+    // Names of cases that may not have reached their record.
+    QSet<QString> kept;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+      const testing::TestSuite &suite = *unit.GetTestSuite(i);
+      for (int j = 0; j < suite.total_test_count(); ++j) {
+        const testing::TestInfo &info = *suite.GetTestInfo(j);
+        const QString name = QString::fromUtf8(info.name());
+        const bool disabled = name.startsWith(QStringLiteral("DISABLED_")) ||
+                              QString::fromUtf8(suite.name()).section(u'/', -1).startsWith(QStringLiteral("DISABLED_"));
+        // A filtered or sharded run: the others' sections are theirs.
+        if (!info.should_run() && !disabled)
+          return;
+        if (info.should_run() && (info.result()->Skipped() || info.result()->Failed()))
+          kept.insert(name.left(name.indexOf(u'/')));
+      }
+    }
+    for (auto it = CheckedThisRun().cbegin(); it != CheckedThisRun().cend(); ++it) {
+      StoredFile file;
+      QString error;
+      if (!ReadRecordFile(it.key(), file, error)) {
+        ADD_FAILURE() << error.toStdString();
+        continue;
+      }
+      QStringList stale;
+      for (const auto &[section, forms] : file)
+        if (!it.value().contains(section) && !kept.contains(section))
+          stale << section;
+      if (stale.isEmpty())
+        continue;
+      if (ApprovedRecord::Updating()) {
+        for (const QString &section : stale)
+          file.erase(section);
+        if (!WriteRecordFile(it.key(), file, error))
+          ADD_FAILURE() << error.toStdString();
+        else
+          std::printf("%s: dropped the sections no case checked: %s\n", qPrintable(Shown(it.key())),
+                      qPrintable(stale.join(QStringLiteral(", "))));
+        continue;
+      }
+      QStringList lines;
+      for (const QString &section : stale)
+        lines << QStringLiteral("%1: section \"%2\" was checked by no case of this run").arg(Shown(it.key()), section);
+      ADD_FAILURE() << lines.join(u'\n').toStdString()
+                    << "\na case renamed or removed left it behind: run every case again with ZORV_UPDATE_RECORDS=1 "
+                       "to drop it, and commit the record";
+    }
+  }
+};
+
 }  // namespace
+
+testing::Environment *NewRecordSectionsCheck() { return new RecordSectionsCheck; }
 
 QString RecordText(const QString &text)
 {
@@ -247,6 +321,11 @@ void ApprovedRecord::Add(const QString &form, const QStringList &lines)
 
 void ApprovedRecord::Check()
 {
+  // A case that keeps no record leaves its old section to the check at
+  // the run's end.
+  QSet<QString> &checked = CheckedThisRun()[path_];
+  if (!keepNone_)
+    checked.insert(section_);
   StoredSection now;
   for (const Form &f : forms_)
     now.push_back({f.name, f.lines});

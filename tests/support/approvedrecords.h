@@ -14,10 +14,20 @@
 // ZORV_UPDATE_RECORDS=1 the section is written instead (the file's other
 // sections kept) and the case passes. Both databases check against the same
 // section, so a record also shows that they read alike.
+//
+// A run of every case of a test executable (no filter, no shards) also
+// fails at its end when a record file it used holds a section that no case
+// of the run checked (a case renamed or removed leaves its section behind);
+// under ZORV_UPDATE_RECORDS=1 such sections are dropped instead. A skipped
+// or failed case keeps the section named after it.
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+namespace testing {
+class Environment;
+}
 
 namespace zorvtest {
 
@@ -65,5 +75,9 @@ class ApprovedRecord {
 
 // A text made safe for one line of a record: line breaks shown as \n.
 QString RecordText(const QString &text);
+
+// The check of the sections no case checked, at the end of the run: the
+// tests' main adds it as a GoogleTest environment.
+testing::Environment *NewRecordSectionsCheck();
 
 }  // namespace zorvtest

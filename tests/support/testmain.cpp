@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "approvedrecords.h"
 #include "programlocale.h"
 #include "screencursor.h"
 #include "testsupport.h"
@@ -267,5 +268,6 @@ int main(int argc, char **argv)
   SetCursorMover([](const QPoint &) {});
 
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(zorvtest::NewRecordSectionsCheck());
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Where no main line is known, the own-file check says so as the build is
+# configured, and what it compiles then. Small checkouts of a project that
+# makes the check's list with the checkout's own cmake code: a repository
+# of one branch without main, a shallow clone of a branch, a shallow clone
+# that knows main but not where the branch left it, a shallow clone of the
+# branch a remote has for its own (origin/HEAD names the branch), a tree
+# without git, and (the line must not show) a clone of a branch of main.
+# Arguments: the checkout, cmake.
+set -u
+root=$1 cmake=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work GIT_CONFIG_NOSYSTEM=1
+export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t
+said="Own-file checks: no main line known"
+
+mkdir -p "$work/origin"
+cd "$work/origin" || exit 1
+git init -q -b main
+cat >CMakeLists.txt <<CM
+cmake_minimum_required(VERSION 3.25)
+project(ownfiles NONE)
+include($root/cmake/ZorvOwnFiles.cmake)
+zorv_own_files_changed(\${CMAKE_BINARY_DIR}/own-files-changed.txt)
+CM
+echo 1 >a.cpp
+git add -A && git commit -q -m one
+echo 2 >a.cpp && git commit -q -am two
+git checkout -q -b feature
+echo 3 >b.cpp && git add b.cpp && git commit -q -m three
+echo 4 >b.cpp && git commit -q -am four
+# The repository's own branch is main, as a clone's origin/HEAD then says.
+git checkout -q main
+cd "$work" || exit 1
+git clone -q --depth 1 --branch feature "file://$work/origin" shallow
+git clone -q --depth 1 --no-single-branch --branch feature "file://$work/origin" shallowmain
+git clone -q --branch feature "file://$work/origin" full
+# A remote whose own branch is the branch cloned: origin/HEAD names it.
+git clone -q --bare "$work/origin" ownhead.git
+git -C ownhead.git symbolic-ref HEAD refs/heads/feature
+git clone -q --depth 1 --branch feature "file://$work/ownhead.git" shallowownhead
+mkdir alone && cp origin/CMakeLists.txt origin/a.cpp alone/
+(cd alone && git init -q -b work && git add -A && git commit -q -m one)
+mkdir nogit && cp origin/CMakeLists.txt origin/a.cpp nogit/
+
+failed=0
+# check NAME SHOWN: configures the checkout NAME; SHOWN is 1 where the line must show.
+check() {
+  local name=$1 shown=$2 out
+  out=$("$cmake" -S "$work/$name" -B "$work/build-$name" 2>&1) || {
+    echo "$name: does not configure:"
+    echo "$out"
+    failed=1
+    return
+  }
+  if [ "$shown" = 1 ] && ! grep -q "^$said" <<<"$out"; then
+    echo "$name: the configure output does not say that no main line is known:"
+    echo "$out"
+    failed=1
+  elif [ "$shown" = 0 ] && grep -q "$said" <<<"$out"; then
+    echo "$name: says no main line is known where it is:"
+    echo "$out"
+    failed=1
+  fi
+}
+check alone 1
+check shallow 1
+check shallowmain 1
+check shallowownhead 1
+check nogit 1
+check full 0
+exit "$failed"
