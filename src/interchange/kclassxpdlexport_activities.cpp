@@ -380,8 +380,9 @@ bool kClassXPDLExport::FWriteTasks(int poolIndex)
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
     int border = 0, fill = r->color;
     FGetTypeColors(r->type, border, fill);
+    const OccRow *occ = r->occ ? r->occ : FindOccurrence(r->key);
     FWriteTask(r->key, r->type, r->subtype, r->name, r->description, r->x, r->y, r->width, r->height, border, fill,
-               FindOccurrence(r->key) && FindOccurrence(r->key)->occType == 5);
+               occ && occ->occType == 5);
   }
   return true;
 }
