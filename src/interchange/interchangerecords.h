@@ -59,6 +59,10 @@ struct xpdl_Object {
   // A pool or lane the file gives no place, sized around its nodes, none
   // of which the import keeps: it has nothing to take a place from.
   bool NoNodeKept = false;
+  // Our own writer's pool or lane, drawn as the model keeps it with its
+  // head whole inside: the import gives a row back at the nodes' offset and
+  // at its width, without the half head it adds to another tool's.
+  bool HeadInside = false;
   QString ModelObjectId;          // set by the import once it created the node
   QString ModelOccId;
 };

@@ -702,7 +702,9 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   const int hd = plan.holdsLanes ? (plan.head > 0 ? plan.head : PoolHead()) : LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
-    w = InterchangeSaturated((long long)w + hd / 2);
+    // Our own writer's row is as wide as written: its head is inside.
+    if (!record.HeadInside)
+      w = InterchangeSaturated((long long)w + hd / 2);
     cx = InterchangeSaturated((long long)x + hd / 2);
     cy = InterchangeSaturated((long long)y + h / 2);
   } else {
@@ -876,12 +878,13 @@ void kClassImportBuilder::PlanSwimlanes()
         continue;
       // A column's head is above it: along x it moves as the nodes do.
       const bool vertical = occ == 147 || occ == 148;
-      const int headX = vertical ? 64 : 112;
+      // Our own writer's row holds its head: it moves as the nodes do too.
+      const int headX = vertical || record.HeadInside ? 64 : 112;
       const std::array<Span, 2> region{
           Span{placeOf(plan.x, px, headX), placeOf((long long)plan.x + plan.width, px, headX)},
           Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
       FScaleBounds(kind, plan.x, plan.y, plan.width, plan.height);
-      if (RuleSizes && vertical)
+      if (RuleSizes && (vertical || record.HeadInside))
         plan.x = InterchangeSaturated((long long)plan.x - (112 - headX));
       // Placed by its elements, all of which were left out.
       if (record.NoNodeKept) {
@@ -899,7 +902,7 @@ void kClassImportBuilder::PlanSwimlanes()
                           (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5);
       const int least = records_.SwimlaneLeastSize();
       bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
-                            InsideAlong(plan.x, (long long)plan.width + (vertical ? 0 : hd / 2)),
+                            InsideAlong(plan.x, (long long)plan.width + (vertical || record.HeadInside ? 0 : hd / 2)),
                         !noSize && plan.height >= 1 && record.Height >= least && InsideAlong(plan.y, plan.height)};
       // Drawn round none of the drawn elements it lists (a lane of 6 x 6
       // or 100 x 5 listing its tasks): its drawing is no band, and it is
@@ -914,7 +917,7 @@ void kClassImportBuilder::PlanSwimlanes()
         FGetSizeScale(kind, sw, sh);
         const long long w = region[0].to - region[0].from, h = region[1].to - region[1].from;
         if (RuleSizes && (sw != px || sh != py) && w >= 1 && h >= 1 &&
-            InsideAlong(region[0].from, w + (vertical ? 0 : hd / 2)) &&
+            InsideAlong(region[0].from, w + (vertical || record.HeadInside ? 0 : hd / 2)) &&
             InsideAlong(region[1].from, h)) {
           plan.x = InterchangeSaturated(region[0].from);
           plan.y = InterchangeSaturated(region[1].from);
@@ -1938,6 +1941,26 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   if (written)
     for (const Apart &a : unplaced_)
       UnplacedOccIds << a.object->cObjectOccID;
+  // Our own writer's file draws what stood in no lane or pool of the model
+  // outside them all: it stays out of the lanes, where it stood.
+  const auto ownBands = [](const std::vector<xpdl_Object> &bands) {
+    return std::any_of(bands.begin(), bands.end(), [](const xpdl_Object &b) { return b.HeadInside; });
+  };
+  if (written && (ownBands(records_.LaneRecords()) || ownBands(records_.PoolRecords()))) {
+    std::vector<QRect> bands;
+    for (const std::vector<comTObj *> *made : {&poolObjects_, &laneObjects_})
+      for (const comTObj *band : *made)
+        if (band)
+          bands.emplace_back(ModelWindow->ObjectModelPosition(*band), QSize(band->cMetaWidth, band->cMetaHeight));
+    for (const xpdl_Object &node : records_.NodeRecords()) {
+      comTObj *o = node.ModelOccId.isEmpty() ? nullptr : ModelWindow->FindObjectByOccId(node.ModelOccId);
+      if (!o || apart_.contains(o) || UnplacedOccIds.contains(o->cObjectOccID))
+        continue;
+      const QPoint c = ModelPlace(*o).center();
+      if (std::none_of(bands.begin(), bands.end(), [&](const QRect &b) { return b.contains(c); }))
+        UnplacedOccIds << o->cObjectOccID;
+    }
+  }
   unplaced_.clear();
   apart_.clear();
   if (barExecution) {

@@ -49,6 +49,13 @@ QString PoolRowAttr()
   return u' ' + QLatin1String(kClassXPDLExport::kNamespacePrefix) + QStringLiteral(":PoolRow=\"true\"");
 }
 
+// Our pools' lanes and the pools themselves are written as the model keeps
+// them, each head whole inside its rectangle: the reader takes them so.
+QString HeadInsideAttr()
+{
+  return u' ' + QLatin1String(kClassXPDLExport::kNamespacePrefix) + QStringLiteral(":HeadInside=\"true\"");
+}
+
 QString StoredDateText(const QVariant &value)
 {
   if (!value.isValid() || value.isNull())
@@ -872,18 +879,15 @@ bool kClassXPDLExport::FWriteWrapperPoolOf(const QString &modelName, const std::
   const QString boundary = !lanes.empty() || FModelHasLanes() ? QStringLiteral("true") : QStringLiteral("false");
   Line = Ind(5) + QStringLiteral("<Pool") + Attr("Id", FFormatId(poolId)) + Attr("Name", name) +
          Attr("Process", FFormatId(processId)) + Attr("BoundaryVisible", boundary) +
-         (vertical ? Attr("Orientation", "VERTICAL") : QString()) + MisteryAttr() + u'>';
+         (vertical ? Attr("Orientation", "VERTICAL") : QString()) + MisteryAttr() +
+         (lanes.empty() ? QString() : HeadInsideAttr()) + u'>';
   FWriteLine();
   Line = Ind(6) + QStringLiteral("<Lanes>");
   FWriteLine();
-  // Each row reaches the pool's right edge, each column its bottom.
+  // Each lane at its own size: stretched to the pool's edge, lanes side by
+  // side or one within another would come back over each other.
   for (const int i : lanes)
-    if (vertical)
-      FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], LaneWidth[i], maxBottom - LaneY[i], LaneColors.value(i),
-                            poolId);
-    else
-      FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], maxRight - LaneX[i], LaneHeight[i], LaneColors.value(i),
-                            poolId);
+    FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], LaneWidth[i], LaneHeight[i], LaneColors.value(i), poolId);
   Line = Ind(6) + QStringLiteral("</Lanes>");
   FWriteLine();
   double px = 1, py = 1;
@@ -1124,7 +1128,7 @@ bool kClassXPDLExport::FWritePool(const QString &poolKey, const QString &name, c
          Attr("Name", StrNormalizeBlanks(FXmlText(name))) + Attr("Process", FFormatId(processId)) +
          Attr("BoundaryVisible", "true") +
          (IsVerticalSwimlane(PoolTypes.value(poolKey)) ? Attr("Orientation", "VERTICAL") : QString()) +
-         MisteryAttr() + PoolRowAttr() + u'>';
+         MisteryAttr() + PoolRowAttr() + HeadInsideAttr() + u'>';
   FWriteLine();
   FWritePoolLanes(poolKey);
   FConvertBounds(2, x, y, width, height);

@@ -113,7 +113,7 @@ class kClassXPDLExport {
   bool FClassifyTask(int objectType, int subtype, int &taskKind, int &loopKind) const;
   int FLoopKindOfSubtype(int subtype) const;
   bool FWriteTask(const QString &key, int objectType, int subtype, const QString &name, const QString &description,
-                  int x, int y, int width, int height, int borderColor, int fillColor);
+                  int x, int y, int width, int height, int borderColor, int fillColor, bool subProcess = false);
   bool FWriteGateways(int poolIndex);
   bool FIsTypeDefaultName(int objectType, const QString &name);
   bool FReadTypeDescriptions();

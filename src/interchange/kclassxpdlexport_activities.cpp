@@ -380,14 +380,16 @@ bool kClassXPDLExport::FWriteTasks(int poolIndex)
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
     int border = 0, fill = r->color;
     FGetTypeColors(r->type, border, fill);
-    FWriteTask(r->key, r->type, r->subtype, r->name, r->description, r->x, r->y, r->width, r->height, border, fill);
+    const OccRow *occ = r->occ ? r->occ : FindOccurrence(r->key);
+    FWriteTask(r->key, r->type, r->subtype, r->name, r->description, r->x, r->y, r->width, r->height, border, fill,
+               occ && occ->occType == 5);
   }
   return true;
 }
 
 bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtype, const QString &name,
                                   const QString &description, int x, int y, int width, int height, int borderColor,
-                                  int fillColor)
+                                  int fillColor, bool subProcess)
 {
   const QString n = FXmlText(name), d = FXmlText(description);
   int taskKind = 0, loopKind = 0;
@@ -396,7 +398,12 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   QString &o = NewLine();
   o += Ind(8) + u"<Activity Id=\"";
   PutId(o, key);
-  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u'"';
+  // A sub-process or called process stays a task to other tools; our
+  // reader makes it one again.
+  if (subProcess)
+    o += u' ' + QLatin1String(kNamespacePrefix) + u":SubProcess=\"true\"";
+  o += u">\n";
   PutRichText(o, false, 10, d);
   o += ImplementationLines(taskKind);
   PutRichText(o, true, 10, d);

@@ -329,7 +329,9 @@ bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenc
            Attr("Id", id) + Attr("Name", StrNormalizeBlanks(t)) + QStringLiteral(" />\n");
   else
     return false;
-  FConvertBounds(6, x, y, width, height);
+  // An annotation at the scale the reader gives annotations back: at an
+  // artifact's it comes back smaller and its text fitted from its corner.
+  FConvertBounds(occurrenceType == 80 ? 9 : 6, x, y, width, height);
   const QString grey = QLatin1String(kArtifactGrey);
   Line = head + NodeGraphicsText(6, x, y, width, height, grey, grey) + Ind(4) + QStringLiteral("</Artifact>");
   return FWriteLine();

@@ -549,6 +549,7 @@ void kClassXPDLImport::ReadPools(int section)
     if (!poolFrames_.contains(id.Value)) {
       PoolFrame frame;
       frame.ownRow = ownRow;
+      frame.headInside = ours && XmlHasAttribute(tree_.Node(e), u"HeadInside");
       frame.placed = !unplaced;
       frame.vertical = AsciiEqualsNoCase(XmlAttributeView(tree_.Node(e), u"Orientation").trimmed(), u"VERTICAL");
       // A size written without a place still tells how large its tool draws it.
@@ -563,6 +564,7 @@ void kClassXPDLImport::ReadPools(int section)
     pool.Id = id.Value;
     pool.Name = InterchangeDecodeName(name.Value);
     pool.Process = process.Value;
+    pool.HeadInside = poolFrames_.value(id.Value).headInside;
     const QString visible = boundary.Value.trimmed();
     pool.Visible = boundary.Value == QLatin1String("1") || AsciiEqualsNoCase(visible, u"TRUE");
     if (ours)
@@ -633,6 +635,7 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       lane.ObjectType = 20;
       const bool vertical = poolFrames_.value(lane.ParentPool).vertical;
       lane.OccType = vertical ? 148 : 146;
+      lane.HeadInside = poolFrames_.value(lane.ParentPool).headInside;
       if (unplaced) {
         // Placed once the activities are read.
         LaneFrame frame;
@@ -1273,6 +1276,12 @@ bool kClassXPDLImport::BuildNode(int element, xpdl_Object &node, bool dataStoreR
     node.Kind = c.Kind;
     node.Subtype = c.Subtype;
     node.OccType = 0;
+    // Our own writer's sub-process or called process: one again, as the
+    // BPMN reader makes it.
+    if (c.Kind == kRecordKindTask && XmlHasAttribute(tree_.Node(element), u"SubProcess")) {
+      node.ObjectType = 10;
+      node.OccType = 5;
+    }
   }
   return true;
 }

@@ -140,6 +140,8 @@ class kClassXPDLImport : public kInterchangeRecords {
     // Our own writer's pool standing for a pool row of the model: its lanes'
     // places are the model's, not offsets from the pool.
     bool ownRow = false;
+    // Its lanes and itself drawn as the model keeps them, heads inside.
+    bool headInside = false;
   };
   QHash<QString, PoolFrame> poolFrames_;
   // A lane without a place as read: the pool it stands in (its ParentPool,

@@ -259,8 +259,8 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
     bool converted;
     qsizetype size;
     const char *sha256;
-  } cases[] = {{false, 7217290, "27d479b2fb28bf84ddbcf8e25ccaf033d3efc77babbbcb95ea1ac5cf607c1628"},
-               {true, 7206184, "39b0806fdfa2bf51859acd3ba3c942a562426d6d2baadd06ab39bf395ad201b6"}};
+  } cases[] = {{false, 7217382, "84133a87d880f8a45f84d23df0f1c9f29c3b8b907e2d5cab5ca001da64cd8fb3"},
+               {true, 7206256, "ea2e25c783b4dd944689cda212904f1b3ceeea3387c1825a5138fb9d028b4ff4"}};
   for (const auto &c : cases) {
     const QString path = Path(QStringLiteral("big.xpdl"));
     ASSERT_TRUE(writer.ExportModel(path, "MBIG", c.converted, c.converted));

@@ -59,7 +59,7 @@ TEST_P(PoolsTest, WrapsAModelWithoutPoolsOrLanesInAPoolNamedAfterIt)
   EXPECT_EQ(writer.WrapperPoolName, QStringLiteral("Compras &amp; Vendas"));
 }
 
-TEST_P(PoolsTest, WrapperPoolEnclosesAllStackedLanesAndLanesReachItsRightEdge)
+TEST_P(PoolsTest, WrapperPoolEnclosesAllStackedLanesEachAtItsOwnSize)
 {
   Model("M1", "Vendas");
   Node("M1", "L1", 20, "Comercial", QRect(100, 40, 1000, 200), 146);
@@ -72,10 +72,11 @@ TEST_P(PoolsTest, WrapperPoolEnclosesAllStackedLanesAndLanesReachItsRightEdge)
       "FillColor=\"-1\">\n          <Coordinates XCoordinate=\"50\" YCoordinate=\"40\" />")))
       << out.toStdString();
   EXPECT_EQ(MaskGuids(out).count(QStringLiteral("ParentPool=\"{G}\"")), 3);
-  // The third lane starts further right and still ends at the pool's edge.
+  // The third lane starts further right and keeps its own width: stretched
+  // to the pool's edge, a lane beside another would come back over it.
   EXPECT_TRUE(out.contains(QStringLiteral(
       "        <Lane Id=\"{G}\" Name=\"Estoque\" ParentPool=\"{G}\">\n          <NodeGraphicsInfos>\n            "
-      "<NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"100\" Width=\"980\" BorderColor=\"-16777216\" "
+      "<NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"100\" Width=\"900\" BorderColor=\"-16777216\" "
       "FillColor=\"-1\">\n              <Coordinates XCoordinate=\"120\" YCoordinate=\"540\" />")))
       << out.toStdString();
   EXPECT_TRUE(WellFormed(out, true));
@@ -95,7 +96,7 @@ TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
   EXPECT_EQ(MaskGuids(out),
             QStringLiteral("  <Pools>\r\n") + MainPool() +
                 Blk({"    <Pool Id=\"P1\" Name=\"Loja\" Process=\"{G}\" BoundaryVisible=\"true\" "
-                     "zorv:Mistery=\"true\" zorv:PoolRow=\"true\">"}) +
+                     "zorv:Mistery=\"true\" zorv:PoolRow=\"true\" zorv:HeadInside=\"true\">"}) +
                 Blk({"      <Lanes>"}) +
                 Blk({"        <Lane Id=\"L1\" Name=\"Caixa\" ParentPool=\"P1\">", "          <NodeGraphicsInfos>",
                      "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"1000\" "
@@ -116,12 +117,12 @@ TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
                      "          <Coordinates XCoordinate=\"0\" YCoordinate=\"0\" />", "        </NodeGraphicsInfo>",
                      "      </NodeGraphicsInfos>", "    </Pool>"}) +
                 // "Fora" reaches a unit past the pool, "Longe" lies far from it: a
-                // pool under the marker alone round them, each reaching its right edge.
+                // pool under the marker alone round them, each at its own size.
                 Blk({"     <Pool Id=\"{G}\" Name=\"Vendas\" Process=\"{G}\" BoundaryVisible=\"true\" "
-                     "zorv:Mistery=\"true\">"}) +
+                     "zorv:Mistery=\"true\" zorv:HeadInside=\"true\">"}) +
                 Blk({"      <Lanes>"}) +
                 Blk({"        <Lane Id=\"{G}\" Name=\"Fora\" ParentPool=\"{G}\">", "          <NodeGraphicsInfos>",
-                     "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"5100\" "
+                     "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"1001\" "
                      "BorderColor=\"-16777216\" FillColor=\"-1\">",
                      "              <Coordinates XCoordinate=\"0\" YCoordinate=\"200\" />",
                      "            </NodeGraphicsInfo>", "          </NodeGraphicsInfos>",
@@ -155,7 +156,7 @@ TEST_P(PoolsTest, WritesColumnsAsVerticalPoolsAndEveryLaneWithItsOwnFill)
   const QString out = Run("M1", [&] { writer.FWritePools(); }, true, false);
   EXPECT_TRUE(out.contains(QStringLiteral("<Pool Id=\"P1\" Name=\"Montagem\" Process=\"") ) &&
               out.contains(QStringLiteral("BoundaryVisible=\"true\" Orientation=\"VERTICAL\" zorv:Mistery=\"true\" "
-                                          "zorv:PoolRow=\"true\">")))
+                                          "zorv:PoolRow=\"true\" zorv:HeadInside=\"true\">")))
       << out.toStdString();
   // Red in the low byte as the model keeps it, in the third as XPDL writes it.
   EXPECT_TRUE(out.contains(QStringLiteral("Name=\"Corte\" ParentPool=\"P1\">\n          <NodeGraphicsInfos>\n"
@@ -174,17 +175,18 @@ TEST_P(PoolsTest, WritesColumnsAsVerticalPoolsAndEveryLaneWithItsOwnFill)
   EXPECT_EQ(bare.count(QStringLiteral("<Pool ")), 3) << bare.toStdString();
   EXPECT_EQ(bare.count(QStringLiteral("zorv:PoolRow")), 0);
   // The rows' pool as the wrapper always was; the columns' below, its head
-  // above them, each column reaching its foot.
+  // above them, each column at its own size.
   EXPECT_TRUE(bare.contains(QStringLiteral("     <Pool Id=\"{G}\" Name=\"Sem pools\" Process=\"{G}\" "
-                                           "BoundaryVisible=\"true\" zorv:Mistery=\"true\">\r\n      <Lanes>\r\n"
+                                           "BoundaryVisible=\"true\" zorv:Mistery=\"true\" "
+                                           "zorv:HeadInside=\"true\">\r\n      <Lanes>\r\n"
                                            "        <Lane Id=\"{G}\" Name=\"Linha\"")))
       << bare.toStdString();
   EXPECT_TRUE(bare.contains(QStringLiteral("     <Pool Id=\"{G}\" Name=\"Sem pools\" Process=\"{G}\" "
                                            "BoundaryVisible=\"true\" Orientation=\"VERTICAL\" "
-                                           "zorv:Mistery=\"true\">\r\n      <Lanes>\r\n"
+                                           "zorv:Mistery=\"true\" zorv:HeadInside=\"true\">\r\n      <Lanes>\r\n"
                                            "        <Lane Id=\"{G}\" Name=\"Coluna A\"")))
       << bare.toStdString();
-  EXPECT_TRUE(bare.contains(QStringLiteral("Height=\"600\" Width=\"300\" BorderColor=\"-16777216\" "
+  EXPECT_TRUE(bare.contains(QStringLiteral("Height=\"500\" Width=\"300\" BorderColor=\"-16777216\" "
                                            "FillColor=\"-1\">\n              <Coordinates XCoordinate=\"400\" "
                                            "YCoordinate=\"400\" />")))
       << bare.toStdString();

@@ -63,6 +63,8 @@ struct Element {
   QString name;
   int type = 0;
   QPoint corner;
+  // The occurrence's own type where it is not the object's (a sub-process).
+  int occ = 0;
 };
 struct Form {
   std::string name;
@@ -196,9 +198,15 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
       o->cPositionChanged = true;
     }
     for (const Element &e : form.elements) {
-      comTObj *o = w.CreateObject(std::uint8_t(e.type), std::uint8_t(e.type), e.corner + QPoint(60, 40), e.name,
+      comTObj *o = w.CreateObject(std::uint8_t(e.type), std::uint8_t(e.occ ? e.occ : e.type), e.corner + QPoint(60, 40),
+                                  e.name,
                                   QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
       ASSERT_TRUE(o) << e.name.toStdString();
+      // A text box takes the size of its text, as the window gives it once typed.
+      if (e.type == 80) {
+        o->cFlagResizeObjText = true;
+        o->FFitTextFrame();
+      }
       w.SetObjectModelPosition(*o, e.corner);
       o->cPositionChanged = true;
       made[e.name] = o;
@@ -251,7 +259,9 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       QByteArray bytes = file.readAll();
       file.close();
-      bytes.replace(" zorv:PoolRow=\"true\"", "").replace(" Orientation=\"VERTICAL\"", "");
+      bytes.replace(" zorv:PoolRow=\"true\"", "")
+          .replace(" zorv:HeadInside=\"true\"", "")
+          .replace(" Orientation=\"VERTICAL\"", "");
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       file.write(bytes);
     }
@@ -278,7 +288,61 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     // generator's own lines with the swimlanes' colours.
     QStringList lines = MdiImportOutcome(afterStatus, dialogStored, StoredModelOutcome(M().qryAux2, model), 0, elementLanes);
     lines << outcome.split(u'\n', Qt::SkipEmptyParts);
+    if (!earlier)
+      SecondRound(after, relationshipsAfter, told, lines);
     record.Add(QString::fromStdString(form.name), lines);
+  }
+
+  // The imported model exported and imported again, into a third model:
+  // the same rows, names, kinds, colours and rectangles, moved by the
+  // import's offset, each element in its lane and pool, the same end.
+  void SecondRound(const std::vector<Row> &first, const QStringList &relationshipsFirst, const QString &toldFirst,
+                   QStringList &lines)
+  {
+    SCOPED_TRACE("exportado e importado de novo");
+    const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("idaevolta2.xpdl"));
+    const QString exported = Export(path);
+    EXPECT_TRUE(exported.contains(QStringLiteral("sucesso"))) << exported.toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Terceiro %1").arg(models + 1)));
+    OpenModel();
+    zorvtest::MessageLog().clear();
+    RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(sizes); }, {});
+    QString told;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      told += m.text + u'\n';
+    const std::vector<Row> second = Rows();
+    const QStringList relationshipsSecond = Relationships();
+    const std::string trail = "first:\n" + Outcome(first, relationshipsFirst, QString(), toldFirst).toStdString() +
+                              "\nagain:\n" + Outcome(second, relationshipsSecond, afterStatus, told).toStdString();
+    EXPECT_EQ(afterStatus.contains(QStringLiteral("sucesso")), told.isEmpty()) << told.toStdString();
+    EXPECT_EQ(told.toStdString(), toldFirst.toStdString());
+    // The import's documented offset: places doubled plus 64 on each axis
+    // with the size conversion, kept without it.
+    const QPoint offset = sizes ? QPoint(64, 64) : QPoint();
+    const auto key = [](const Row &r) {
+      return QStringLiteral("%1 \"%2\" cor %3").arg(r.occ).arg(r.name, ColorText(r.color));
+    };
+    const auto placed = [&](const std::vector<Row> &rows, const QPoint &by) {
+      QStringList out;
+      for (const Row &r : rows) {
+        const Row *lane = IsSwimlane(r.occ) ? nullptr : Holding(rows, r.place, false);
+        const Row *pool = IsSwimlane(r.occ) ? nullptr : Holding(rows, r.place, true);
+        out << key(r) + u' ' + RectText(r.place.translated(by)) +
+                   (IsSwimlane(r.occ) ? QString()
+                                      : QStringLiteral(" na raia \"%1\" no pool \"%2\"")
+                                            .arg(lane ? lane->name : QStringLiteral("-"),
+                                                 pool ? pool->name : QStringLiteral("-")));
+      }
+      out.sort();
+      return out.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(placed(second, QPoint()), placed(first, offset)) << trail;
+    QStringList relationsWanted = relationshipsFirst, relationsGot = relationshipsSecond;
+    relationsWanted.sort();
+    relationsGot.sort();
+    EXPECT_EQ(relationsGot.join(u'\n').toStdString(), relationsWanted.join(u'\n').toStdString());
+    for (const QString &line : Outcome(second, relationshipsSecond, afterStatus, told).split(u'\n', Qt::SkipEmptyParts))
+      lines << QStringLiteral("de novo: ") + line;
   }
 
   void Check(const Form &form, const std::vector<Row> &before, const std::vector<Row> &after,
@@ -473,6 +537,51 @@ std::vector<Form> Forms()
     AddPool(beside, QStringLiteral("Fornecedor"), false, 1, QPoint(120 + 64, 120 + 2 * kLaneDepth + 160), coloured,
             false);
     forms.push_back(beside);
+  }
+  // Two pools side by side whose lanes end a little before the drawing
+  // area's end: room for the offset of two imports.
+  Form farSide{"dois pools lado a lado junto ao fim da área", {}, {}, {}};
+  constexpr int kFarX = 31792 - 2 * (kLaneLength + 64) - 160;
+  AddPool(farSide, QStringLiteral("Compras"), false, 2, QPoint(kFarX, 120), false);
+  AddPool(farSide, QStringLiteral("Estoque"), false, 2, QPoint(kFarX + kLaneLength + 64 + 160, 120), false);
+  forms.push_back(farSide);
+  // Lanes in no pool row side by side, as participants without lanes come
+  // from another tool's file.
+  Form besideBare{"raias lado a lado, sem pool", {}, {}, {}};
+  AddPool(besideBare, QStringLiteral("Cliente"), false, 1, QPoint(120, 120), false, false);
+  AddPool(besideBare, QStringLiteral("Banco"), false, 1, QPoint(120 + kLaneLength + 160, 120), true, false);
+  AddPool(besideBare, QStringLiteral("Correio"), false, 1, QPoint(120 + 2 * (kLaneLength + 160), 200), false,
+          false);
+  forms.push_back(besideBare);
+  // Elements below the lanes, in none of them.
+  for (const bool inPool : {true, false}) {
+    Form below{inPool ? "um pool de raias e elementos abaixo, fora das raias" : "raias sem pool e elementos abaixo",
+               {}, {}, {}};
+    AddPool(below, QStringLiteral("Vendas"), false, 2, QPoint(120, 120), false, inPool);
+    const int under = 120 + 2 * kLaneDepth + 200;
+    below.elements.push_back({QStringLiteral("Solta a"), kTask, {400, under}});
+    below.elements.push_back({QStringLiteral("Solta b"), kTask, {720, under}});
+    below.elements.push_back({QStringLiteral("Solta c"), kEnd, {1040, under + 24}});
+    below.flows.push_back({QStringLiteral("Solta a"), QStringLiteral("Solta b")});
+    below.flows.push_back({QStringLiteral("Solta b"), QStringLiteral("Solta c")});
+    forms.push_back(below);
+  }
+  // An annotation and a sub-process in each lane's free end, in a pool of
+  // columns and in one of rows.
+  for (const bool vertical : {true, false}) {
+    Form more{vertical ? "um pool de colunas com anotação e subprocesso"
+                       : "um pool de linhas com anotação e subprocesso",
+              {}, {}, {}};
+    AddPool(more, QStringLiteral("Vendas"), vertical, 2, QPoint(120, 120), false);
+    // Longer, for the room they take.
+    for (Swimlane &s : more.swimlanes)
+      s.band.adjust(0, 0, vertical ? 0 : 400, vertical ? 400 : 0);
+    const QRect first = more.swimlanes[1].band, second = more.swimlanes[2].band;
+    const QPoint past = vertical ? QPoint(0, 112 + 40 + 3 * 200) : QPoint(112 + 40 + 3 * 280, 64);
+    more.elements.push_back({QStringLiteral("Nota"), 80, first.topLeft() + past + QPoint(vertical ? 80 : 0, 0)});
+    more.elements.push_back(
+        {QStringLiteral("Subprocesso"), 10, second.topLeft() + past + QPoint(vertical ? 40 : 0, 0), 5});
+    forms.push_back(more);
   }
   // A lane within a lane.
   Form nested{"uma raia dentro de outra", {}, {}, {}};
