@@ -147,8 +147,12 @@ void kImportAccount::Check(const TfrmModel &window)
     }
     for (const Band &b : bands)
       if (b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
-        Findings << QStringLiteral("%1 na raia %2 e também na raia %3")
-                        .arg(Quoted(o->cName), Quoted(expected->cName), Quoted(b.object->cName));
+        // Lanes piled on one band are told by name: which of them the file
+        // lists it in may hang on the order the file writes them.
+        QString one = expected->cName, other = b.object->cName;
+        if (b.rect == band && other < one)
+          std::swap(one, other);
+        Findings << QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(o->cName), Quoted(one), Quoted(other));
         break;
       }
   }

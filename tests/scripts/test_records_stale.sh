@@ -8,6 +8,8 @@
 # Arguments: the small test executable.
 set -u
 child=$1
+# Each run below sets it where it wants it, whatever the caller's shell has.
+unset ZORV_UPDATE_RECORDS
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 record="$work/records/child.txt"
