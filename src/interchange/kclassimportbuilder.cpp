@@ -1068,8 +1068,43 @@ void kClassImportBuilder::PlanSwimlanes()
     plan.fate = SwimlanePlan::Sized;
     made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
   }
+  KeepThinEmptyLanesBefore();
   PlanPoolsOfLanes();
   FindLanesSideBySide();
+}
+
+void kClassImportBuilder::KeepThinEmptyLanesBefore()
+{
+  // The window makes an empty lane drawn a few units thin a step long from
+  // its start: starting on another lane's first step, the arrangement then
+  // stacks it after that lane, over what that lane holds. It ends where
+  // that lane starts instead, as the file shows it, before it.
+  constexpr long long kStep = 16;
+  constexpr int kThinnest = 3;
+  for (std::size_t i = 0; i < lanePlans_.size(); ++i) {
+    SwimlanePlan &thin = lanePlans_[i];
+    const xpdl_Object &record = records_.LaneRecords()[i];
+    const bool vertical = record.OccType == 147 || record.OccType == 148;
+    const int drawn = vertical ? record.Width : record.Height;
+    if (thin.fate != SwimlanePlan::Drawn || drawn < 1 || drawn > kThinnest)
+      continue;
+    if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, int(i)); listed && !listed->empty())
+      continue;
+    int &from = vertical ? thin.x : thin.y;
+    for (std::size_t k = 0; k < lanePlans_.size(); ++k) {
+      const SwimlanePlan &other = lanePlans_[k];
+      const xpdl_Object &o = records_.LaneRecords()[k];
+      if (k == i || (other.fate != SwimlanePlan::Drawn && other.fate != SwimlanePlan::Sized) ||
+          (o.OccType == 147 || o.OccType == 148) != vertical)
+        continue;
+      const long long start = vertical ? other.x : other.y;
+      const long long length = vertical ? other.width : other.height;
+      if (length > kStep && from >= start && from < start + kStep) {
+        from = InterchangeSaturated(std::max<long long>(start - kStep, TfrmModel::kCanvasMarginLow + 1));
+        break;
+      }
+    }
+  }
 }
 
 void kClassImportBuilder::FindLanesSideBySide()

@@ -144,6 +144,9 @@ class kClassImportBuilder {
   // Decides where each pool and lane goes before any is made (below).
   void PlanSwimlanes();
   void PlanPoolsOfLanes();
+  // An empty lane drawn a few units thin on another lane's first step ends
+  // where that lane starts.
+  void KeepThinEmptyLanesBefore();
   // LanesSideBySide from the plans.
   void FindLanesSideBySide();
   int PoolHead() const;
