@@ -795,8 +795,9 @@ struct Span {
 constexpr long long kSwimlaneMarginAlong = 48;
 constexpr long long kSwimlaneMarginAcross = 64;
 
-// Whether a pool or lane lists drawn elements and stands round none of
-// their centres.
+// Whether a pool or lane lists drawn elements, stands round none of their
+// centres and is drawn too small to hold any of them: one large enough is
+// a band where the file draws it, whatever is drawn elsewhere.
 bool HoldsNoneItLists(const kInterchangeRecords &records, bool pool, int index, const std::array<Span, 2> &region,
                       const std::vector<std::optional<QRect>> &nodes)
 {
@@ -808,8 +809,10 @@ bool HoldsNoneItLists(const kInterchangeRecords &records, bool pool, int index, 
     if (k < 0 || std::size_t(k) >= nodes.size() || !nodes[std::size_t(k)])
       continue;
     drawn = true;
-    const QPoint c = nodes[std::size_t(k)]->center();
-    if (region[0].Holds(c.x()) && region[1].Holds(c.y()))
+    const QRect &r = *nodes[std::size_t(k)];
+    const QPoint c = r.center();
+    if ((region[0].Holds(c.x()) && region[1].Holds(c.y())) ||
+        (region[0].to - region[0].from >= r.width() && region[1].to - region[1].from >= r.height()))
       return false;
   }
   return drawn;
