@@ -1152,12 +1152,63 @@ void kClassImportBuilder::FindLanesSideBySide()
 // of 16 as the model keeps heads.
 int kClassImportBuilder::PoolHead() const { return (LaneHead() / 2 + 15) / 16 * 16; }
 
+void kClassImportBuilder::EndRowsBeforePoolsBeside()
+{
+  // A row reaches half a head past where the file ends it. Where a pool of
+  // rows the lanes stand for is drawn close beside, so that the row would
+  // reach over the least head of that pool's row, it ends a step before
+  // that pool's lanes instead, in whole steps: less than a step short of
+  // where the file ends it, so that it still holds the centres of what is
+  // drawn in it.
+  constexpr long long kStep = 16;
+  const int hd = LaneHead();
+  const auto isRow = [&](int l) {
+    const std::uint8_t occ = records_.LaneRecords()[std::size_t(l)].OccType;
+    const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
+    return (occ == 145 || occ == 146) && (lp.fate == SwimlanePlan::Drawn || lp.fate == SwimlanePlan::Sized);
+  };
+  for (int p = 0; p < records_.PoolCount(); ++p) {
+    const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];
+    if (pool.Visible || poolPlans_[std::size_t(p)].fate != SwimlanePlan::Skipped)
+      continue;
+    const std::optional<std::vector<int>> lanes = LanesOfPool(p);
+    if (!lanes || lanes->empty())
+      continue;
+    long long left = 0, top = 0, bottom = 0;
+    int made = 0;
+    for (const int l : *lanes) {
+      if (!isRow(l))
+        continue;
+      const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
+      left = made == 0 ? lp.x : std::min<long long>(left, lp.x);
+      top = made == 0 ? lp.y : std::min<long long>(top, lp.y);
+      bottom = std::max<long long>(made == 0 ? 0 : bottom, (long long)lp.y + lp.height);
+      ++made;
+    }
+    if (made == 0 || made != int(lanes->size()))
+      continue;
+    for (int l = 0; l < records_.LaneCount(); ++l) {
+      if (!isRow(l) || std::find(lanes->begin(), lanes->end(), l) != lanes->end())
+        continue;
+      SwimlanePlan &other = lanePlans_[std::size_t(l)];
+      const long long drawnEnd = (long long)other.x + other.width;
+      // In whole steps, as the window sizes it.
+      const long long length = (left - kStep - other.x) / kStep * kStep;
+      if (other.x < left && std::min<long long>((long long)other.y + other.height, bottom) -
+                                    std::max<long long>(other.y, top) > kStep &&
+          drawnEnd + hd / 2 > left - kStep && other.x + length > drawnEnd - kStep && length - hd / 2 >= 1)
+        other.width = InterchangeSaturated(length - hd / 2);
+    }
+  }
+}
+
 void kClassImportBuilder::PlanPoolsOfLanes()
 {
   // A pool its lanes stand for (the readers show no pool of its own) keeps
   // its name as a pool row around the lanes made of it, its head beside
   // theirs, so the lane arrangement fits it round them again.
   const int hd = LaneHead();
+  EndRowsBeforePoolsBeside();
   for (int p = 0; p < records_.PoolCount(); ++p) {
     SwimlanePlan &plan = poolPlans_[std::size_t(p)];
     const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];
