@@ -109,8 +109,9 @@ class kClassSmartModel {
   // it. The arrangement stacks them all in one row; lanes standing side by
   // side over most of their length (a participant drawn beside a lane of
   // another) would pile up in it. A pool wholly holding lanes counts as
-  // theirs.
-  static bool LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical);
+  // theirs. `ofPools`, when given, tells whether two lanes side by side
+  // belong to different pools (pool rows, or a pool row and a lane of none).
+  static bool LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical, bool *ofPools = nullptr);
   // Where a pool whose head is `head` wide stands round the bands `lanes`
   // (model units): its head before theirs, never before the drawing area,
   // its sizes in whole steps of 16.

@@ -309,27 +309,43 @@ QRect kClassSmartModel::PoolRoundLanes(const QRect &lanes, int head, bool vertic
                          upTo16((long long)lanes.top() + lanes.height() - at.y())));
 }
 
-bool kClassSmartModel::LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical)
+bool kClassSmartModel::LanesFollowOneAnother(const kModelWindowAccess &window, bool vertical, bool *ofPools)
 {
   std::vector<comTObj *> bands;
   for (comTObj *o : window.Objects())
     if (vertical ? IsVerticalLaneType(o->cObjOccType) : IsHorizontalLaneType(o->cObjOccType))
       bands.push_back(o);
   // A pool wholly holding lanes is fitted round them by the arrangement.
-  std::vector<std::pair<long long, long long>> spans;
+  struct Spanned {
+    long long from, to;
+    const comTObj *pool;  // the pool holding it, if any
+  };
+  std::vector<Spanned> spans;
+  QHash<const comTObj *, const comTObj *> poolOf;
+  for (const comTObj *o : bands)
+    for (const comTObj *l : LanesHeldBy(window, *o, bands, vertical))
+      poolOf.insert(l, o);
   for (const comTObj *o : bands)
     if (LanesHeldBy(window, *o, bands, vertical).empty())
-      spans.push_back(vertical ? std::pair<long long, long long>(o->Left, (long long)o->Left + o->Width)
-                               : std::pair<long long, long long>(o->Top, (long long)o->Top + o->Height));
-  std::sort(spans.begin(), spans.end());
+      spans.push_back({vertical ? o->Left : o->Top,
+                       vertical ? (long long)o->Left + o->Width : (long long)o->Top + o->Height, poolOf.value(o)});
+  std::sort(spans.begin(), spans.end(),
+            [](const Spanned &a, const Spanned &b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
+  bool follow = true;
+  if (ofPools)
+    *ofPools = false;
   for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
-    const auto &[aFrom, aTo] = spans[k];
-    const auto &[bFrom, bTo] = spans[k + 1];
-    const long long shared = std::min(aTo, bTo) - bFrom;
-    if (2 * shared > std::min(aTo - aFrom, bTo - bFrom))
-      return false;
+    const Spanned &a = spans[k], &b = spans[k + 1];
+    const long long shared = std::min(a.to, b.to) - b.from;
+    if (2 * shared > std::min(a.to - a.from, b.to - b.from)) {
+      follow = false;
+      if (!ofPools)
+        break;
+      if (a.pool != b.pool)
+        *ofPools = true;
+    }
   }
-  return true;
+  return follow;
 }
 
 void kClassSmartModel::KeepApartOffLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,

@@ -798,8 +798,9 @@ struct Span {
 constexpr long long kSwimlaneMarginAlong = 48;
 constexpr long long kSwimlaneMarginAcross = 64;
 
-// Whether a pool or lane lists drawn elements and stands round none of
-// their centres.
+// Whether a pool or lane lists drawn elements, stands round none of their
+// centres and is drawn too small to hold any of them: one large enough is
+// a band where the file draws it, whatever is drawn elsewhere.
 bool HoldsNoneItLists(const kInterchangeRecords &records, bool pool, int index, const std::array<Span, 2> &region,
                       const std::vector<std::optional<QRect>> &nodes)
 {
@@ -811,8 +812,10 @@ bool HoldsNoneItLists(const kInterchangeRecords &records, bool pool, int index, 
     if (k < 0 || std::size_t(k) >= nodes.size() || !nodes[std::size_t(k)])
       continue;
     drawn = true;
-    const QPoint c = nodes[std::size_t(k)]->center();
-    if (region[0].Holds(c.x()) && region[1].Holds(c.y()))
+    const QRect &r = *nodes[std::size_t(k)];
+    const QPoint c = r.center();
+    if ((region[0].Holds(c.x()) && region[1].Holds(c.y())) ||
+        (region[0].to - region[0].from >= r.width() && region[1].to - region[1].from >= r.height()))
       return false;
   }
   return drawn;
@@ -1072,8 +1075,43 @@ void kClassImportBuilder::PlanSwimlanes()
     plan.fate = SwimlanePlan::Sized;
     made.push_back({item.placed[0] ? item.region[0] : band[0], item.placed[1] ? item.region[1] : band[1]});
   }
+  KeepThinEmptyLanesBefore();
   PlanPoolsOfLanes();
   FindLanesSideBySide();
+}
+
+void kClassImportBuilder::KeepThinEmptyLanesBefore()
+{
+  // The window makes an empty lane drawn a few units thin a step long from
+  // its start: starting on another lane's first step, the arrangement then
+  // stacks it after that lane, over what that lane holds. It ends where
+  // that lane starts instead, as the file shows it, before it.
+  constexpr long long kStep = 16;
+  constexpr int kThinnest = 3;
+  for (std::size_t i = 0; i < lanePlans_.size(); ++i) {
+    SwimlanePlan &thin = lanePlans_[i];
+    const xpdl_Object &record = records_.LaneRecords()[i];
+    const bool vertical = record.OccType == 147 || record.OccType == 148;
+    const int drawn = vertical ? record.Width : record.Height;
+    if (thin.fate != SwimlanePlan::Drawn || drawn < 1 || drawn > kThinnest)
+      continue;
+    if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, int(i)); listed && !listed->empty())
+      continue;
+    int &from = vertical ? thin.x : thin.y;
+    for (std::size_t k = 0; k < lanePlans_.size(); ++k) {
+      const SwimlanePlan &other = lanePlans_[k];
+      const xpdl_Object &o = records_.LaneRecords()[k];
+      if (k == i || (other.fate != SwimlanePlan::Drawn && other.fate != SwimlanePlan::Sized) ||
+          (o.OccType == 147 || o.OccType == 148) != vertical)
+        continue;
+      const long long start = vertical ? other.x : other.y;
+      const long long length = vertical ? other.width : other.height;
+      if (length > kStep && from >= start && from < start + kStep) {
+        from = InterchangeSaturated(std::max<long long>(start - kStep, TfrmModel::kCanvasMarginLow + 1));
+        break;
+      }
+    }
+  }
 }
 
 void kClassImportBuilder::FindLanesSideBySide()
@@ -1118,12 +1156,63 @@ void kClassImportBuilder::FindLanesSideBySide()
 // of 16 as the model keeps heads.
 int kClassImportBuilder::PoolHead() const { return (LaneHead() / 2 + 15) / 16 * 16; }
 
+void kClassImportBuilder::EndRowsBeforePoolsBeside()
+{
+  // A row reaches half a head past where the file ends it. Where a pool of
+  // rows the lanes stand for is drawn close beside, so that the row would
+  // reach over the least head of that pool's row, it ends a step before
+  // that pool's lanes instead, in whole steps: less than a step short of
+  // where the file ends it, so that it still holds the centres of what is
+  // drawn in it.
+  constexpr long long kStep = 16;
+  const int hd = LaneHead();
+  const auto isRow = [&](int l) {
+    const std::uint8_t occ = records_.LaneRecords()[std::size_t(l)].OccType;
+    const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
+    return (occ == 145 || occ == 146) && (lp.fate == SwimlanePlan::Drawn || lp.fate == SwimlanePlan::Sized);
+  };
+  for (int p = 0; p < records_.PoolCount(); ++p) {
+    const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];
+    if (pool.Visible || poolPlans_[std::size_t(p)].fate != SwimlanePlan::Skipped)
+      continue;
+    const std::optional<std::vector<int>> lanes = LanesOfPool(p);
+    if (!lanes || lanes->empty())
+      continue;
+    long long left = 0, top = 0, bottom = 0;
+    int made = 0;
+    for (const int l : *lanes) {
+      if (!isRow(l))
+        continue;
+      const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
+      left = made == 0 ? lp.x : std::min<long long>(left, lp.x);
+      top = made == 0 ? lp.y : std::min<long long>(top, lp.y);
+      bottom = std::max<long long>(made == 0 ? 0 : bottom, (long long)lp.y + lp.height);
+      ++made;
+    }
+    if (made == 0 || made != int(lanes->size()))
+      continue;
+    for (int l = 0; l < records_.LaneCount(); ++l) {
+      if (!isRow(l) || std::find(lanes->begin(), lanes->end(), l) != lanes->end())
+        continue;
+      SwimlanePlan &other = lanePlans_[std::size_t(l)];
+      const long long drawnEnd = (long long)other.x + other.width;
+      // In whole steps, as the window sizes it.
+      const long long length = (left - kStep - other.x) / kStep * kStep;
+      if (other.x < left && std::min<long long>((long long)other.y + other.height, bottom) -
+                                    std::max<long long>(other.y, top) > kStep &&
+          drawnEnd + hd / 2 > left - kStep && other.x + length > drawnEnd - kStep && length - hd / 2 >= 1)
+        other.width = InterchangeSaturated(length - hd / 2);
+    }
+  }
+}
+
 void kClassImportBuilder::PlanPoolsOfLanes()
 {
   // A pool its lanes stand for (the readers show no pool of its own) keeps
   // its name as a pool row around the lanes made of it, its head beside
   // theirs, so the lane arrangement fits it round them again.
   const int hd = LaneHead();
+  EndRowsBeforePoolsBeside();
   for (int p = 0; p < records_.PoolCount(); ++p) {
     SwimlanePlan &plan = poolPlans_[std::size_t(p)];
     const xpdl_Object &pool = records_.PoolRecords()[std::size_t(p)];

@@ -149,6 +149,11 @@ class kClassImportBuilder {
   // Decides where each pool and lane goes before any is made (below).
   void PlanSwimlanes();
   void PlanPoolsOfLanes();
+  // A row another pool's rows stand close beside ends a step before them.
+  void EndRowsBeforePoolsBeside();
+  // An empty lane drawn a few units thin on another lane's first step ends
+  // where that lane starts.
+  void KeepThinEmptyLanesBefore();
   // LanesSideBySide from the plans.
   void FindLanesSideBySide();
   int PoolHead() const;

@@ -1,8 +1,10 @@
 #include "kclassxpdlimport.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "kzorv_methodology_docks.h"
 
@@ -591,28 +593,117 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
     for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e))
       if (tree_.Node(e).code == kLane)
         laneIds.insert(XmlAttribute(tree_.Node(e), u"Id"));
+  // The lanes each lane holds (NestedLane).
+  QHash<QString, QStringList> nests;
+  QHash<QString, int> laneElements;
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != kLane)
+        continue;
+      const QString id = XmlAttribute(tree_.Node(e), u"Id");
+      laneElements.insert(id, e);
+      for (int c = tree_.FirstChild(e); c >= 0; c = tree_.NextSibling(e, c))
+        if (tree_.Node(c).code == kOther && AsciiEqualsNoCase(tree_.LocalName(c), u"NestedLane")) {
+          const QString nested = XmlAttribute(tree_.Node(c), u"LaneId");
+          if (!nested.isEmpty() && nested != id && laneIds.contains(nested))
+            nests[id] << nested;
+        }
+    }
+  // Whether the lane `from` holds `to`, at any depth.
+  const auto reaches = [&](const QString &from, const QString &to) {
+    QSet<QString> seen{from};
+    QStringList next{from};
+    while (!next.isEmpty()) {
+      const QString at = next.takeLast();
+      for (const QString &n : nests.value(at)) {
+        if (n == to)
+          return true;
+        if (!seen.contains(n)) {
+          seen.insert(n);
+          next << n;
+        }
+      }
+    }
+    return false;
+  };
   // A lane holding lanes of the file (NestedLane) stands for them: the
   // model keeps lanes side by side, never one in another. It is named, the
-  // lanes it holds read in its place.
-  const auto holdsLanes = [&](int e) {
-    for (int c = tree_.FirstChild(e); c >= 0; c = tree_.NextSibling(e, c))
-      if (tree_.Node(c).code == kOther && AsciiEqualsNoCase(tree_.LocalName(c), u"NestedLane")) {
-        const QString nested = XmlAttribute(tree_.Node(c), u"LaneId");
-        if (!nested.isEmpty() && nested != XmlAttribute(tree_.Node(e), u"Id") && laneIds.contains(nested))
+  // lanes it holds read in its place. Lanes that hold each other hold
+  // nothing: each is read once, as a lane of its own.
+  const auto heldLanes = [&](int e) {
+    const QString id = XmlAttribute(tree_.Node(e), u"Id");
+    QStringList held;
+    for (const QString &n : nests.value(id))
+      if (!reaches(n, id))
+        held << n;
+    return held;
+  };
+  // Whether an element of the file names the lane as its own.
+  const auto holdsElements = [&](const QString &id) {
+    for (int i = 0; i < tree_.Size(); ++i) {
+      if (tree_.Node(i).code != kNodeGraphicsInfos)
+        continue;
+      const int owner = tree_.Node(i).parent;
+      if (owner >= 0 && (tree_.Node(owner).code == kLane || tree_.Node(owner).code == kPool))
+        continue;
+      for (int c = tree_.FirstChild(i); c >= 0; c = tree_.NextSibling(i, c))
+        if (tree_.Node(c).code != kForeign && XmlAttribute(tree_.Node(c), u"LaneId") == id)
           return true;
-      }
+    }
     return false;
+  };
+  // A lane holding lanes and elements of its own keeps the largest part of
+  // its band that the lanes it holds leave, along the way they follow one
+  // another, its elements in it: as [from, to) in the file's units.
+  const auto ownPart = [&](int e, const QStringList &held, bool vertical) -> std::optional<std::pair<int, int>> {
+    xpdl_Object band;
+    bool unplaced = false;
+    if (!ReadNodeGraphics(e, band, &unplaced) || unplaced || !band.Fault.isEmpty() ||
+        !holdsElements(XmlAttribute(tree_.Node(e), u"Id")))
+      return std::nullopt;
+    std::vector<std::pair<long long, long long>> cuts;
+    for (const QString &n : held) {
+      xpdl_Object in;
+      bool inUnplaced = false;
+      if (ReadNodeGraphics(laneElements.value(n), in, &inUnplaced) && !inUnplaced && in.Fault.isEmpty())
+        cuts.push_back(vertical ? std::pair<long long, long long>(in.X, (long long)in.X + in.Width)
+                                : std::pair<long long, long long>(in.Y, (long long)in.Y + in.Height));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    const long long from = vertical ? band.X : band.Y;
+    const long long to = from + (vertical ? band.Width : band.Height);
+    std::pair<long long, long long> best{0, 0};
+    long long at = from;
+    for (const auto &[a, b] : cuts) {
+      if (std::min(a, to) - at > best.second - best.first)
+        best = {at, std::min(a, to)};
+      at = std::max(at, b);
+    }
+    if (to - at > best.second - best.first)
+      best = {at, to};
+    if (best.second - best.first < SwimlaneLeastSize())
+      return std::nullopt;
+    return std::pair<int, int>(int(best.first), int(best.second));
   };
   for (const int section : sections)
     for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
       if (tree_.Node(e).code != kLane)
         continue;
       NoteSwimlane(e, QStringLiteral("raia"));
-      if (holdsLanes(e)) {
-        LeftOutNodes.push_back({XmlAttribute(tree_.Node(e), u"Id"),
-                                InterchangeDecodeName(XmlAttribute(tree_.Node(e), u"Name")), QStringLiteral("raia"),
-                                QStringLiteral("contém outras raias, importadas no seu lugar")});
-        continue;
+      std::optional<std::pair<int, int>> own;
+      if (const QStringList held = heldLanes(e); !held.isEmpty()) {
+        QString pool = XmlAttribute(tree_.Node(e), u"ParentPool");
+        for (int up = tree_.Node(e).parent; pool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
+          if (tree_.Node(up).code == kPool)
+            pool = XmlAttribute(tree_.Node(up), u"Id");
+        own = ownPart(e, held, poolFrames_.value(pool).vertical);
+        if (!own) {
+          LeftOutNodes.push_back({XmlAttribute(tree_.Node(e), u"Id"),
+                                  InterchangeDecodeName(XmlAttribute(tree_.Node(e), u"Name")),
+                                  QStringLiteral("raia"),
+                                  QStringLiteral("contém outras raias, importadas no seu lugar")});
+          continue;
+        }
       }
       xpdl_Object lane;
       bool unplaced = false;
@@ -636,6 +727,10 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       const bool vertical = poolFrames_.value(lane.ParentPool).vertical;
       lane.OccType = vertical ? 148 : 146;
       lane.HeadInside = poolFrames_.value(lane.ParentPool).headInside;
+      if (own) {
+        (vertical ? lane.X : lane.Y) = own->first;
+        (vertical ? lane.Width : lane.Height) = own->second - own->first;
+      }
       if (unplaced) {
         // Placed once the activities are read.
         LaneFrame frame;

@@ -949,7 +949,7 @@ class TfrmMDI : public QMainWindow {
   // The lane commands as a user runs them: lanes standing side by side are
   // left where they stand, with a word.
   void ArrangeLanesByHand(bool vertical);
-  bool LanesStandSideBySide(bool vertical);
+  bool LanesStandSideBySide(bool vertical, bool *ofPools = nullptr);
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

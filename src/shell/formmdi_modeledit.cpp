@@ -101,19 +101,23 @@ void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const 
   UpdateActionStates();
 }
 
-bool TfrmMDI::LanesStandSideBySide(bool vertical)
+bool TfrmMDI::LanesStandSideBySide(bool vertical, bool *ofPools)
 {
   kModelWindowAccess *access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
-  return access && !kClassSmartModel::LanesFollowOneAnother(*access, vertical);
+  return access && !kClassSmartModel::LanesFollowOneAnother(*access, vertical, ofPools);
 }
 
 // The arrangement stacks all lanes in one row: lanes standing side by side
-// (pools beside one another) would pile in it, so it leaves them and says so.
+// would pile in it, so it leaves them and says so; it speaks of pools only
+// where the lanes side by side are of different pools.
 void TfrmMDI::ArrangeLanesByHand(bool vertical)
 {
-  if (CurrentModelWindow && LanesStandSideBySide(vertical)) {
-    MsgShowWarning(QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado (de pools "
-                                  "lado a lado), que a organização empilharia umas sobre as outras."));
+  bool ofPools = false;
+  if (CurrentModelWindow && LanesStandSideBySide(vertical, &ofPools)) {
+    MsgShowWarning(ofPools ? QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado (de "
+                                            "pools lado a lado), que a organização empilharia umas sobre as outras.")
+                           : QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado, que "
+                                            "a organização empilharia umas sobre as outras."));
     UpdateActionStates();
     return;
   }

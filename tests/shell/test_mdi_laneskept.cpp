@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QMap>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,335 @@ TEST_P(MdiLanesKept, APoolRowNeverLiesOverAnotherPoolsLanesOrRow)
         }
       }
       EXPECT_EQ(InTheirLanes(rows, Owners(parts)).join(u'\n').toStdString(), "");
+    }
+  }
+}
+
+// An empty lane drawn 1, 2 or 3 units high on the top edge of a lane that
+// holds tasks (ending at its start, starting at it or 2 units into it; BPMN
+// and XPDL) takes nothing: each task stays in the lane that lists it, after
+// the dialog and after the arrangement, and that lane keeps the band it has
+// without the thin one (before, starting on it, the thin lane took the
+// tasks in the arrangement and the listing lane was made 16 high).
+TEST_P(MdiLanesKept, AThinEmptyLaneAboveALaneHoldingTasksTakesNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const bool xpdl : {false, true}) {
+    // The file, with the empty lane of that height at that place against
+    // the second lane's start, or without it (0).
+    std::vector<gen::Participant> parts;
+    const auto file = [&](int thin, int at = 0) {
+      if (!xpdl) {
+        gen::Form form;
+        form.lanes = 2;
+        parts = gen::Generate(form, HalfSizes(M().Methodology));
+        gen::Participant &p = parts[0];
+        if (thin > 0) {
+          const QRect below = p.lanes[1].place;
+          gen::Lane empty;
+          empty.id = QStringLiteral("A_fina");
+          empty.name = QStringLiteral("L fina");
+          empty.place = QRect(below.x(), below.y() + at, below.width(), thin);
+          p.lanes.insert(p.lanes.begin() + 1, empty);
+        }
+        return gen::File(parts);
+      }
+      const QString thinLane =
+          thin > 0 ? QStringLiteral("<Lane Id=\"L9\" Name=\"L fina\" ParentPool=\"P1\">%1</Lane>")
+                         .arg(XGraphics(0, 150 + at, 900, thin))
+                   : QString();
+      const QString pools = QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\">"
+                                           "<Lanes><Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>%2"
+                                           "<Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\">%3</Lane></Lanes>"
+                                           "%4</Pool>\n")
+                                .arg(XGraphics(0, 0, 900, 150), thinLane, XGraphics(0, 150, 900, 150),
+                                     XGraphics(0, 0, 900, 300));
+      const QString processes =
+          QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Loja\"><Activities>") +
+          XTask(QStringLiteral("t1"), QStringLiteral("Vender"), 100, 40, QStringLiteral("L1")) +
+          XTask(QStringLiteral("t2"), QStringLiteral("Guardar"), 100, 160, QStringLiteral("L2")) +
+          XTask(QStringLiteral("t3"), QStringLiteral("Separar"), 400, 190, QStringLiteral("L2")) +
+          QStringLiteral("</Activities></WorkflowProcess>\n");
+      return XpdlOf(pools, processes);
+    };
+    const QMap<QString, QString> owners =
+        xpdl ? QMap<QString, QString>{{QStringLiteral("Vender"), QStringLiteral("Vendas")},
+                                      {QStringLiteral("Guardar"), QStringLiteral("Estoque")},
+                                      {QStringLiteral("Separar"), QStringLiteral("Estoque")}}
+             : QMap<QString, QString>();
+    QAction *command = xpdl ? M().actImportXPDL : M().actImportBPMN;
+    const QString fileName = xpdl ? QStringLiteral("fina.xpdl") : QStringLiteral("fina.bpmn");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Sem fina %1").arg(++models)));
+    Import(command, file(0), fileName);
+    const QMap<QString, StoredPlace> without = stored;
+    const QString listing = xpdl ? QStringLiteral("Estoque") : parts[0].lanes[1].name;
+    ASSERT_TRUE(without.contains(listing));
+    for (const int thin : {1, 2, 3})
+      for (const int at : {-thin, 0, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1, an empty lane %2 high at %3").arg(xpdl ? "XPDL" : "BPMN").arg(thin).arg(at).toStdString());
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Fina %1").arg(++models)));
+      const QByteArray bytes = file(thin, at);
+      Import(command, bytes, fileName);
+      const QMap<QString, QString> own = xpdl ? owners : Owners(parts);
+      EXPECT_EQ(InTheirLanes(stored, own).join(u'\n').toStdString(), "") << "after the dialog";
+      EXPECT_EQ(InTheirLanes(StoredPlaces(), own).join(u'\n').toStdString(), "") << "after the arrangement";
+      EXPECT_EQ(KeptText(stored.value(listing).place), KeptText(without.value(listing).place));
+    }
+  }
+}
+
+// A lane of its full size whose listed elements are all drawn in another
+// lane's band (BPMN: the second of three lanes, its elements drawn in the
+// first; XPDL: the first, its tasks drawn in the second) stays where the
+// file draws it: every lane stored at the band it has when the same
+// elements are drawn in their own lane, after the dialog, and starting
+// where it then starts after the arrangement; the elements stay where they
+// are drawn (before, the lane was sized round them inside its neighbour, a
+// hole left where it was drawn).
+TEST_P(MdiLanesKept, ALaneWhoseElementsAreDrawnInAnotherLaneStaysWhereItIsDrawn)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const bool xpdl : {false, true}) {
+    QStringList lanes;
+    // The file; moved: the first lane's elements drawn in the second lane's
+    // band.
+    const auto file = [&](bool moved) {
+      if (!xpdl) {
+        gen::Form form;
+        form.lanes = 3;
+        std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+        gen::Participant &p = parts[0];
+        lanes = {p.lanes[0].name, p.lanes[1].name, p.lanes[2].name};
+        if (moved)
+          for (gen::Node &n : p.lanes[1].nodes)
+            n.place.translate(0, p.lanes[0].place.center().y() - p.lanes[1].place.center().y() + 20);
+        return gen::File(parts);
+      }
+      lanes = {QStringLiteral("Vendas"), QStringLiteral("Estoque")};
+      const QString pools = QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\">"
+                                           "<Lanes><Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                                           "<Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\">%2</Lane></Lanes>"
+                                           "%3</Pool>\n")
+                                .arg(XGraphics(0, 0, 900, 150), XGraphics(0, 150, 900, 150),
+                                     XGraphics(0, 0, 900, 300));
+      const int y = moved ? 160 : 40;
+      const QString processes =
+          QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Loja\"><Activities>") +
+          XTask(QStringLiteral("t1"), QStringLiteral("Vender"), 100, y, QStringLiteral("L1")) +
+          XTask(QStringLiteral("t2"), QStringLiteral("Cobrar"), 300, y, QStringLiteral("L1")) +
+          XTask(QStringLiteral("t3"), QStringLiteral("Separar"), 600, 190, QStringLiteral("L2")) +
+          QStringLiteral("</Activities></WorkflowProcess>\n");
+      return XpdlOf(pools, processes);
+    };
+    QAction *command = xpdl ? M().actImportXPDL : M().actImportBPMN;
+    const QString fileName = xpdl ? QStringLiteral("outra.xpdl") : QStringLiteral("outra.bpmn");
+    SCOPED_TRACE(xpdl ? "XPDL" : "BPMN");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Na sua %1").arg(++models)));
+    Import(command, file(false), fileName);
+    const QMap<QString, StoredPlace> own = stored, ownArranged = StoredPlaces();
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Na outra %1").arg(++models)));
+    Import(command, file(true), fileName);
+    const QMap<QString, StoredPlace> arranged = StoredPlaces();
+    for (const QString &lane : lanes) {
+      ASSERT_TRUE(own.contains(lane) && stored.contains(lane)) << lane.toStdString();
+      EXPECT_EQ(KeptText(stored.value(lane).place), KeptText(own.value(lane).place)) << lane.toStdString();
+      // The arrangement starts the first lane by what the lanes hold, and
+      // each other where it starts.
+      if (lane != lanes.front())
+        EXPECT_EQ(arranged.value(lane).place.top(), ownArranged.value(lane).place.top()) << lane.toStdString();
+    }
+  }
+}
+
+// An XPDL lane holding lanes (NestedLane) and elements of its own keeps
+// them: it is stored where its nested lanes leave room in its band, each of
+// its elements in it and in no other lane, the lanes it holds beside it;
+// two lanes that hold each other are read once, each with its task, none
+// named (before, the holding lane's elements lay in a neighbouring lane,
+// and both lanes of the cycle were dropped as holding lanes "importadas no
+// seu lugar", their tasks put in a third lane).
+TEST_P(MdiLanesKept, AnXpdlLaneHoldingNestedLanesAndElementsOfItsOwnKeepsThem)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  struct Case {
+    const char *form;
+    const char *nests;  // NestedLane of L2, then of L3
+    QMap<QString, QString> owners;
+    QString lanes;  // the lanes stored, in order
+  };
+  const Case cases[] = {
+      {"a lane holding two lanes and a task of its own", "L3,L4|",
+       {{QStringLiteral("Vender"), QStringLiteral("Vendas")},
+        {QStringLiteral("Atender"), QStringLiteral("Balcão")},
+        {QStringLiteral("Publicar"), QStringLiteral("Site")},
+        {QStringLiteral("Conferir"), QStringLiteral("Grupo")}},
+       QStringLiteral("Balcão,Grupo,Loja,Site,Vendas")},
+      {"two lanes holding each other", "L3|L2",
+       {{QStringLiteral("Vender"), QStringLiteral("Vendas")},
+        {QStringLiteral("Atender"), QStringLiteral("Balcão")},
+        {QStringLiteral("Conferir"), QStringLiteral("Grupo")}},
+       QStringLiteral("Balcão,Grupo,Loja,Vendas")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.form);
+    const QStringList nests = QString::fromLatin1(c.nests).split(u'|');
+    const auto nested = [](const QString &ids) {
+      QString out;
+      for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+        out += QStringLiteral("<NestedLane LaneId=\"%1\"/>").arg(id);
+      return out;
+    };
+    const bool cycle = !nests[1].isEmpty();
+    // In a cycle each lane is drawn on its own band; else the holding lane
+    // round the lanes it holds, its own task below them.
+    const QString pools =
+        QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\"><Lanes>"
+                       "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                       "<Lane Id=\"L2\" Name=\"Grupo\" ParentPool=\"P1\">%2%3</Lane>"
+                       "<Lane Id=\"L3\" Name=\"Balcão\" ParentPool=\"P1\">%4%5</Lane>%6"
+                       "</Lanes>%7</Pool>\n")
+            .arg(XGraphics(0, 0, 900, 150), nested(nests[0]),
+                 cycle ? XGraphics(0, 300, 900, 150) : XGraphics(0, 150, 900, 450), nested(nests[1]),
+                 XGraphics(cycle ? 0 : 30, 150, cycle ? 900 : 870, 150),
+                 cycle ? QString()
+                       : QStringLiteral("<Lane Id=\"L4\" Name=\"Site\" ParentPool=\"P1\">%1</Lane>")
+                             .arg(XGraphics(30, 300, 870, 150)),
+                 XGraphics(0, 0, 900, cycle ? 450 : 600));
+    QString processes = QStringLiteral("<WorkflowProcess Id=\"w1\" Name=\"Loja\"><Activities>") +
+                        XTask(QStringLiteral("t1"), QStringLiteral("Vender"), 100, 40, QStringLiteral("L1")) +
+                        XTask(QStringLiteral("t2"), QStringLiteral("Atender"), 150, 190, QStringLiteral("L3")) +
+                        XTask(QStringLiteral("t4"), QStringLiteral("Conferir"), 150, cycle ? 340 : 490,
+                              QStringLiteral("L2"));
+    if (!cycle)
+      processes += XTask(QStringLiteral("t3"), QStringLiteral("Publicar"), 150, 340, QStringLiteral("L4"));
+    processes += QStringLiteral("</Activities></WorkflowProcess>\n");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Aninhadas com tarefa %1").arg(++models)));
+    Import(M().actImportXPDL, XpdlOf(pools, processes), QStringLiteral("aninhadas.xpdl"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told, QString());
+    QStringList swimlanes;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+      if (it->occ >= 145 && it->occ <= 148)
+        swimlanes << it.key();
+    EXPECT_EQ(swimlanes.join(u',').toStdString(), c.lanes.toStdString());
+    EXPECT_EQ(InTheirLanes(stored, c.owners).join(u'\n').toStdString(), "") << "after the dialog";
+    EXPECT_EQ(InTheirLanes(StoredPlaces(), c.owners).join(u'\n').toStdString(), "") << "after the arrangement";
+  }
+}
+
+// "Lanes horizontais" / "Lanes verticais" on lanes of one pool standing
+// side by side (the second lane drawn beside the first, rows or columns)
+// leave them where they stand and say so without speaking of pools (before,
+// the box said "(de pools lado a lado)" of lanes of one pool).
+TEST_P(MdiLanesKept, TheLaneCommandsOnLanesOfOnePoolSideBySideSpeakOfNoPools)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  const QString why = QStringLiteral("As raias deste modelo não foram organizadas: há raias lado a lado, que a "
+                                     "organização empilharia umas sobre as outras.");
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "columns" : "rows");
+    gen::Form form;
+    form.orientation = vertical ? gen::Orientation::Columns : gen::Orientation::Rows;
+    form.lanes = 2;
+    std::vector<gen::Participant> parts = gen::Generate(form, HalfSizes(M().Methodology));
+    gen::Participant &p = parts[0];
+    // The second lane beside the first, its elements with it.
+    const QRect first = p.lanes[0].place, second = p.lanes[1].place;
+    const QPoint by = vertical ? QPoint(0, first.bottom() + 1 - second.top()) + QPoint(first.x() - second.x(), 0)
+                               : QPoint(first.right() + 1 - second.left(), first.y() - second.y());
+    p.lanes[1].place.translate(by);
+    for (gen::Node &n : p.lanes[1].nodes)
+      n.place.translate(by);
+    p.place = first | p.lanes[1].place;
+    p.place.adjust(vertical ? 0 : -30, vertical ? -30 : 0, 0, 0);
+    p.horizontal = vertical ? QStringLiteral("false") : QStringLiteral("true");
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Uma pool %1").arg(++models)));
+    Import(M().actImportBPMN, gen::File(parts), QStringLiteral("umapool.bpmn"));
+    ASSERT_TRUE(stored.contains(p.name));
+    const QMap<QString, StoredPlace> before = StoredPlaces();
+    QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
+    ASSERT_TRUE(command->isEnabled());
+    zorvtest::MessageLog().clear();
+    command->trigger();
+    ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+    EXPECT_EQ(zorvtest::MessageLog().back().text, why);
+    const QMap<QString, StoredPlace> after = StoredPlaces();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+  }
+}
+
+// Pools side by side whose lanes the file draws close (XPDL pools 10 units
+// apart, BPMN participants overlapping by 20): each pool row holds its own
+// lanes, and its head lies over no other pool's lanes, after the dialog
+// and after the arrangement (before, the head lay 108 and 104 units over
+// the neighbour's lanes).
+TEST_P(MdiLanesKept, APoolRowsHeadStaysOffTheLanesOfAPoolDrawnCloseBeside)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  for (const bool xpdl : {true, false}) {
+    SCOPED_TRACE(xpdl ? "XPDL pools 10 apart" : "BPMN participants overlapping by 20");
+    std::map<QString, QStringList> lanesOf;
+    QByteArray file;
+    QMap<QString, QString> owners;
+    if (xpdl) {
+      QString pools, processes;
+      for (int k = 0; k < 2; ++k) {
+        const QString p = k == 0 ? QStringLiteral("Loja") : QStringLiteral("Banco");
+        const int x = k * 910;
+        pools += QStringLiteral("<Pool Id=\"P%1\" Name=\"%2\" Process=\"w%1\" BoundaryVisible=\"true\"><Lanes>"
+                                "<Lane Id=\"L%1a\" Name=\"%2 A\" ParentPool=\"P%1\">%3</Lane>"
+                                "<Lane Id=\"L%1b\" Name=\"%2 B\" ParentPool=\"P%1\">%4</Lane></Lanes>%5</Pool>\n")
+                     .arg(k)
+                     .arg(p, XGraphics(0, 0, 900, 150), XGraphics(0, 150, 900, 150), XGraphics(x, 0, 900, 300));
+        processes += QStringLiteral("<WorkflowProcess Id=\"w%1\" Name=\"%2\"><Activities>").arg(k).arg(p) +
+                     XTask(QStringLiteral("t%1a").arg(k), p + QStringLiteral(" vender"), x + 100, 40,
+                           QStringLiteral("L%1a").arg(k)) +
+                     XTask(QStringLiteral("t%1b").arg(k), p + QStringLiteral(" guardar"), x + 700, 190,
+                           QStringLiteral("L%1b").arg(k)) +
+                     QStringLiteral("</Activities></WorkflowProcess>\n");
+        lanesOf[p] = {p + QStringLiteral(" A"), p + QStringLiteral(" B")};
+        owners.insert(p + QStringLiteral(" vender"), p + QStringLiteral(" A"));
+        owners.insert(p + QStringLiteral(" guardar"), p + QStringLiteral(" B"));
+      }
+      file = XpdlOf(pools, processes);
+    } else {
+      const gen::SizeOf size = HalfSizes(M().Methodology);
+      std::vector<gen::Participant> parts;
+      parts.push_back(
+          gen::Make(QStringLiteral("A"), QStringLiteral("Loja"), QPoint(100, 80), false, 2, false, 2, 0, size));
+      const QRect a = parts[0].place;
+      parts.push_back(gen::Make(QStringLiteral("B"), QStringLiteral("Banco"), QPoint(a.right() + 1 - 20, a.y()),
+                                false, 2, false, 2, 1, size));
+      for (gen::Participant &p : parts) {
+        p.horizontal = QStringLiteral("true");
+        for (const gen::Lane &l : p.lanes)
+          lanesOf[p.name] << l.name;
+      }
+      owners = Owners(parts);
+      file = gen::File(parts);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Juntas %1").arg(++models)));
+    Import(xpdl ? M().actImportXPDL : M().actImportBPMN, file,
+           xpdl ? QStringLiteral("juntas.xpdl") : QStringLiteral("juntas.bpmn"));
+    for (const QMap<QString, StoredPlace> &rows : {stored, StoredPlaces()}) {
+      for (const auto &[pool, lanes] : lanesOf) {
+        ASSERT_TRUE(rows.contains(pool)) << pool.toStdString();
+        const QRect row = rows.value(pool).place;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+          if (it->occ != 146 && it->occ != 148)
+            continue;
+          if (lanes.contains(it.key()))
+            EXPECT_TRUE(row.contains(it->place)) << pool.toStdString() << " " << KeptText(row) << " "
+                                                 << it.key().toStdString() << " " << KeptText(it->place);
+          else
+            EXPECT_FALSE(row.intersects(it->place)) << pool.toStdString() << " " << KeptText(row) << " over "
+                                                    << it.key().toStdString() << " " << KeptText(it->place);
+        }
+      }
+      EXPECT_EQ(InTheirLanes(rows, owners).join(u'\n').toStdString(), "");
     }
   }
 }
