@@ -147,11 +147,19 @@ void kImportAccount::Check(const TfrmModel &window)
     }
     for (const Band &b : bands)
       if (b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
-        // Lanes piled on one band are told by name: which of them the file
-        // lists it in may hang on the order the file writes them.
+        // Lanes piled on one band are told by the first two names of the
+        // pile: which of them the file lists it in may hang on the order
+        // the file, or the database that wrote it, gives them.
         QString one = expected->cName, other = b.object->cName;
-        if (b.rect == band && other < one)
-          std::swap(one, other);
+        if (b.rect == band) {
+          QStringList pile;
+          for (const Band &p : bands)
+            if (p.rect == band)
+              pile << p.object->cName;
+          pile.sort();
+          one = pile.value(0);
+          other = pile.value(1);
+        }
         Findings << QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(o->cName), Quoted(one), Quoted(other));
         break;
       }
