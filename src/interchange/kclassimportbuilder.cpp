@@ -1561,6 +1561,55 @@ void kClassImportBuilder::PlaceUnplaced()
     }
     noRoom = std::move(out);
   }
+  if (lanes && !noRoom.empty()) {
+    // A lane the file draws bars no room to the elements it lists: they go
+    // into the free room of its own band, clear of its head and of what
+    // lies there, where the lane stays.
+    QHash<int, int> listedIn;
+    for (int j = 0; j < int(laneObjects_.size()) && j < int(lanePlans_.size()); ++j)
+      if (laneObjects_[std::size_t(j)] && lanePlans_[std::size_t(j)].fate == SwimlanePlan::Drawn)
+        if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, j))
+          for (const int node : *listed)
+            if (!listedIn.contains(node))
+              listedIn.insert(node, j);
+    QHash<const comTObj *, int> laneOf;
+    for (const Apart &a : unplaced_)
+      if (const auto it = listedIn.constFind(a.node); it != listedIn.cend())
+        laneOf.insert(a.object, *it);
+    std::vector<comTObj *> left, out;
+    for (comTObj *o : noRoom)
+      (laneOf.contains(o) ? left : out).push_back(o);
+    while (!left.empty()) {
+      const int lane = laneOf.value(left.front());
+      std::vector<comTObj *> group, rest;
+      for (comTObj *o : left)
+        (laneOf.value(o) == lane ? group : rest).push_back(o);
+      comTObj *own = laneObjects_[std::size_t(lane)];
+      const QRect band = DrawnPlace(*own);
+      const QSet<const comTObj *> waitingStill(left.begin(), left.end());
+      std::vector<QRect> barred;
+      barred.reserve(createdObjects_.size() + 5);
+      for (comTObj *o : createdObjects_) {
+        if (waitingStill.contains(o) || o == own)
+          continue;
+        const QRect r = apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o);
+        // What holds the lane, its pool or a lane round it, bars nothing here.
+        if (o->cMetaLane > 0 && r.contains(band))
+          continue;
+        barred.push_back(r);
+      }
+      barred.push_back(ModelPlace(*own));
+      constexpr int kFar = 2 * kLast;
+      barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(kFar, band.top() - 1)));
+      barred.push_back(QRect(QPoint(-kFar, band.bottom() + 1), QPoint(kFar, kFar)));
+      barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(band.left() - 1, kFar)));
+      barred.push_back(QRect(QPoint(band.right() + 1, -kFar), QPoint(kFar, kFar)));
+      placeIn(barred, group);
+      out.insert(out.end(), noRoom.begin(), noRoom.end());
+      left = std::move(rest);
+    }
+    noRoom = std::move(out);
+  }
   TakeOutApart(noRoom);
 }
 

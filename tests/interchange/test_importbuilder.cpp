@@ -1462,8 +1462,9 @@ TEST_P(ImportFarNodes, ABpmnDrawingFarOutIsLinedUpLikeOneNearTheCorner)
 // drawn at each far corner of the area, 3,000 undrawn tasks all arrive, at
 // their type's size, inside the area, on nothing drawn and on none of each
 // other, and the drawn tasks stay where the file alone puts them. Only
-// what truly has no room (a participant drawn over the whole area) is left
-// out, and named so.
+// what truly has no room (another process's participant drawn over the
+// whole area) is left out, and named so; a participant of their own so
+// drawn takes them in.
 TEST_P(ImportFarNodes, UndrawnElementsGoWhereverTheDrawingAreaIsFree)
 {
   using bpmnundrawn::Drawing;
@@ -1526,6 +1527,18 @@ TEST_P(ImportFarNodes, UndrawnElementsGoWhereverTheDrawingAreaIsFree)
                      QStringLiteral("atividade \"Tarefa 3") + noRoom})
                 .toStdString());
   EXPECT_EQ(Names(StoredPlaces(db, modelId)), "Tudo");
+
+  // The participant drawn over the whole area their own: its band is their
+  // room, and each lies inside it.
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("tudo deles")));
+  const DialogEnd own = ImportThroughTheDialog<TfrmImportBPMN>(bpmnundrawn::MakeBpmn(3, Drawing::CoveredOwn),
+                                                               QStringLiteral("deles.bpmn"));
+  EXPECT_EQ(own.status, QStringLiteral("   Modelo importado com sucesso"));
+  const QMap<QString, QRect> inside = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(inside), "Tarefa 1, Tarefa 2, Tarefa 3, Tudo");
+  for (const char *task : {"Tarefa 1", "Tarefa 2", "Tarefa 3"})
+    EXPECT_TRUE(inside.value(QStringLiteral("Tudo")).contains(inside.value(QLatin1String(task))))
+        << task << " " << Text(inside.value(QLatin1String(task)));
 }
 
 // BPMN DI and XPDL write places and sizes as xsd:double. Three tasks drawn

@@ -196,26 +196,40 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
 }
 
 // 3,000 tasks the first diagram draws nowhere beside two drawn at the far
-// corners of the drawing area, in a participant the diagram does not draw
-// or in a lane no diagram draws listing the two: the import sizes the lane
-// round the corners, over the whole area, and yet places every undrawn
-// task in the free room between them, none over another nor over a
-// corner, none named, "sucesso", after the dialog and after the
-// arrangement (before, 2,890 were left out "sem lugar no diagrama nem
-// espaço livre no modelo", where the arrangement then left room).
+// corners of the drawing area, in a participant the diagram does not draw,
+// in a lane no diagram draws listing the two, or in a lane the diagram
+// draws over the whole area listing them all: the import sizes the lane
+// round the corners, or keeps it where drawn, and yet places every undrawn
+// task in the free room between them (inside the drawn lane, its own),
+// none over another nor over a corner, none named, "sucesso", after the
+// dialog and after the arrangement (before, 2,890 were left out "sem lugar
+// no diagrama nem espaço livre no modelo", where the arrangement then left
+// room).
 TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes)
 {
   ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
   constexpr int kUndrawn = 3000;
-  for (const bool lane : {false, true}) {
-    SCOPED_TRACE(lane ? "a lane listing the corners" : "a participant without lanes");
+  enum class Lane { None, Undrawn, DrawnListingAll };
+  for (const Lane lane : {Lane::None, Lane::Undrawn, Lane::DrawnListingAll}) {
+    SCOPED_TRACE(lane == Lane::None      ? "a participant without lanes"
+                 : lane == Lane::Undrawn ? "a lane listing the corners"
+                                         : "a lane drawn over the whole area listing every task");
     QString tasks = QStringLiteral("<bpmn2:task id=\"c1\" name=\"Canto 1\"/><bpmn2:task id=\"c2\" name=\"Canto 2\"/>");
-    for (int i = 1; i <= kUndrawn; ++i)
+    QString refs = QStringLiteral("<bpmn2:flowNodeRef>c1</bpmn2:flowNodeRef><bpmn2:flowNodeRef>c2</bpmn2:flowNodeRef>");
+    for (int i = 1; i <= kUndrawn; ++i) {
       tasks += QStringLiteral("<bpmn2:task id=\"t%1\" name=\"Tarefa %1\"/>").arg(i);
-    const QString lanes = lane ? QStringLiteral("<bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Raia\">"
-                                                "<bpmn2:flowNodeRef>c1</bpmn2:flowNodeRef><bpmn2:flowNodeRef>c2"
-                                                "</bpmn2:flowNodeRef></bpmn2:lane></bpmn2:laneSet>")
-                               : QString();
+      if (lane == Lane::DrawnListingAll)
+        refs += QStringLiteral("<bpmn2:flowNodeRef>t%1</bpmn2:flowNodeRef>").arg(i);
+    }
+    const QString lanes =
+        lane == Lane::None ? QString()
+                           : QStringLiteral("<bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Raia\">") + refs +
+                                 QStringLiteral("</bpmn2:lane></bpmn2:laneSet>");
+    const QString laneShape =
+        lane == Lane::DrawnListingAll
+            ? QStringLiteral("<bpmndi:BPMNShape id=\"L1_\" bpmnElement=\"L1\" isHorizontal=\"true\">"
+                             "<dc:Bounds x=\"0\" y=\"0\" width=\"31600\" height=\"31700\"/></bpmndi:BPMNShape>")
+            : QString();
     const QByteArray file =
         (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
@@ -224,8 +238,9 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
                         "<bpmn2:participant id=\"pt\" name=\"Loja\" processRef=\"P1\"/></bpmn2:collaboration>"
                         "<bpmn2:process id=\"P1\">") +
          lanes + tasks +
-         QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">"
-                        "<bpmndi:BPMNShape id=\"c1_\" bpmnElement=\"c1\"><dc:Bounds x=\"100\" y=\"100\" width=\"96\" "
+         QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+         laneShape +
+         QStringLiteral("<bpmndi:BPMNShape id=\"c1_\" bpmnElement=\"c1\"><dc:Bounds x=\"100\" y=\"100\" width=\"96\" "
                         "height=\"56\"/></bpmndi:BPMNShape><bpmndi:BPMNShape id=\"c2_\" bpmnElement=\"c2\">"
                         "<dc:Bounds x=\"15800\" y=\"15800\" width=\"96\" height=\"56\"/></bpmndi:BPMNShape>"
                         "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
@@ -247,6 +262,11 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
             << name.toStdString() << " " << KeptText(r);
         for (const char *corner : {"Canto 1", "Canto 2"})
           EXPECT_FALSE(r.intersects(rows.value(QLatin1String(corner)).place)) << name.toStdString();
+        // Inside the lane, or in the rows laid out below the drawing.
+        if (lane == Lane::DrawnListingAll) {
+          const QRect band = rows.value(QStringLiteral("Raia")).place;
+          EXPECT_TRUE(band.contains(r) || r.top() > band.bottom()) << name.toStdString() << " " << KeptText(r) << " " << KeptText(band);
+        }
         laid.push_back(r);
       }
       std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
