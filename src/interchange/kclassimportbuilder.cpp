@@ -2079,8 +2079,9 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   if (written)
     for (const Apart &a : unplaced_)
       UnplacedOccIds << a.object->cObjectOccID;
-  // Our own writer's file draws what stood in no lane or pool of the model
-  // outside them all: it stays out of the lanes, where it stood.
+  // Our own writer's file draws what the model keeps below all its lanes
+  // and pools (an import laid it out apart) below them: it stays out of the
+  // lanes, where it stood. What lies between them reads as in any file.
   const auto ownBands = [](const std::vector<xpdl_Object> &bands) {
     return std::any_of(bands.begin(), bands.end(), [](const xpdl_Object &b) { return b.HeadInside; });
   };
@@ -2090,12 +2091,15 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       for (const comTObj *band : *made)
         if (band)
           bands.emplace_back(ModelWindow->ObjectModelPosition(*band), QSize(band->cMetaWidth, band->cMetaHeight));
+    int foot = std::numeric_limits<int>::min();
+    for (const QRect &b : bands)
+      foot = std::max(foot, b.bottom());
     for (const xpdl_Object &node : records_.NodeRecords()) {
       comTObj *o = node.ModelOccId.isEmpty() ? nullptr : ModelWindow->FindObjectByOccId(node.ModelOccId);
       if (!o || apart_.contains(o) || UnplacedOccIds.contains(o->cObjectOccID))
         continue;
       const QPoint c = ModelPlace(*o).center();
-      if (std::none_of(bands.begin(), bands.end(), [&](const QRect &b) { return b.contains(c); }))
+      if (c.y() > foot)
         UnplacedOccIds << o->cObjectOccID;
     }
   }
