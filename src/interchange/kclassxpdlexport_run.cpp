@@ -329,9 +329,10 @@ bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenc
            Attr("Id", id) + Attr("Name", StrNormalizeBlanks(t)) + QStringLiteral(" />\n");
   else
     return false;
-  // An annotation at the scale the reader gives annotations back: at an
-  // artifact's it comes back smaller and its text fitted from its corner.
-  FConvertBounds(occurrenceType == 80 ? 9 : 6, x, y, width, height);
+  // An annotation or a group at the scale the reader gives them back, the
+  // places' own: at a data object's they come back smaller each time, an
+  // annotation's text fitted from its corner, a group off what it holds.
+  FConvertBounds(occurrenceType == 80 ? 9 : 8, x, y, width, height);
   const QString grey = QLatin1String(kArtifactGrey);
   Line = head + NodeGraphicsText(6, x, y, width, height, grey, grey) + Ind(4) + QStringLiteral("</Artifact>");
   return FWriteLine();

@@ -260,7 +260,7 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
     qsizetype size;
     const char *sha256;
   } cases[] = {{false, 7217382, "84133a87d880f8a45f84d23df0f1c9f29c3b8b907e2d5cab5ca001da64cd8fb3"},
-               {true, 7206256, "ea2e25c783b4dd944689cda212904f1b3ceeea3387c1825a5138fb9d028b4ff4"}};
+               {true, 7206256, "be581d85c32dbcc488aa095c6a93a496a6732e90651139ea1dca52d0cc247922"}};
   for (const auto &c : cases) {
     const QString path = Path(QStringLiteral("big.xpdl"));
     ASSERT_TRUE(writer.ExportModel(path, "MBIG", c.converted, c.converted));
