@@ -480,6 +480,10 @@ bool kClassImportBuilder::FGetSizeScale(std::uint8_t kind, double &scaleW, doubl
   if (g.Valid) {
     scaleW = g.ScaleX;
     scaleH = g.ScaleY;
+  } else if (kind == kRecordKindGroup || kind == kRecordKindAnnotation) {
+    // Drawn round or beside what it notes, an artifact scales as the
+    // places do, else a group no longer holds what it held.
+    FGetPositionScale(scaleW, scaleH);
   }
   return true;
 }

@@ -590,11 +590,12 @@ std::vector<Form> Forms()
   AddPool(nested, QStringLiteral("Interna"), false, 1, QPoint(120 + 40, 120 + kLaneDepth), true, false);
   nested.swimlanes.back().band.setWidth(kLaneLength - 80);
   forms.push_back(nested);
-  // Nothing at all: elements on the sheet.
+  // Nothing at all: elements on the sheet, and a group.
   Form none{"nenhum pool nem raia", {}, {}, {}};
   none.elements = {{QStringLiteral("Início"), kStart, {200, 200}},
                    {QStringLiteral("Tarefa"), kTask, {420, 180}},
-                   {QStringLiteral("Fim"), kEnd, {760, 200}}};
+                   {QStringLiteral("Fim"), kEnd, {760, 200}},
+                   {QStringLiteral("Grupo"), 142, {1000, 160}}};
   none.flows = {{QStringLiteral("Início"), QStringLiteral("Tarefa")}, {QStringLiteral("Tarefa"), QStringLiteral("Fim")}};
   forms.push_back(none);
   return forms;
