@@ -2133,13 +2133,20 @@ void kClassImportBuilder::FillAccount()
 {
   Account.Clear();
   const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
+  // Each pool and lane the plans give a band is in the model; the others
+  // were named, or are the readers' markers.
   for (const bool pools : {true, false}) {
     const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
+    const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
     const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
-    for (std::size_t i = 0; i < made.size() && i < records.size(); ++i)
-      if (made[i])
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      comTObj *o = i < made.size() ? made[i] : nullptr;
+      const bool banded =
+          i < plans.size() && (plans[i].fate == SwimlanePlan::Drawn || plans[i].fate == SwimlanePlan::Sized);
+      if (o || banded)
         Account.AddLane((pools ? QStringLiteral("p") : QStringLiteral("l")) + QString::number(i), records[i].Name,
-                        occOf(made[i]));
+                        occOf(o), banded ? (pools ? QStringLiteral("pool") : QStringLiteral("raia")) : QString());
+    }
   }
   // The lane the file gives each node: the lane that lists it, else the
   // smallest lane drawn round its centre, in the file's own frame.

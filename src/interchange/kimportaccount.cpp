@@ -61,9 +61,9 @@ void kImportAccount::Clear()
   ElementLanes.clear();
 }
 
-void kImportAccount::AddLane(const QString &key, const QString &name, const QString &occId)
+void kImportAccount::AddLane(const QString &key, const QString &name, const QString &occId, const QString &word)
 {
-  lanes_.push_back({key, name, occId});
+  lanes_.push_back({key, name, occId, word});
 }
 
 void kImportAccount::AddElement(const QString &name, const QString &occId, bool named, const QString &laneKey,
@@ -111,8 +111,11 @@ void kImportAccount::Check(const TfrmModel &window)
     return area(a.rect) != area(b.rect) ? area(a.rect) < area(b.rect) : QString(a.object->cName) < QString(b.object->cName);
   });
   QHash<QString, const Lane *> laneByKey;
-  for (const Lane &l : lanes_)
+  for (const Lane &l : lanes_) {
     laneByKey.insert(l.key, &l);
+    if (!l.word.isEmpty() && (l.occId.isEmpty() || !window.FindObjectByOccId(l.occId)))
+      Findings << QStringLiteral("%1 %2: não está no modelo").arg(l.word, Quoted(l.name));
+  }
   // The smallest band holding the point, but for those given.
   const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
     for (const Band &b : bands)

@@ -19,7 +19,10 @@ class kImportAccount {
   void Clear();
 
   // A lane (or a pool drawn as a band) the import made, by the caller's key.
-  void AddLane(const QString &key, const QString &name, const QString &occId);
+  // Given its word ("raia", "pool"), it is one of the file's that the model
+  // must hold: where the window holds no occId (empty: none made), it is
+  // named.
+  void AddLane(const QString &key, const QString &name, const QString &occId, const QString &word = {});
   // An element of the file: the occurrence made for it (empty: none), and
   // whether the end box names it already. laneKey is the lane the file
   // gives it (by the lane's list, a reference or its place; empty: none);
@@ -53,7 +56,7 @@ class kImportAccount {
 
  private:
   struct Lane {
-    QString key, name, occId;
+    QString key, name, occId, word;
   };
   struct Element {
     QString name, occId, laneKey;

@@ -118,6 +118,23 @@ TEST_P(MdiImportAccount, WhatARuleLosesOrMovesWithoutAWordIsNamedInTheEndBox)
   EXPECT_TRUE(all.contains(QStringLiteral("O modelo importado difere do arquivo em"))) << all.toStdString();
 }
 
+// A lane a rule loses is named as the file's own, though nothing else is
+// missing (it went by under "sucesso", its tasks in no lane).
+TEST_P(MdiImportAccount, ALaneARuleLosesIsNamedInTheEndBox)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Conferência")));
+  const std::vector<gen::Participant> parts = TwoLanesOfOneParticipant();
+  const QString lost = parts[0].lanes[1].name;
+  Import(parts, [&](TfrmModel &w) {
+    comTObj *lane = Named(lost);
+    ASSERT_TRUE(lane);
+    w.RemoveObjectControls({lane});
+  });
+  EXPECT_EQ(afterStatus, kAccountPartial);
+  const QString all = told.join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("raia \"%1\": não está no modelo").arg(lost))) << all.toStdString();
+}
+
 // A task the file lists in one lane but draws in the other lane's band
 // lies where the file draws it, named with the lane that lists it and the
 // file's own drawing (it went by under "sucesso").
