@@ -409,8 +409,11 @@ TEST_P(BackupFormsTest, TextsThatBeginWithAMarkComeBackExactlyThroughTheDialogs)
   const QStringList tables{"dbGroup",     "dbModel",        "dbObject", "dbObjectOcc",
                            "dbConnector", "dbConnectorOcc", "dbProject"};
   const QStringList source = ProjectRows("D{P}", tables);
-  for (const QString &name : {one + QStringLiteral("Projeto \"Sol\""), two + QStringLiteral("A  B"),
-                              one + QStringLiteral("Tab\tS"), two + QString::fromUtf8("x ¤ <<LF>>")}) {
+  // Made whole before the loop: a list of the sums themselves would hold
+  // their parts past their life.
+  const QStringList names{one + QStringLiteral("Projeto \"Sol\""), two + QStringLiteral("A  B"),
+                          one + QStringLiteral("Tab\tS"), two + QString::fromUtf8("x ¤ <<LF>>")};
+  for (const QString &name : names) {
     SCOPED_TRACE(name.toStdString());
     ASSERT_EQ(SqlUpdateRows(query, "dbDatabase", {{"Name", name}}, {"DatabaseID = ?", {"D{P}"}}), 1);
     TfrmExportBackup backup(host);
