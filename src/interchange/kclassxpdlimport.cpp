@@ -638,19 +638,25 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         held << n;
     return held;
   };
-  // Whether an element of the file names the lane as its own.
+  // Whether an element of the file names the lane as its own: the lanes
+  // so named are gathered in one pass over the file, when first asked.
+  std::optional<QSet<QString>> namedLanes;
   const auto holdsElements = [&](const QString &id) {
-    for (int i = 0; i < tree_.Size(); ++i) {
-      if (tree_.Node(i).code != kNodeGraphicsInfos)
-        continue;
-      const int owner = tree_.Node(i).parent;
-      if (owner >= 0 && (tree_.Node(owner).code == kLane || tree_.Node(owner).code == kPool))
-        continue;
-      for (int c = tree_.FirstChild(i); c >= 0; c = tree_.NextSibling(i, c))
-        if (tree_.Node(c).code != kForeign && XmlAttribute(tree_.Node(c), u"LaneId") == id)
-          return true;
+    if (!namedLanes) {
+      namedLanes.emplace();
+      for (int i = 0; i < tree_.Size(); ++i) {
+        if (tree_.Node(i).code != kNodeGraphicsInfos)
+          continue;
+        const int owner = tree_.Node(i).parent;
+        if (owner >= 0 && (tree_.Node(owner).code == kLane || tree_.Node(owner).code == kPool))
+          continue;
+        for (int c = tree_.FirstChild(i); c >= 0; c = tree_.NextSibling(i, c))
+          if (tree_.Node(c).code != kForeign)
+            if (const QString lane = XmlAttribute(tree_.Node(c), u"LaneId"); !lane.isEmpty())
+              namedLanes->insert(lane);
+      }
     }
-    return false;
+    return namedLanes->contains(id);
   };
   // A lane holding lanes and elements of its own keeps the largest part of
   // its band that the lanes it holds leave, along the way they follow one
