@@ -2090,14 +2090,11 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     return std::any_of(bands.begin(), bands.end(), [](const xpdl_Object &b) { return b.HeadInside; });
   };
   if (written && (ownBands(records_.LaneRecords()) || ownBands(records_.PoolRecords()))) {
-    std::vector<QRect> bands;
+    int foot = std::numeric_limits<int>::min();
     for (const std::vector<comTObj *> *made : {&poolObjects_, &laneObjects_})
       for (const comTObj *band : *made)
         if (band)
-          bands.emplace_back(ModelWindow->ObjectModelPosition(*band), QSize(band->cMetaWidth, band->cMetaHeight));
-    int foot = std::numeric_limits<int>::min();
-    for (const QRect &b : bands)
-      foot = std::max(foot, b.bottom());
+          foot = std::max(foot, ModelWindow->ObjectModelPosition(*band).y() + band->cMetaHeight - 1);
     for (const xpdl_Object &node : records_.NodeRecords()) {
       comTObj *o = node.ModelOccId.isEmpty() ? nullptr : ModelWindow->FindObjectByOccId(node.ModelOccId);
       if (!o || apart_.contains(o) || UnplacedOccIds.contains(o->cObjectOccID))
@@ -2131,7 +2128,6 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
 
 void kClassImportBuilder::FillAccount()
 {
-  Account.Clear();
   const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
   // Each pool and lane the plans give a band is in the model; the others
   // were named, or are the readers' markers.
