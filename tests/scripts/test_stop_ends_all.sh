@@ -10,6 +10,7 @@
 set -u
 root=$1 cmake=$2 ctest=$3
 source "$root/scripts_common.sh"
+source "$root/tests/scripts/running.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each helper writes its id into the project's folder; "sleep" under a name
@@ -35,21 +36,6 @@ echo started > "$out/started"
 [ "${HELPERS_HANG:-1}" = 1 ] && exec sleep 600
 exit 0
 SH
-
-# Those of the helpers still running (a zombie no one reaped has ended).
-running() {
-  local dir=$1 f pid state left=
-  for f in group session; do
-    [ -s "$dir/$f.pid" ] || continue
-    pid=$(cat "$dir/$f.pid")
-    state=$(ps -o stat= -p "$pid" 2>/dev/null)
-    if [ -n "$state" ] && [ "${state#Z}" = "$state" ]; then
-      left="$left $f($pid)"
-      kill -KILL "$pid" 2>/dev/null
-    fi
-  done
-  echo "$left"
-}
 
 # check NAME HOW: HOW is "stop" (the overall stop 8 s ahead), "interrupt"
 # (no stop; once the helpers run, the run is sent TERM, as a cancelled CI
@@ -77,7 +63,7 @@ check() {
     interrupt) [ "$status" -eq 130 ] || echo "$name: status $status, not that of an interrupt" ;;
     end) [ "$status" -eq 0 ] || echo "$name: status $status, not the test's" ;;
   esac
-  left=$(running "$dir")
+  left=$(running "$dir/group.pid" "$dir/session.pid")
   [ -z "$left" ] || echo "$name: still running after the run:$left"
 }
 

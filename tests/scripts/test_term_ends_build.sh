@@ -10,6 +10,7 @@
 # Arguments: the checkout.
 set -u
 root=$1
+source "$root/tests/scripts/running.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,21 +41,6 @@ foreach(n 1 2)
 endforeach()
 add_custom_target(slow ALL DEPENDS \${CMAKE_BINARY_DIR}/out1 \${CMAKE_BINARY_DIR}/out2)
 CM
-
-# Those of the files' processes still running (a zombie has ended).
-running() {
-  local f pid state left=
-  for f in "$@"; do
-    [ -s "$f" ] || continue
-    pid=$(cat "$f")
-    state=$(ps -o stat= -p "$pid" 2>/dev/null)
-    if [ -n "$state" ] && [ "${state#Z}" = "$state" ]; then
-      left="$left ${f##*/}($pid)"
-      kill -KILL "$pid" 2>/dev/null
-    fi
-  done
-  echo "$left"
-}
 
 # until_there FILE...: waits up to 30 s in all for the files.
 until_there() {
