@@ -55,6 +55,17 @@ class MdiLanesKept : public MdiImportDialogTest {
     for (const MsgRequest &r : zorvtest::MessageLog())
       told += r.text + u'\n';
   }
+  // The lane command by hand on the open model, then saved and closed: the
+  // stored places after it; the message log holds what it told.
+  void ArrangeByHand(bool vertical, QMap<QString, StoredPlace> &after)
+  {
+    QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
+    ASSERT_TRUE(command->isEnabled());
+    zorvtest::MessageLog().clear();
+    command->trigger();
+    ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
+    after = StoredPlaces();
+  }
   // Each element inside the band of the lane owning it and in no other
   // lane's band but for the seam; one line per fault.
   static QStringList InTheirLanes(const QMap<QString, StoredPlace> &rows, const QMap<QString, QString> &owners)
@@ -440,12 +451,8 @@ TEST_P(MdiLanesKept, TheLaneCommandsLeaveLanesSideBySideWhereTheyStandAndSaySo)
       Import(M().actImportBPMN, gen::File(parts), QStringLiteral("comando.bpmn"));
       ASSERT_EQ(afterStatus, kSuccess);
       const QMap<QString, StoredPlace> before = StoredPlaces();
-      QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
-      ASSERT_TRUE(command->isEnabled());
-      zorvtest::MessageLog().clear();
-      command->trigger();
-      ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
-      const QMap<QString, StoredPlace> after = StoredPlaces();
+      QMap<QString, StoredPlace> after;
+      ASSERT_NO_FATAL_FAILURE(ArrangeByHand(vertical, after));
       if (side) {
         ASSERT_EQ(zorvtest::MessageLog().size(), 1);
         EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
@@ -753,15 +760,11 @@ TEST_P(MdiLanesKept, TheLaneCommandsOnLanesOfOnePoolSideBySideSpeakOfNoPools)
     Import(M().actImportBPMN, gen::File(parts), QStringLiteral("umapool.bpmn"));
     ASSERT_TRUE(stored.contains(p.name));
     const QMap<QString, StoredPlace> before = StoredPlaces();
-    QAction *command = vertical ? M().actFormatVertLanes : M().actFormatHorzLanes;
-    ASSERT_TRUE(command->isEnabled());
-    zorvtest::MessageLog().clear();
-    command->trigger();
-    ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, false));
+    QMap<QString, StoredPlace> after;
+    ASSERT_NO_FATAL_FAILURE(ArrangeByHand(vertical, after));
     ASSERT_EQ(zorvtest::MessageLog().size(), 1);
     EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
     EXPECT_EQ(zorvtest::MessageLog().back().text, why);
-    const QMap<QString, StoredPlace> after = StoredPlaces();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
   }

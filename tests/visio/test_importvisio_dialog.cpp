@@ -602,6 +602,21 @@ class VisioImportDialog : public vsdximport::ImportDialogTest {
     EXPECT_EQ(Lines(StoredJoins()), Lines({QStringLiteral("Receber -> %1").arg(expected)}));
   }
 
+  // The connector "sobre" over a rectangle: joining "Antes" to "Depois",
+  // shown and stored without a word, or named as one ending on no shape.
+  void ExpectSobreJoinsOrIsNamed(TfrmModel &w, bool joins)
+  {
+    if (joins) {
+      EXPECT_EQ(Lines(Relationships(w)), "Antes -> Depois: sobre");
+      EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_TRUE(w.Connectors().empty());
+      EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
+                                             "\"sobre\": uma ponta fora de qualquer figura"}));
+    }
+  }
+
   // The lines of the one box that ended the import, after its title.
   static QStringList EndBoxLines()
   {
@@ -2596,15 +2611,7 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleStoppingShortOfTheShapesIsName
         rules << std::pair{"Control or Activitie", 11};
       TfrmModel *w = Import(ConnectorOverARectangle(shortBy), rules);
       ASSERT_TRUE(w);
-      if (shortBy <= 2) {
-        EXPECT_EQ(Lines(Relationships(*w)), "Antes -> Depois: sobre");
-        EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
-        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
-      } else {
-        EXPECT_TRUE(w->Connectors().empty());
-        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
-                                               "\"sobre\": uma ponta fora de qualquer figura"}));
-      }
+      ExpectSobreJoinsOrIsNamed(*w, shortBy <= 2);
     }
 }
 
@@ -2660,15 +2667,7 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIs
       TfrmModel *w = Import(
           ConnectorOverARectangleBetween(c.antesX, c.antesW, c.depoisX, c.from, c.to, c.rectLeft, c.rectRight), rules);
       ASSERT_TRUE(w);
-      if (c.joins) {
-        EXPECT_EQ(Lines(Relationships(*w)), "Antes -> Depois: sobre");
-        EXPECT_EQ(Lines(StoredJoins()), "Antes -> Depois");
-        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
-      } else {
-        EXPECT_TRUE(w->Connectors().empty());
-        EXPECT_EQ(Lines(EndBoxLines()), Lines({"Importação completada parcialmente: 1 conector não importado:",
-                                               "\"sobre\": uma ponta fora de qualquer figura"}));
-      }
+      ExpectSobreJoinsOrIsNamed(*w, c.joins);
     }
 }
 
