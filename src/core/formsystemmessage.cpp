@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "boxwidgets_p.h"
+#include "messageseam.h"
 #include "zodov_functions_forms.h"
 
 TfrmSystemMessage *frmSystemMessage = nullptr;
@@ -100,6 +102,13 @@ TfrmSystemMessage::TfrmSystemMessage(QWidget *parent)
   btnOK->setFlat(true);
   btnOK->setFocusPolicy(Qt::NoFocus);
   btnOK->setFont(SegoeUi(11, true));
+  btnDetails = new QPushButton(pnlBottom);
+  btnDetails->setObjectName(QStringLiteral("btnDetails"));
+  btnDetails->setGeometry(240, 17, 150, 36);
+  btnDetails->setFlat(true);
+  btnDetails->setFocusPolicy(Qt::NoFocus);
+  btnDetails->setFont(SegoeUi(11, true));
+  btnDetails->hide();
 
   pnlMessage = MakePanel(pnlForm, QRect(20, 64, 433, 160), Qt::white, QFrame::Sunken);
   pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
@@ -111,7 +120,17 @@ TfrmSystemMessage::TfrmSystemMessage(QWidget *parent)
   lblBody->setWordWrap(false);
   lblBody->setFont(SegoeUi(12, true));
 
+  // Read-only but selectable, so that the lines can be copied.
+  memDetails = new QPlainTextEdit(pnlForm);
+  memDetails->setObjectName(QStringLiteral("memDetails"));
+  memDetails->setReadOnly(true);
+  memDetails->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memDetails->setFocusPolicy(Qt::ClickFocus);
+  memDetails->setFont(SegoeUi(11, false));
+  memDetails->hide();
+
   connect(btnOK, &QPushButton::clicked, this, &TfrmSystemMessage::btnOKClick);
+  connect(btnDetails, &QPushButton::clicked, this, &TfrmSystemMessage::btnDetailsClick);
   pnlTop->installEventFilter(this);
   lblTitle->installEventFilter(this);
   for (QLabel *icon : {imgInfo, imgWarning, imgError})
@@ -132,25 +151,52 @@ void TfrmSystemMessage::FormCreate()
   ShowLevelIcon(0);
 }
 
-void TfrmSystemMessage::SetMessage(const QString &text, unsigned char level)
+void TfrmSystemMessage::SetMessage(const QString &text, unsigned char level, const QString &details)
 {
   ShowLevelIcon(level);
+  SetDetails(details);
   Layout.ShowText(text, level);
   FitToText();
+}
+
+void TfrmSystemMessage::SetDetails(const QString &details)
+{
+  // Each message starts with its details hidden; one without has no button.
+  memDetails->setPlainText(details);
+  memDetails->hide();
+  btnDetails->setText(DetailsButtonText(false));
+  btnDetails->setVisible(!details.isEmpty());
+}
+
+void TfrmSystemMessage::btnDetailsClick()
+{
+  if (memDetails->toPlainText().isEmpty())
+    return;
+  const bool show = memDetails->isHidden();
+  memDetails->setVisible(show);
+  btnDetails->setText(DetailsButtonText(show));
+  Arrange(extraWidth_, extraHeight_);
 }
 
 void TfrmSystemMessage::SetTitledMessage(const QString &title, const QString &text, bool indent,
                                          unsigned char level)
 {
   ShowLevelIcon(level);
+  SetDetails(QString());
   Layout.ShowTitledText(title, text, indent, level);
   FitToText();
 }
 
 void TfrmSystemMessage::Arrange(int extraWidth, int extraHeight)
 {
+  extraWidth_ = extraWidth;
+  extraHeight_ = extraHeight;
+  // The details open below the body, as high as the screen leaves room for.
+  const int below = DesignHeight + extraHeight;
+  const int details =
+      memDetails->isHidden() ? 0 : qBound(80, boxwidgets::ScreenRoom(this).height() - below, DetailsHeight);
   const int w = DesignWidth + extraWidth;
-  const int h = DesignHeight + extraHeight;
+  const int h = below + details;
   setFixedSize(w, h);
   pnlForm->setGeometry(4, 4, w - 8, h - 10);
   pnlTop->setGeometry(2, 2, w - 12, 45);
@@ -158,9 +204,17 @@ void TfrmSystemMessage::Arrange(int extraWidth, int extraHeight)
   for (QLabel *icon : {imgInfo, imgWarning, imgError})
     icon->move(425 + extraWidth, 0);
   pnlBottom->setGeometry(2, h - 10 - 2 - 68, w - 12, 68);
-  btnOK->move(159 + extraWidth / 2, 17);
+  // Two buttons side by side where the one stands alone.
+  if (btnDetails->isHidden()) {
+    btnOK->move(159 + extraWidth / 2, 17);
+  } else {
+    btnOK->move(80 + extraWidth / 2, 17);
+    btnDetails->move(240 + extraWidth / 2, 17);
+  }
   pnlMessage->setGeometry(20, 64, 433 + extraWidth, 160 + extraHeight);
   lblBody->setGeometry(pnlMessage->contentsRect());
+  if (details > 0)
+    memDetails->setGeometry(20, 64 + 160 + extraHeight + 8, 433 + extraWidth, details - 8);
 }
 
 void TfrmSystemMessage::FitToText()
@@ -231,7 +285,11 @@ void TfrmSystemMessage::keyPressEvent(QKeyEvent *event)
 
 void TfrmSystemMessage::mouseReleaseEvent(QMouseEvent *event)
 {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+  const QPoint at = event->position().toPoint();
+  // Selecting in the details, to copy them, does not close the box.
+  if (memDetails->isVisible() && memDetails->geometry().contains(pnlForm->mapFrom(this, at)))
+    return;
+  if (event->button() == Qt::LeftButton && rect().contains(at))
     btnOKClick();
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Show(MsgKind kind, unsigned char level, const QString &text)
+void Show(MsgKind kind, unsigned char level, const QString &text, const QString &details = {})
 {
   try {
     BringApplicationToFront();
@@ -17,18 +17,19 @@ void Show(MsgKind kind, unsigned char level, const QString &text)
     r.kind = kind;
     r.level = level;
     r.text = text;
+    r.details = details;
     if (const auto &a = CurrentMsgAnswerer()) {
       a(r);
       return;
     }
     if (frmSystemMessage) {
       BringApplicationToFront();
-      frmSystemMessage->SetMessage(text, level);
+      frmSystemMessage->SetMessage(text, level, details);
       kBoxOwnerScope owner(*frmSystemMessage);
       ExecModal(*frmSystemMessage);
       return;
     }
-    ShowPlainMessage(text);
+    ShowPlainMessage(text, details);
   } catch (...) {
     // The caller learns nothing of a box that failed.
   }
@@ -37,14 +38,14 @@ void Show(MsgKind kind, unsigned char level, const QString &text)
 }  // namespace
 
 void MsgShowInfo(const QString &text) { Show(MsgKind::Info, 0, text); }
-void MsgShowWarning(const QString &text) { Show(MsgKind::Warning, 1, text); }
+void MsgShowWarning(const QString &text, const QString &details) { Show(MsgKind::Warning, 1, text, details); }
 void MsgShowError(const QString &text) { Show(MsgKind::Error, 2, text); }
 
 bool MsgShowTitled(const QString &title, const QString &text, bool indent, unsigned char level)
 {
   try {
     BringApplicationToFront();
-    MsgRequest r{MsgKind::Titled, title, text, indent, level, 0};
+    MsgRequest r{MsgKind::Titled, title, text, indent, level, 0, {}};
     if (const auto &a = CurrentMsgAnswerer()) {
       a(r);
       return true;
@@ -67,7 +68,7 @@ bool MsgAskYesNo(const QString &text, int buttonOrder)
 {
   try {
     BringApplicationToFront();
-    MsgRequest r{MsgKind::YesNo, QString(), text, false, 0, buttonOrder};
+    MsgRequest r{MsgKind::YesNo, QString(), text, false, 0, buttonOrder, {}};
     if (const auto &a = CurrentMsgAnswerer())
       return a(r) == 1;
     // Before the question box exists the platform's dialog asks instead.
@@ -90,7 +91,7 @@ int MsgAskYesNoCancel(const QString &text, int buttonOrder)
 {
   try {
     BringApplicationToFront();
-    MsgRequest r{MsgKind::YesNoCancel, QString(), text, false, 0, buttonOrder};
+    MsgRequest r{MsgKind::YesNoCancel, QString(), text, false, 0, buttonOrder, {}};
     if (const auto &a = CurrentMsgAnswerer()) {
       const int answer = a(r);
       return (answer >= 0 && answer <= 2) ? answer : 1;

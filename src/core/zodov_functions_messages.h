@@ -7,7 +7,8 @@
 // created them messages and questions fall back to the platform's plain
 // dialogs. No question is answered Yes without the user.
 void MsgShowInfo(const QString &text);
-void MsgShowWarning(const QString &text);
+// With details, the box offers them behind its "Mostrar detalhes" button.
+void MsgShowWarning(const QString &text, const QString &details = {});
 void MsgShowError(const QString &text);
 bool MsgShowTitled(const QString &title, const QString &text, bool indent, unsigned char level);
 // Button order 1 puts No on the left; every other value puts Yes first.

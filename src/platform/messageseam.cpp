@@ -59,12 +59,18 @@ int ExecModal(QDialog &dialog)
   return result;
 }
 
-void ShowPlainMessage(const QString &text)
+QString DetailsButtonText(bool shown)
+{
+  return shown ? QStringLiteral("Ocultar detalhes") : QStringLiteral("Mostrar detalhes");
+}
+
+void ShowPlainMessage(const QString &text, const QString &details)
 {
   if (const auto &a = Holder()) {
     MsgRequest r;
     r.kind = MsgKind::Plain;
     r.text = text;
+    r.details = details;
     a(r);
     return;
   }
@@ -72,6 +78,19 @@ void ShowPlainMessage(const QString &text)
     return;
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
+    // Qt names the button in its own words, and again on each click: the
+    // box's text tells where its points are by the program's.
+    for (QAbstractButton *b : box.buttons())
+      if (box.buttonRole(b) == QMessageBox::ActionRole) {
+        b->setText(DetailsButtonText(false));
+        QObject::connect(b, &QAbstractButton::clicked, b, [b, shown = false]() mutable {
+          shown = !shown;
+          b->setText(DetailsButtonText(shown));
+        });
+      }
+  }
   kBoxOwnerScope owner(box);
   ExecModal(box);
 }

@@ -21,6 +21,9 @@ struct MsgRequest {
   bool indent = false;  // Titled only
   int level = 0;        // 0 information, 1 warning, 2 error
   int buttonOrder = 0;  // questions only
+  // What the box shows behind its "Mostrar detalhes" button, every line
+  // its text has no room for (empty: no such button).
+  QString details;
 };
 
 // Returns the answer: YesNo 1 yes / 0 no; YesNoCancel 0 yes, 1 no, 2 cancel;
@@ -43,8 +46,12 @@ const ModalRunner &CurrentModalRunner();
 int ExecModal(QDialog &dialog);
 
 // The platform's plain message dialog with the text as it is: through the
-// answerer when one is installed, else a QMessageBox run by ExecModal.
-void ShowPlainMessage(const QString &text);
+// answerer when one is installed, else a QMessageBox run by ExecModal (the
+// details behind its "Mostrar detalhes" button).
+void ShowPlainMessage(const QString &text, const QString &details = {});
+
+// The caption of the button that shows a box's details.
+QString DetailsButtonText(bool shown);
 
 // A question in the platform's plain question dialog (the question boxes'
 // start-up fall-back): 0 Yes, 1 No, 2 Cancel (offered only withCancel).

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScreen>
@@ -178,6 +179,69 @@ TEST_F(RealBoxes, MessageBoxClosesOnAClickOfButtonIconOrForm)
   EXPECT_FALSE(closed);
 }
 
+// A message with details offers them beside O K: shown below the body on
+// a click, every line whole and selectable without closing the box, hidden
+// again on the next; a message without has the one button where it was.
+TEST_F(RealBoxes, AMessageWithDetailsShowsThemBehindItsButton)
+{
+  const QString details = QStringLiteral("3 pontos:\nprimeiro\nsegundo\nterceiro");
+  struct Seen {
+    bool button = false, shownBefore = false, shownAfter = false, hiddenAgain = false, closed = false;
+    QString caption, captionShown, text;
+    int grew = 0;
+  };
+  const auto look = [](Seen &seen) {
+    return [&seen](QDialog &d) {
+      auto &box = static_cast<TfrmSystemMessage &>(d);
+      ShowForTest(d);
+      seen.button = box.btnDetails->isVisibleTo(&box);
+      seen.caption = box.btnDetails->text();
+      seen.shownBefore = box.memDetails->isVisibleTo(&box);
+      if (seen.button) {
+        const int before = box.height();
+        box.btnDetails->click();
+        seen.shownAfter = box.memDetails->isVisible();
+        seen.captionShown = box.btnDetails->text();
+        seen.text = box.memDetails->toPlainText();
+        seen.grew = box.height() - before;
+        const QPoint in = box.memDetails->viewport()->rect().center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+          QMouseEvent e(t, in, box.memDetails->viewport()->mapToGlobal(in), Qt::LeftButton,
+                        t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(box.memDetails->viewport(), &e);
+        }
+        seen.closed = WaitUntilHidden(d, 200);
+        box.btnDetails->click();
+        seen.hiddenAgain = box.memDetails->isHidden() && box.height() == before;
+      }
+      d.done(QDialog::Accepted);
+      return d.result();
+    };
+  };
+  Seen with, without;
+  {
+    ScopedModalRunner run(look(with));
+    MsgShowWarning(QStringLiteral("Texto"), details);
+  }
+  EXPECT_TRUE(with.button);
+  EXPECT_EQ(with.caption, QStringLiteral("Mostrar detalhes"));
+  EXPECT_FALSE(with.shownBefore);
+  EXPECT_TRUE(with.shownAfter);
+  EXPECT_EQ(with.captionShown, QStringLiteral("Ocultar detalhes"));
+  EXPECT_EQ(with.text, details);
+  EXPECT_GT(with.grew, 0);
+  EXPECT_FALSE(with.closed);
+  EXPECT_TRUE(with.hiddenAgain);
+  EXPECT_EQ(frmSystemMessage->btnOK->geometry(), QRect(80, 17, 150, 36));
+  EXPECT_EQ(frmSystemMessage->btnDetails->geometry(), QRect(240, 17, 150, 36));
+  {
+    ScopedModalRunner run(look(without));
+    MsgShowWarning(QStringLiteral("Texto"));
+  }
+  EXPECT_FALSE(without.button);
+  EXPECT_EQ(frmSystemMessage->btnOK->geometry(), QRect(159, 17, 150, 36));
+}
+
 TEST_F(RealBoxes, QuestionBoxCaptionsAndAccelerators)
 {
   TfrmSystemConfirmation &box = *frmSystemConfirmation;
@@ -347,6 +411,41 @@ TEST(BoxFallbacks, BeforeTheBoxesExistQuestionsAndMessagesUseThePlainDialogs)
   EXPECT_TRUE(MsgShowTitled(QStringLiteral("Título"), QStringLiteral("Texto"), true, 2));
   EXPECT_EQ(shown, QStringList({QStringLiteral("ERRO\r\nTexto"), QStringLiteral("Aviso"),
                                 QStringLiteral("Título\r\n\r\nTexto")}));
+}
+
+// Before the boxes exist a message's details are the plain dialog's, behind
+// a button in the program's words before and after a click.
+TEST(BoxFallbacks, BeforeTheBoxesExistDetailsAreThePlainDialogs)
+{
+  ASSERT_EQ(frmSystemMessage, nullptr);
+  ScopedNoMsgAnswerer noAnswerer;
+  QString details;
+  QStringList captions;
+  ScopedModalRunner run([&](QDialog &d) {
+    auto *plain = qobject_cast<QMessageBox *>(&d);
+    if (!plain)
+      return int(QDialog::Rejected);
+    details = plain->detailedText();
+    for (QAbstractButton *b : plain->buttons())
+      if (plain->buttonRole(b) == QMessageBox::ActionRole) {
+        captions << b->text();
+        b->click();
+        captions << b->text();
+      }
+    return int(QDialog::Accepted);
+  });
+  MsgShowWarning(QStringLiteral("Aviso"), QStringLiteral("um\ndois"));
+  EXPECT_EQ(details, QStringLiteral("um\ndois"));
+  EXPECT_EQ(captions, QStringList({QStringLiteral("Mostrar detalhes"), QStringLiteral("Ocultar detalhes")}));
+}
+
+// The test answerer gets the details with the text.
+TEST(BoxFallbacks, TheAnswerersRequestCarriesTheDetails)
+{
+  MsgShowWarning(QStringLiteral("Aviso"), QStringLiteral("um\ndois"));
+  ASSERT_FALSE(MessageLog().isEmpty());
+  EXPECT_EQ(MessageLog().last().text, QStringLiteral("Aviso"));
+  EXPECT_EQ(MessageLog().last().details, QStringLiteral("um\ndois"));
 }
 
 // No question is answered Yes without the user: before the question box
