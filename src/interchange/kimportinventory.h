@@ -1,0 +1,68 @@
+#pragma once
+#include <QHash>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+// What a file holds, read a second time for the account at the end of an
+// import: ids, names, references and places only. It shares no rule with
+// the readers that build the model, so that whatever goes wrong between the
+// file and the saved model is caught against the file itself.
+struct kInventoryItem {
+  enum Kind : unsigned char { Element, Pool, Lane };
+  Kind kind = Element;
+  QString id;
+  // The name as the file writes it (the account cleans it as the import
+  // must).
+  QString name;
+  // A text annotation's text (kept as the description of its element).
+  bool hasText = false;
+  QString text;
+  // Where it is drawn, in the file's own frame; drawnIn is the diagram that
+  // draws it (0 the first, -1 none).
+  QRectF rect;
+  int drawnIn = -1;
+  // The lane that lists it (an element), or the lane holding it (a lane).
+  QString laneId;
+  // The pool whose process holds it (an element or a lane).
+  QString poolId;
+  // A pool or lane the file marks as not shown (an XPDL pool drawn without
+  // its boundary): the model need not hold it.
+  bool hidden = false;
+  // An element that is not a flow node (annotation, group, data object, a
+  // Visio free shape): the file's drawing alone gives its lane and pool.
+  bool artifact = false;
+};
+
+struct kInventoryLine {
+  QString id;
+  // What the box calls it: "conector", "mensagem", "associação".
+  QString word;
+  QString sourceId, targetId, name;
+  // An association the file gives no direction joins its ends either way.
+  bool directed = true;
+};
+
+class kImportInventory {
+ public:
+  std::vector<kInventoryItem> Items;
+  std::vector<kInventoryLine> Lines;
+  // Why the file could not be read; empty when it was.
+  QString Error;
+
+  // languageTag: the language the user chose to read names in (BPMN files
+  // with translations), empty for the file's own.
+  bool ReadBpmn(const QString &path, const QString &languageTag = {});
+  bool ReadXpdl(const QString &path);
+  // The same from bytes (tests, and the readers' bounded read).
+  bool ReadBpmnBytes(const QByteArray &bytes, const QString &languageTag = {});
+  bool ReadXpdlBytes(const QByteArray &bytes);
+
+  void Clear();
+  // The item of that id; -1 when none.
+  int Find(const QString &id) const;
+  void Index();
+
+ private:
+  QHash<QString, int> index_;
+};
