@@ -19,6 +19,7 @@
 #include "formmodel.h"
 #include "interchangeformparts.h"
 #include "interchangehost.h"
+#include "kimportendbox.h"
 #include "kzorv_functions.h"
 #include "messageseam.h"
 #include "zodov_functions_controls.h"
@@ -424,14 +425,25 @@ void TfrmImportModel::TellEnd()
   // What the file holds and the model did not take is named first: no
   // plain success then.
   const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
-  const QStringList firstFound = Builder.Account.Findings.isEmpty()
-                                     ? QStringList()
-                                     : Builder.Account.BoxLines().mid(0, 2);
+  const QStringList firstFound = importendbox::FindingLines(Builder.Account).mid(0, 2);
   const QStringList leftOut = Builder.LeftOutLines(head + told + firstFound);
-  const QStringList found = Builder.Account.BoxLines(head + leftOut + told);
+  const QStringList found = importendbox::FindingLines(Builder.Account, head + leftOut + told);
   FShowStatus(leftOut.isEmpty() && found.isEmpty() ? TextDone : TextPartial);
+  // Every line the box counts instead of naming is in its details.
+  using importendbox::Counted;
+  const QString details = importendbox::Details(
+      {{Counted(Builder.NodesLeftOut.size(), QStringLiteral("elemento do arquivo não importado:"),
+                QStringLiteral("elementos do arquivo não importados:")),
+        Builder.NodesLeftOut},
+       {Counted(Builder.ConnectorsLeftOut.size(), QStringLiteral("conector com uma ponta neles não importado:"),
+                QStringLiteral("conectores com uma ponta neles não importados:")),
+        Builder.ConnectorsLeftOut},
+       {Counted(Builder.OtherConnectorsLeftOut.size(), QStringLiteral("conector do arquivo não importado:"),
+                QStringLiteral("conectores do arquivo não importados:")),
+        Builder.OtherConnectorsLeftOut},
+       importendbox::Findings(Builder.Account)});
   if (!leftOut.isEmpty() || !found.isEmpty())
-    MsgShowWarning((head + leftOut + found + told).join(QStringLiteral("\r\n")));
+    MsgShowWarning((head + leftOut + found + told).join(QStringLiteral("\r\n")), details);
   else if (!told.isEmpty())
     MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
 }
@@ -461,6 +473,11 @@ TfrmImportXPDL::TfrmImportXPDL(kInterchangeHost *host, kInterchangeImportHost *i
                QStringLiteral("Converter tamanhos dos objetos para ZORV"));
   for (QCheckBox *c : {ckbRuleOccurrence, ckbRuleColors, ckbRuleSizes})
     c->setChecked(true);
+  Builder.ReadInventory = [this] {
+    kImportInventory inventory;
+    inventory.ReadXpdl(FilePath());
+    return inventory;
+  };
 }
 
 bool TfrmImportXPDL::ReadIntoRecords(const QString &path)
@@ -518,6 +535,11 @@ TfrmImportBPMN::TfrmImportBPMN(kInterchangeHost *host, kInterchangeImportHost *i
     c->setChecked(true);
   Builder.BpmnRules = true;
   Builder.BeforePhases = [this] { return ReReadInChosenLanguage(); };
+  Builder.ReadInventory = [this] {
+    kImportInventory inventory;
+    inventory.ReadBpmn(FilePath(), Reader.Dialect == 4 ? Reader.LanguageTag : QString());
+    return inventory;
+  };
 }
 
 bool TfrmImportBPMN::ReadIntoRecords(const QString &path)

@@ -2209,4 +2209,44 @@ void kClassImportBuilder::FillAccount()
     Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(MadeFor(c.SourceId)),
                     occOf(MadeFor(c.TargetId)), named);
   }
+  if (!ReadInventory)
+    return;
+  // The file read again by itself: the account holds the model to it, and
+  // takes from the run only what it made for each id and what it named.
+  Account.ReadInventory = ReadInventory;
+  Account.SetNameColumns(NameColumnSize("dbObject"), NameColumnSize("dbConnector"));
+  // A name the group holds already comes numbered where the run may not
+  // take the group's element.
+  Account.NumbersNames = true;
+  if (kClassMethodology *m = MethodologyInUse)
+    Account.ConnectorTypeName = [m](int type) { return m->GetConnectorTypeName(std::uint8_t(type)); };
+  const auto reused = [this](const comTObj *o) { return !madeDefinitions_.contains(o->cObjectID); };
+  for (const bool pools : {true, false}) {
+    const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
+    const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
+    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (const comTObj *o = i < made.size() ? made[i] : nullptr)
+        Account.Made(records[i].Id, o->cObjectOccID, reused(o));
+      if (i < plans.size() && plans[i].fate == SwimlanePlan::Named)
+        Account.Told(records[i].Id);
+    }
+  }
+  for (const kInterchangeLeftOut &left : records_.LeftOutNodes)
+    Account.Told(left.Id);
+  for (const xpdl_Object &node : nodes) {
+    QString objectId, occId;
+    if (records_.FindNodeModelIds(node.Id, objectId, occId) && !occId.isEmpty())
+      Account.Made(node.Id, occId, !madeDefinitions_.contains(objectId));
+    if (leftOutNames_.contains(node.Id))
+      Account.Told(node.Id);
+    if (const comTObj *o = MadeFor(node.Id); o && apart.contains(o->cObjectOccID))
+      Account.Apart(node.Id);
+  }
+  for (std::size_t j = 0; j < connectors.size(); ++j) {
+    if (j < connectorOccs_.size())
+      Account.MadeLine(connectors[j].Id, connectorOccs_[j]);
+    if (j < connectorNamed_.size() && connectorNamed_[j])
+      Account.Told(connectors[j].Id);
+  }
 }

@@ -114,6 +114,9 @@ class kClassImportBuilder {
   // What the last run's file held and what the run made of it, for the
   // account the dialog takes at the end (after the lane arrangement).
   kImportAccount Account;
+  // Reads the run's file again, by itself, for the account; none: the
+  // account takes the run's records for the file.
+  std::function<kImportInventory()> ReadInventory;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).

@@ -3,10 +3,12 @@
 #include <QRect>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formmodel.h"
+#include "interchangerecords.h"
 #include "kclasssysmessage.h"
 #include "zodov_functions_text.h"
 
@@ -45,6 +47,43 @@ QRect BandOf(const TfrmModel &window, const comTObj &o)
   return r | QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight));
 }
 
+// A band as the model stores it, without what its head draws past it at
+// the window's zoom.
+QRect StoredBandOf(const TfrmModel &window, const comTObj &o)
+{
+  const QRect r = PlaceOf(window, o);
+  return o.cMetaWidth > 0 && o.cMetaHeight > 0 ? QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight)) : r;
+}
+
+// The point naming an element in its lane and in another: lanes piled on
+// one band are told by the first two names of the pile, whichever of them
+// the file, or the database that wrote it, gives first.
+QString AlsoInLane(const comTObj &element, const comTObj &lane, const QRect &band, const comTObj &other,
+                   const QRect &otherBand, const std::vector<Band> &bands)
+{
+  QString one = lane.cName, two = other.cName;
+  if (otherBand == band) {
+    QStringList pile;
+    for (const Band &p : bands)
+      if (p.rect == band)
+        pile << p.object->cName;
+    pile.sort();
+    one = pile.value(0);
+    two = pile.value(1);
+  }
+  return QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(element.cName), Quoted(one), Quoted(two));
+}
+
+// The window's connectors by occurrence, the first of each.
+QHash<QString, const comTCxn *> ConnectorsByOcc(const TfrmModel &window)
+{
+  QHash<QString, const comTCxn *> byOcc;
+  for (const comTCxn *c : window.Connectors())
+    if (!byOcc.contains(c->cConnectorOccID))
+      byOcc.insert(c->cConnectorOccID, c);
+  return byOcc;
+}
+
 // One band holds the other: a pool row round its lanes, a lane in a lane.
 // Two bands of one rectangle are lanes piled on each other.
 bool Related(const QRect &a, const QRect &b) { return a != b && (a.contains(b) || b.contains(a)); }
@@ -53,6 +92,13 @@ bool Related(const QRect &a, const QRect &b) { return a != b && (a.contains(b) |
 
 void kImportAccount::Clear()
 {
+  inventory_.Clear();
+  hasInventory_ = false;
+  ReadInventory = nullptr;
+  made_.clear();
+  madeLines_.clear();
+  told_.clear();
+  apart_.clear();
   lanes_.clear();
   elements_.clear();
   lines_.clear();
@@ -95,8 +141,38 @@ bool kImportAccount::NameHoldsText(const QString &stored, const QString &text)
          s.compare(t, Qt::CaseInsensitive) == 0;
 }
 
+void kImportAccount::SetInventory(kImportInventory inventory)
+{
+  inventory_ = std::move(inventory);
+  hasInventory_ = inventory_.Error.isEmpty();
+}
+
+void kImportAccount::Made(const QString &fileId, const QString &occId, bool reused)
+{
+  if (!fileId.isEmpty() && !occId.isEmpty() && !made_.contains(fileId))
+    made_.insert(fileId, {occId, reused});
+}
+
+void kImportAccount::MadeLine(const QString &fileId, const QString &connectorOccId)
+{
+  if (!fileId.isEmpty() && !connectorOccId.isEmpty() && !madeLines_.contains(fileId))
+    madeLines_.insert(fileId, connectorOccId);
+}
+
+void kImportAccount::Told(const QString &fileId) { told_.insert(fileId); }
+
+void kImportAccount::Apart(const QString &fileId) { apart_.insert(fileId); }
+
+void kImportAccount::SetNameColumns(int object, int connector)
+{
+  objectColumn_ = object;
+  connectorColumn_ = connector;
+}
+
 void kImportAccount::Check(const TfrmModel &window)
 {
+  if (ReadInventory)
+    SetInventory(ReadInventory());
   Findings.clear();
   ElementLanes.clear();
   // Every band the window holds now, the import's and any other.
@@ -150,28 +226,12 @@ void kImportAccount::Check(const TfrmModel &window)
     }
     for (const Band &b : bands)
       if (b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
-        // Lanes piled on one band are told by the first two names of the
-        // pile: which of them the file lists it in may hang on the order
-        // the file, or the database that wrote it, gives them.
-        QString one = expected->cName, other = b.object->cName;
-        if (b.rect == band) {
-          QStringList pile;
-          for (const Band &p : bands)
-            if (p.rect == band)
-              pile << p.object->cName;
-          pile.sort();
-          one = pile.value(0);
-          other = pile.value(1);
-        }
-        Findings << QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(o->cName), Quoted(one), Quoted(other));
+        Findings << AlsoInLane(*o, *expected, band, *b.object, b.rect, bands);
         break;
       }
   }
 
-  QHash<QString, const comTCxn *> connectorByOcc;
-  for (const comTCxn *c : window.Connectors())
-    if (!connectorByOcc.contains(c->cConnectorOccID))
-      connectorByOcc.insert(c->cConnectorOccID, c);
+  const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
     // A relationship the methodology has only the other way round joins
@@ -207,23 +267,407 @@ void kImportAccount::Check(const TfrmModel &window)
     else if (!NameHoldsText(owner->cName, t.text))
       Findings << QStringLiteral("texto %1: não é o nome de %2").arg(Quoted(t.text), Quoted(owner->cName));
   }
+  // The file read by itself takes the place of what the import recorded.
+  if (hasInventory_) {
+    Findings.clear();
+    CheckInventory(window);
+  }
+}
+
+QString kImportAccount::Heading() const
+{
+  const qsizetype n = Findings.size();
+  return n == 1 ? QStringLiteral("O modelo importado difere do arquivo em 1 ponto:")
+                : QStringLiteral("O modelo importado difere do arquivo em %1 pontos:").arg(n);
 }
 
 QStringList kImportAccount::BoxLines(const QStringList &others) const
 {
-  const qsizetype n = Findings.size();
-  if (n == 0)
+  if (Findings.isEmpty())
     return {};
-  const QString head = n == 1 ? QStringLiteral("O modelo importado difere do arquivo em 1 ponto:")
-                              : QStringLiteral("O modelo importado difere do arquivo em %1 pontos:").arg(n);
+  // The box's details hold every point.
   const auto more = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 ponto.") : QStringLiteral("e mais %1 pontos.").arg(k);
+    return k == 1 ? QStringLiteral("e mais 1 ponto (em \"Mostrar detalhes\").")
+                  : QStringLiteral("e mais %1 pontos (em \"Mostrar detalhes\").").arg(k);
   };
-  QStringList lines{head};
+  QStringList lines{Heading()};
   // The first is shown whatever room is left: a count alone says nothing.
   lines << Findings.first();
   const QStringList rest = Findings.mid(1);
   if (!rest.isEmpty())
     lines << kClassSysMessage::ItemsThatFit(others + lines, rest, more);
   return lines;
+}
+
+namespace account_detail {
+
+// Blanks of every kind taken out: the import wraps names at its own width.
+QString Bare(const QString &text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if (!c.isSpace())
+      out += c;
+  return out;
+}
+
+QString WordOf(const kInventoryItem &item)
+{
+  switch (item.kind) {
+    case kInventoryItem::Pool:
+      return QStringLiteral("pool");
+    case kInventoryItem::Lane:
+      return QStringLiteral("raia");
+    default:
+      return QStringLiteral("elemento");
+  }
+}
+
+}  // namespace account_detail
+
+void kImportAccount::CheckInventory(const TfrmModel &window)
+{
+  using namespace account_detail;
+  const std::vector<kInventoryItem> &items = inventory_.Items;
+  const auto clean = [this](const QString &text) {
+    return CleanName ? CleanName(text) : InterchangeDisplayText(InterchangeLineBreaks(text));
+  };
+  // Whether the stored name is the file's text: equal but for blanks, cut
+  // only at its column, numbered only where the import numbers names.
+  const auto holds = [&](const QString &stored, const QString &text, int column) {
+    const QString s = Bare(stored), t = Bare(clean(text));
+    if (s == t)
+      return true;
+    if (column > 0 && stored.size() >= column - 2 && !s.isEmpty() && t.startsWith(s))
+      return true;
+    if (NumbersNames && s.startsWith(t + u'#')) {
+      bool digits = false;
+      s.mid(t.size() + 1).toInt(&digits);
+      return digits;
+    }
+    return false;
+  };
+
+  // What the window holds for each item of the file.
+  std::vector<const comTObj *> object(items.size(), nullptr);
+  QHash<const comTObj *, int> itemOf;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto it = made_.constFind(items[i].id);
+    if (it != made_.cend())
+      object[i] = window.FindObjectByOccId(it->occId);
+    if (object[i] && !itemOf.contains(object[i]))
+      itemOf.insert(object[i], int(i));
+  }
+  // Every band the window holds now, the file's and any other.
+  std::vector<Band> bands;
+  QHash<const comTObj *, QRect> bandOf, storedOf;
+  for (comTObj *o : window.Objects())
+    if (o->cMetaLane > 0) {
+      bands.push_back({o, BandOf(window, *o)});
+      bandOf.insert(o, bands.back().rect);
+      storedOf.insert(o, StoredBandOf(window, *o));
+    }
+  // The pool and lanes holding an item in the file, as the model holds them.
+  const auto holders = [&](int i) {
+    QSet<const comTObj *> up;
+    QSet<int> seen;
+    for (int at = i; at >= 0 && !seen.contains(at);) {
+      seen.insert(at);
+      const kInventoryItem &item = items[std::size_t(at)];
+      if (at != i && object[std::size_t(at)])
+        up.insert(object[std::size_t(at)]);
+      if (!item.poolId.isEmpty())
+        if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)])
+          up.insert(object[std::size_t(p)]);
+      at = item.laneId.isEmpty() || item.kind == kInventoryItem::Pool ? -1 : inventory_.Find(item.laneId);
+    }
+    return up;
+  };
+  const auto fileRect = [&](int i) -> std::optional<QRectF> {
+    const kInventoryItem &item = items[std::size_t(i)];
+    if (item.drawnIn != 0 || item.rect.isEmpty())
+      return std::nullopt;
+    return item.rect;
+  };
+
+  // Pools and lanes: in the model under their own names, each lane inside
+  // its pool's row.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const kInventoryItem &item = items[i];
+    if (item.kind == kInventoryItem::Element || told_.contains(item.id))
+      continue;
+    const QString word = WordOf(item);
+    const comTObj *o = object[i];
+    if (!o) {
+      // One drawn of hardly any size is no band of the file.
+      const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
+      const bool expected = made_.contains(item.id) || (!item.hidden && drawn);
+      if (expected)
+        Findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(clean(item.name)));
+      else if (!item.hidden && item.drawnIn > 0)
+        Findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
+                        .arg(word, Quoted(clean(item.name)));
+      continue;
+    }
+    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
+      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
+        Findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3")
+                        .arg(word, Quoted(clean(item.name)), Quoted(o->cName));
+      else
+        Findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(clean(item.name)), Quoted(o->cName));
+    }
+    if (item.kind == kInventoryItem::Lane && !item.poolId.isEmpty())
+      if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)] && object[std::size_t(p)] != o &&
+                                                       bandOf.contains(o) &&
+                                                       bandOf.contains(object[std::size_t(p)])) {
+        const QRect pool = storedOf.value(object[std::size_t(p)]).adjusted(-1, -1, 1, 1);
+        if (!pool.contains(storedOf.value(o)))
+          Findings << QStringLiteral("raia %1 fora do pool %2").arg(Quoted(o->cName), Quoted(object[std::size_t(p)]->cName));
+      }
+  }
+  // No two bands of the file over each other where the file does not draw
+  // them so: a pool row round its own lanes, a lane round the lanes it
+  // holds, are not over them.
+  {
+    std::vector<int> swim;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind != kInventoryItem::Element && object[i] && bandOf.contains(object[i]))
+        swim.push_back(int(i));
+    // By top, then by name: the same lines whatever order the window
+    // keeps its bands in.
+    std::sort(swim.begin(), swim.end(), [&](int a, int b) {
+      const comTObj *oa = object[std::size_t(a)], *ob = object[std::size_t(b)];
+      const int ta = storedOf.value(oa).top(), tb = storedOf.value(ob).top();
+      return ta != tb ? ta < tb : QString(oa->cName) < QString(ob->cName);
+    });
+    QSet<const comTObj *> namedOver;
+    for (std::size_t a = 0; a < swim.size(); ++a) {
+      const comTObj *oa = object[std::size_t(swim[a])];
+      const QRect ra = storedOf.value(oa);
+      for (std::size_t b = a + 1; b < swim.size(); ++b) {
+        const comTObj *ob = object[std::size_t(swim[b])];
+        const QRect rb = storedOf.value(ob);
+        if (rb.top() > ra.bottom())
+          break;
+        if (oa == ob || namedOver.contains(ob))
+          continue;
+        // The window rounds bands to its steps, and the lane arrangement
+        // lays each lane's border over its neighbour's: neighbours meet by
+        // up to two steps.
+        constexpr int kMeet = 32;
+        const QRect both = ra.intersected(rb);
+        if (ra != rb && (both.width() <= kMeet || both.height() <= kMeet))
+          continue;
+        if (holders(swim[a]).contains(ob) || holders(swim[b]).contains(oa))
+          continue;
+        const std::optional<QRectF> fa = fileRect(swim[a]), fb = fileRect(swim[b]);
+        if (fa && fb && fa->intersects(*fb))
+          continue;
+        // Without the file's places of both, only what the model piles.
+        if ((!fa || !fb) && ra != rb)
+          continue;
+        namedOver.insert(ob);
+        QStringList pair{oa->cName, ob->cName};
+        pair.sort();
+        // Named in the order of their names: the same line whichever the
+        // window keeps first.
+        const bool swap = pair[0] != oa->cName;
+        const kInventoryItem &one = items[std::size_t(swim[swap ? b : a])], &two = items[std::size_t(swim[swap ? a : b])];
+        Findings << QStringLiteral("%1 %2 sobre %3 %4")
+                        .arg(WordOf(one), Quoted(pair[0]),
+                             two.kind == kInventoryItem::Pool ? QStringLiteral("o pool") : QStringLiteral("a raia"),
+                             Quoted(pair[1]));
+      }
+    }
+  }
+
+  // Elements: in the model under the file's name, each inside the band the
+  // file gives it and no other.
+  const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
+    const Band *best = nullptr;
+    for (const Band &b : bands)
+      if (b.object != self && b.rect.contains(c) &&
+          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
+        best = &b;
+    return best;
+  };
+  // The smallest band of the kind the file draws round a point.
+  std::vector<int> drawnBands;
+  for (std::size_t j = 0; j < items.size(); ++j)
+    // A pool the file does not show still tells where its elements are.
+    if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
+        items[j].drawnIn == 0 && !items[j].rect.isEmpty())
+      drawnBands.push_back(int(j));
+  const auto drawnRound = [&](const QPointF &c, kInventoryItem::Kind kind) {
+    int best = -1;
+    for (const int j : drawnBands) {
+      const kInventoryItem &l = items[std::size_t(j)];
+      if (l.kind != kind || !l.rect.contains(c))
+        continue;
+      if (best < 0 || l.rect.width() * l.rect.height() <
+                          items[std::size_t(best)].rect.width() * items[std::size_t(best)].rect.height())
+        best = j;
+    }
+    return best;
+  };
+  // Whether the file's places tell an element drawn in no pool and no
+  // lane: every pool drawn, and every lane drawn or inside a drawn pool.
+  const bool placesTellNone = [&] {
+    bool any = false;
+    for (const kInventoryItem &b : items) {
+      if (b.kind == kInventoryItem::Element || b.hidden)
+        continue;
+      any = true;
+      const bool drawn = b.drawnIn == 0 && !b.rect.isEmpty();
+      if (drawn)
+        continue;
+      if (b.kind == kInventoryItem::Pool)
+        return false;
+      const int p = b.poolId.isEmpty() ? -1 : inventory_.Find(b.poolId);
+      if (p < 0 || items[std::size_t(p)].hidden || items[std::size_t(p)].drawnIn != 0 ||
+          items[std::size_t(p)].rect.isEmpty())
+        return false;
+    }
+    return any;
+  }();
+  const auto bandName = [](const Band *b) {
+    return b ? QStringLiteral("na raia ") + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const kInventoryItem &item = items[i];
+    if (item.kind != kInventoryItem::Element || told_.contains(item.id))
+      continue;
+    const comTObj *o = object[i];
+    const QString shown = item.hasText && Folded(item.name).isEmpty() ? clean(item.text) : clean(item.name);
+    if (!o) {
+      Findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(shown));
+      continue;
+    }
+    // A file that gives no name leaves the import its own.
+    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
+      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
+        Findings << QStringLiteral("elemento %1: ocorrência do objeto existente %2").arg(Quoted(shown), Quoted(o->cName));
+      else
+        Findings << QStringLiteral("elemento %1: gravado com o nome %2").arg(Quoted(shown), Quoted(o->cName));
+    }
+    if (item.hasText && !holds(o->cDescription, item.text, 0) && !holds(o->cName, item.text, objectColumn_))
+      Findings << QStringLiteral("anotação %1: gravada com o texto %2")
+                      .arg(Quoted(clean(item.text)), Quoted(QString(o->cDescription)));
+    if (apart_.contains(item.id) || itemOf.value(o, -1) != int(i))
+      continue;
+    // The band the file gives it: the lane listing it, else the smallest
+    // lane drawn round it, else its pool or the pool drawn round it.
+    int expected = item.laneId.isEmpty() ? -1 : inventory_.Find(item.laneId);
+    bool drawnOutside = false;
+    const bool placed = item.drawnIn == 0 && !item.rect.isEmpty();
+    if (expected >= 0) {
+      const std::optional<QRectF> lane = fileRect(expected);
+      drawnOutside = placed && lane && !lane->contains(item.rect.center());
+    } else if (placed) {
+      expected = drawnRound(item.rect.center(), kInventoryItem::Lane);
+    }
+    if (expected < 0 && !item.artifact && !item.poolId.isEmpty())
+      expected = inventory_.Find(item.poolId);
+    else if (expected < 0 && placed)
+      expected = drawnRound(item.rect.center(), kInventoryItem::Pool);
+    // An element the file does not draw in the first diagram, nor lists in
+    // a lane, has no band of the file to be held to.
+    if (expected < 0 && !placed)
+      continue;
+    const QPoint c = PlaceOf(window, *o).center();
+    const Band *now = innermost(c, o);
+    if (expected >= 0 && !object[std::size_t(expected)]) {
+      // Its band is not in the model: named as such.
+      continue;
+    }
+    if (expected < 0) {
+      if (placesTellNone && now && itemOf.contains(now->object))
+        Findings << QStringLiteral("elemento %1 %2: o arquivo o desenha fora de toda raia e pool")
+                        .arg(Quoted(o->cName), bandName(now));
+      continue;
+    }
+    const comTObj *e = object[std::size_t(expected)];
+    const QRect band = bandOf.value(e);
+    const QString word = items[std::size_t(expected)].kind == kInventoryItem::Pool ? QStringLiteral("do pool")
+                                                                                   : QStringLiteral("da raia");
+    if (!band.contains(c)) {
+      Findings << QStringLiteral("%1 fora %2 %3: %4").arg(Quoted(o->cName), word, Quoted(e->cName), bandName(now)) +
+                      (drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString());
+      continue;
+    }
+    const QSet<const comTObj *> up = holders(expected);
+    for (const Band &b : bands) {
+      if (b.object == e || b.object == o || !b.rect.contains(c) || up.contains(b.object))
+        continue;
+      const int other = itemOf.value(b.object, -1);
+      if (other < 0) {
+        // A band the file does not hold: as before, only one over it.
+        if (Related(b.rect, band))
+          continue;
+      } else if (holders(other).contains(e)) {
+        // A lane the expected one holds, where the file gives the element
+        // no lane of it: a fault only where the file draws that lane
+        // elsewhere.
+        const std::optional<QRectF> fo = fileRect(other);
+        if (!placed || !fo || fo->contains(item.rect.center()))
+          continue;
+        Findings << QStringLiteral("%1 na raia %2: o arquivo o desenha fora dela").arg(Quoted(o->cName), Quoted(b.object->cName));
+        break;
+      } else if (const std::optional<QRectF> fo = fileRect(other); fo && placed && fo->contains(item.rect.center())) {
+        // The file draws it there too.
+        continue;
+      }
+      Findings << AlsoInLane(*o, *e, band, *b.object, b.rect, bands);
+      break;
+    }
+  }
+
+  // Lines: each between the elements made for its ends, in the file's
+  // direction, under the file's name.
+  const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
+  const auto nameOf = [&](const QString &id) {
+    const int i = inventory_.Find(id);
+    if (i < 0)
+      return id;
+    const kInventoryItem &item = items[std::size_t(i)];
+    return clean(item.name).isEmpty() && item.hasText ? clean(item.text) : clean(item.name);
+  };
+  for (const kInventoryLine &l : inventory_.Lines) {
+    if (told_.contains(l.id))
+      continue;
+    const int from = inventory_.Find(l.sourceId), to = inventory_.Find(l.targetId);
+    // A line to something the file holds as no element of the model (a
+    // pool, an event on an activity's border) is the import's to name.
+    if (from < 0 || to < 0)
+      continue;
+    const QString ends = QStringLiteral("de %1 a %2").arg(Quoted(nameOf(l.sourceId)), Quoted(nameOf(l.targetId)));
+    const QString head = l.word + u' ' + (Folded(clean(l.name)).isEmpty() ? ends : Quoted(clean(l.name)) + u' ' + ends);
+    const comTCxn *c = connectorByOcc.value(madeLines_.value(l.id));
+    if (!c) {
+      // With an end the import left out, named with it.
+      if (!told_.contains(l.sourceId) && !told_.contains(l.targetId))
+        Findings << head + QStringLiteral(": não está no modelo");
+      continue;
+    }
+    const comTObj *a = object[std::size_t(from)], *b = object[std::size_t(to)];
+    if (a && b && c->cOrigin() == a && c->cDestiny() == b) {
+      // As the file draws it.
+    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a && !l.directed) {
+      // Joined either way, as the file draws it.
+    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a) {
+      const QString type = ConnectorTypeName ? ConnectorTypeName(c->cConnectorType) : QString();
+      const QString stored = l.word == QLatin1String("conector") ? QStringLiteral(": gravado de %1 a %2")
+                                                                  : QStringLiteral(": gravada de %1 a %2");
+      Findings << l.word + u' ' + ends +
+                      stored.arg(Quoted(b->cName), Quoted(a->cName)) +
+                      (type.isEmpty() ? QString() : QStringLiteral(" como \"%1\"").arg(type));
+      continue;
+    } else {
+      Findings << head + QStringLiteral(": suas pontas não são as do arquivo");
+      continue;
+    }
+    if (!Folded(clean(l.name)).isEmpty() && !holds(c->cName, l.name, connectorColumn_))
+      Findings << head + QStringLiteral(": gravado com o nome %1").arg(Quoted(c->cName));
+  }
 }

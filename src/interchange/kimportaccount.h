@@ -1,8 +1,12 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+#include "kimportinventory.h"
 
 class TfrmModel;
 class comTObj;
@@ -37,6 +41,37 @@ class kImportAccount {
   // A text a user typed: the name of the element of ownerOccId, or named.
   void AddText(const QString &text, const QString &ownerOccId, bool named);
 
+  // The file's own inventory. Once given, Check compares the model with
+  // it, not with what the import recorded above: each item and line of the
+  // file is found in the model through what the import says it made for
+  // its id.
+  void SetInventory(kImportInventory inventory);
+  // Or how to read it: at the check, so that it reads the file as it is
+  // then.
+  std::function<kImportInventory()> ReadInventory;
+  const kImportInventory &Inventory() const { return inventory_; }
+  bool HasInventory() const { return hasInventory_; }
+  // The element, pool or lane occurrence made for the file's item of that
+  // id; reused when it is a new occurrence of a definition the group held.
+  void Made(const QString &fileId, const QString &occId, bool reused = false);
+  // The connector occurrence made for the file's line of that id.
+  void MadeLine(const QString &fileId, const QString &connectorOccId);
+  // The end box names it already, with why it is not in the model.
+  void Told(const QString &fileId);
+  // Laid out apart by the import, the file giving it no place.
+  void Apart(const QString &fileId);
+  // The lengths of the name columns of elements and connectors: a longer
+  // name is stored cut.
+  void SetNameColumns(int object, int connector);
+  // How the import cleans a text into a name (the default: blanks at the
+  // ends and quotes taken out).
+  std::function<QString(const QString &)> CleanName;
+  // The name of a connector type, for a relationship stored the other way
+  // round ("ativa").
+  std::function<QString(int)> ConnectorTypeName;
+  // Whether the import numbers a new name the group holds already (" #2").
+  bool NumbersNames = false;
+
   // Reads the window: fills Findings and ElementLanes.
   void Check(const TfrmModel &window);
 
@@ -49,6 +84,8 @@ class kImportAccount {
   // The box's lines for the findings: a heading, as many as fit beside the
   // other lines given, then "e mais ..."; empty when there are none.
   QStringList BoxLines(const QStringList &others = {}) const;
+  // "O modelo importado difere do arquivo em N pontos:"
+  QString Heading() const;
 
   // Whether the stored name is the text as the file gives it: equal but
   // for blanks and line breaks, cut to its column, or numbered after it.
@@ -74,6 +111,18 @@ class kImportAccount {
   std::vector<Element> elements_;
   std::vector<Line> lines_;
   std::vector<Text> texts_;
+
+  void CheckInventory(const TfrmModel &window);
+  kImportInventory inventory_;
+  bool hasInventory_ = false;
+  struct MadeFor {
+    QString occId;
+    bool reused = false;
+  };
+  QHash<QString, MadeFor> made_;
+  QHash<QString, QString> madeLines_;
+  QSet<QString> told_, apart_;
+  int objectColumn_ = 0, connectorColumn_ = 0;
 };
 
 // An import dialog whose end (its box and last status) the command tells

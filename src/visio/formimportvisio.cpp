@@ -21,6 +21,8 @@
 #include "interchangehost.h"
 #include "kclassimportbuilder.h"
 #include "kclassmethodology.h"
+#include "kimportendbox.h"
+#include "vsdxinventory.h"
 #include "kzorv_functions.h"
 #include "zodov_functions_controls.h"
 #include "zodov_functions_escape.h"
@@ -523,10 +525,25 @@ void TfrmImportVisio::TellEnd()
   if (endWindow_) {
     FillAccount();
     Account.Check(*endWindow_);
-    lines << Account.BoxLines(kImportTitle.split(QStringLiteral("\r\n")) + lines);
+    // What the account alone names makes the import partial too, and says so
+    // as the note of what was left out would.
+    if (lines.isEmpty() && !Account.Findings.isEmpty())
+      lines << QStringLiteral("Importação completada parcialmente.");
+    lines << importendbox::FindingLines(Account, kImportTitle.split(QStringLiteral("\r\n")) + lines);
   }
-  if (!lines.isEmpty())
-    MsgShowWarning(kImportTitle + lines.join(QStringLiteral("\r\n")));
+  if (lines.isEmpty())
+    return;
+  // Every line the box counts instead of naming is in its details.
+  using importendbox::Counted;
+  const QString details = importendbox::Details(
+      {{Counted(Builder.ShapesLeftOut.size(), QStringLiteral("figura não importada:"),
+                QStringLiteral("figuras não importadas:")),
+        Builder.ShapesLeftOut},
+       {Counted(Builder.ConnectorsLeftOut.size(), QStringLiteral("conector não importado:"),
+                QStringLiteral("conectores não importados:")),
+        Builder.ConnectorsLeftOut},
+       importendbox::Findings(Account)});
+  MsgShowWarning(kImportTitle + lines.join(QStringLiteral("\r\n")), details);
 }
 
 void TfrmImportVisio::FillAccount()
@@ -616,4 +633,61 @@ void TfrmImportVisio::FillAccount()
     Account.AddLine(QStringLiteral("conector"), c.Text, shown(from ? &from->Row : nullptr),
                     shown(to ? &to->Row : nullptr), made.OccId, fromOcc, toOcc, made.Named);
   }
+
+  // The drawing read again by a reading of the account's own, its shapes
+  // told apart by the rules; each id is found through what the run made of
+  // the row of that id.
+  const auto kindOf = [&](const QString &master) {
+    const QString kind =
+        master.isEmpty() ? QStringLiteral("Control or Activitie") : kClassMSVisio::StripMasterSuffix(master);
+    std::uint8_t occ = 0;
+    if (mapped(kind, &occ))
+      return kClassMethodology::IsPoolType(occ)       ? kVsdxInventoryKind::Pool
+             : kClassMethodology::IsSwimlaneType(occ) ? kVsdxInventoryKind::Lane
+                                                      : kVsdxInventoryKind::Element;
+    // A BPMN master's shapes are read as kinds of their type ("Task User"),
+    // which the master's name does not tell: an element where the rules
+    // map every such kind of the drawing, so none left out by the rules is
+    // taken for lost.
+    static const QStringList families{QStringLiteral("Task"), QStringLiteral("Gateway"),
+                                      QStringLiteral("Start Event"), QStringLiteral("Intermediate Event"),
+                                      QStringLiteral("End Event")};
+    if (!families.contains(kind))
+      return kVsdxInventoryKind::None;
+    bool any = false, all = true;
+    for (const kVisioImportShape &s : shapes)
+      if (s.Row.Kind.startsWith(kind)) {
+        any = true;
+        std::uint8_t o = 0;
+        all = all && mapped(s.Row.Kind, &o) && !kClassMethodology::IsSwimlaneType(o);
+      }
+    return any && all ? kVsdxInventoryKind::Element : kVsdxInventoryKind::None;
+  };
+  kImportInventory inventory;
+  VsdxReadInventory(DrawingFile, kindOf, inventory);  // a drawing it cannot read: Error says why
+  Account.SetInventory(std::move(inventory));
+  for (const kVisioImportShape &s : shapes) {
+    if (!s.OccId.isEmpty())
+      Account.Made(s.Row.ShapeId, s.OccId);
+    if (s.Named)
+      Account.Told(s.Row.ShapeId);
+  }
+  for (std::size_t k = 0; k < Builder.Connectors.size() && k < Builder.ConnectorsMade.size(); ++k) {
+    const QString &id = Builder.Connectors[k].ShapeId;
+    const kVisioConnectorMade &made = Builder.ConnectorsMade[k];
+    if (!made.OccId.isEmpty())
+      Account.MadeLine(id, made.OccId);
+    if (made.Named)
+      Account.Told(id);
+  }
+  // The rules of this run, not of the next the dialog may be set to.
+  Account.CleanName = [identifier = Builder.RuleIdentifier, length = Builder.IdentifierLength](const QString &text) {
+    QString name = kVisioImportBuilder::CleanShapeText(text);
+    if (identifier) {
+      const qsizetype br = name.indexOf(QStringLiteral("\r\n"));
+      if (br >= 0 && br == length)
+        name = name.mid(br + 2);
+    }
+    return name;
+  };
 }

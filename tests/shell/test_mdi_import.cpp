@@ -330,7 +330,7 @@ class MdiImportTest : public MdiBackendTest {
       // Shown again as the kind of box it was.
       const MsgRequest last = zorvtest::MessageLog().back();
       if (last.kind == MsgKind::Warning)
-        MsgShowWarning(last.text);
+        MsgShowWarning(last.text, last.details);
       else if (last.kind == MsgKind::Error)
         MsgShowError(last.text);
       else
@@ -2272,8 +2272,16 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
       Import(M().actImportXPDL, WriteFile(xpdlpools::File(c.pools, form), QStringLiteral("raias.xpdl")), true);
       afterRun = nullptr;
       ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
-      EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
-      EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().back().text.toStdString();
+      // A transition into a start event is stored the other way round, the
+      // methodology joining them only so: the account names it, and
+      // nothing else.
+      const QStringList found = M().ImportXpdlForm().Builder.Account.Findings;
+      for (const QString &f : found)
+        EXPECT_TRUE(f.startsWith(QStringLiteral("conector de ")) && f.contains(QStringLiteral(": gravado de ")))
+            << f.toStdString();
+      EXPECT_EQ(afterStatus, found.isEmpty() ? QStringLiteral("   Modelo importado com sucesso")
+                                             : QStringLiteral("   Modelo importado parcialmente"));
+      EXPECT_EQ(zorvtest::MessageLog().size(), found.isEmpty() ? 0 : 1);
       const QMap<QString, StoredPlace> arranged = storedPlaces();
       // The pools with places where the file puts them, then the others
       // below them in the file's order.

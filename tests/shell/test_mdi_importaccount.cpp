@@ -3,11 +3,13 @@
 // without a word (played here by the test between the dialog and the lane
 // arrangement) is named in the end box, and "sucesso" comes only when it
 // names nothing; an element the file draws outside the lane that lists it
-// is named with that lane and the file's own drawing.
+// is named with that lane and the file's own drawing; every point the box
+// has no room for is in its details.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <string>
 #include <vector>
@@ -45,7 +47,8 @@ class MdiImportAccount : public MdiImportDialogTest {
                   rule(W());
               });
     told.clear();
-    for (const MsgRequest &r : zorvtest::MessageLog())
+    boxes = zorvtest::MessageLog();
+    for (const MsgRequest &r : boxes)
       told << r.text.split(QStringLiteral("\r\n"));
   }
   comTObj *Named(const QString &name)
@@ -57,6 +60,7 @@ class MdiImportAccount : public MdiImportDialogTest {
   }
 
   QStringList told;
+  QList<MsgRequest> boxes;
   int models = 0;
 };
 
@@ -153,6 +157,88 @@ TEST_P(MdiImportAccount, AnElementTheFileDrawsOutsideTheLaneListingItIsNamedSo)
   EXPECT_TRUE(all.contains(QStringLiteral("\"%1\" fora da raia \"%2\": na raia \"%3\"; o arquivo o desenha fora dela")
                                .arg(astray.name, first.name, second.name)))
       << all.toStdString();
+}
+
+// However many points the account names, each is in the box's details
+// under its heading, and the box names the first of them: where it has no
+// room for the rest, it counts them and says where they are.
+TEST_P(MdiImportAccount, EveryPointTheAccountNamesIsInTheDetailsOfTheEndBox)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Conferência")));
+  const std::vector<gen::Participant> two = TwoLanesOfOneParticipant();
+  // Six lanes of two elements each: more than the box has lines for.
+  gen::Form six;
+  six.lanes = 6;
+  const std::vector<gen::Participant> many =
+      gen::Generate(six, [](gen::Kind k) { return k == gen::Kind::Task ? QSize(100, 60) : QSize(50, 50); });
+  const QString lane = two[0].lanes[1].name;
+  struct Case {
+    const char *what;
+    const std::vector<gen::Participant> &parts;
+    std::function<std::vector<comTObj *>(TfrmModel &)> lose;
+    bool boxHasRoom;
+  };
+  const std::vector<Case> cases{
+      {"one lane lost", two, [&](TfrmModel &) { return std::vector<comTObj *>{Named(lane)}; }, true},
+      {"every element lost", many,
+       [](TfrmModel &w) {
+         std::vector<comTObj *> gone;
+         for (comTObj *o : w.Objects())
+           if (o->cMetaLane == 0)
+             gone.push_back(o);
+         return gone;
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList lost;
+    Import(c.parts, [&](TfrmModel &w) {
+      const std::vector<comTObj *> gone = c.lose(w);
+      for (comTObj *o : gone) {
+        ASSERT_TRUE(o);
+        lost << o->cName;
+      }
+      w.RemoveObjectControls(gone);
+    });
+    EXPECT_EQ(afterStatus, kAccountPartial);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].level, 1);
+    const QStringList text = boxes[0].text.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(text.value(0), QStringLiteral("Modelo importado parcialmente."));
+    // The details: the account's heading, then every point it names.
+    const QStringList details = boxes[0].details.split(u'\n');
+    const QRegularExpression heading(QStringLiteral("^O modelo importado difere do arquivo em (\\d+) pontos?:$"));
+    const qsizetype at = details.indexOf(heading);
+    ASSERT_GE(at, 0) << boxes[0].details.toStdString();
+    const qsizetype points = heading.match(details[at]).captured(1).toInt();
+    ASSERT_GE(details.size(), at + 1 + points);
+    const QStringList named = details.mid(at + 1, points);
+    for (const QString &line : named)
+      EXPECT_FALSE(line.isEmpty());
+    EXPECT_TRUE(at + 1 + points == details.size() || details[at + 1 + points].isEmpty());
+    for (const QString &name : lost)
+      EXPECT_TRUE(named.contains(QStringLiteral("%1 \"%2\": não está no modelo")
+                                     .arg(name == lane ? QStringLiteral("raia") : QStringLiteral("elemento"), name)))
+          << name.toStdString() << "\n" << named.join(u'\n').toStdString();
+    // The box: the same heading, the first points, and where the rest are.
+    const qsizetype first = text.indexOf(details[at]);
+    ASSERT_GE(first, 0) << boxes[0].text.toStdString();
+    const QRegularExpression more(QStringLiteral("^e mais (\\d+) pontos? \\(em \"Mostrar detalhes\"\\)\\.$"));
+    qsizetype shown = 0;
+    while (first + 1 + shown < text.size() && shown < points && !more.match(text[first + 1 + shown]).hasMatch()) {
+      EXPECT_EQ(text[first + 1 + shown], named[shown]);
+      ++shown;
+    }
+    EXPECT_GE(shown, 1);
+    const QString rest = shown < points ? text.value(first + 1 + shown) : QString();
+    if (c.boxHasRoom) {
+      EXPECT_EQ(shown, points) << boxes[0].text.toStdString();
+    } else {
+      ASSERT_TRUE(more.match(rest).hasMatch()) << boxes[0].text.toStdString();
+      EXPECT_EQ(shown + more.match(rest).captured(1).toInt(), points);
+    }
+  }
 }
 
 }  // namespace

@@ -2675,7 +2675,7 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIs
 // and the end box as before; an element, its relationships and its text
 // lost after the import, or a text that no longer names its shape, are
 // named in the one end box the dialog shows when its end is told after the
-// command's own steps.
+// command's own steps, which says the import was partial.
 TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACleanDrawing)
 {
   const QList<std::pair<const char *, int>> rules{{"Process", 11}};
@@ -2705,7 +2705,7 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACl
         "conector de \"Conferir\" a \"Arquivar\": não está no modelo"}},
       {"a text no longer the name",
        [&](TfrmModel &w) { objectNamed(w, QStringLiteral("Arquivar"))->cName = QStringLiteral("Guardar"); },
-       {"O modelo importado difere do arquivo em 1 ponto:", "texto \"Arquivar\": não é o nome de \"Guardar\""}},
+       {"O modelo importado difere do arquivo em 1 ponto:", "elemento \"Arquivar\": gravado com o nome \"Guardar\""}},
       {"a relationship lost",
        [&](TfrmModel &w) { w.RemoveConnectorControl(w.Connectors().front()); },
        {"O modelo importado difere do arquivo em 1 ponto:",
@@ -2720,12 +2720,59 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACl
     EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
     l.lose(*w);
     dlg->TellEnd();
-    EXPECT_EQ(Lines(EndBoxLines()), Lines(l.named));
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(QStringList{"Importação completada parcialmente."} + l.named));
     ASSERT_EQ(zorvtest::MessageLog().size(), 1);
     EXPECT_EQ(zorvtest::MessageLog().constFirst().level, 1);
     // Told once.
     dlg->TellEnd();
     EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+  }
+}
+
+// What the account alone names, nothing left out by the rules, makes the
+// end box say the import was partial; every point it names is in the box's
+// details under its heading, those the box has room for in its text too.
+TEST_P(VisioImportDialog, WhatOnlyTheAccountNamesMakesTheEndBoxPartialWithEveryPointInItsDetails)
+{
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  struct Case {
+    const char *what;
+    QStringList lost;
+  };
+  const std::vector<Case> cases{
+      {"one element lost", {"Arquivar"}},
+      {"every element lost", {"Receber", "Conferir", "Arquivar"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg->SetEndToldLater(true);
+    TfrmModel *w = Import(ThreeProcesses(), rules);
+    dlg->SetEndToldLater(false);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(dlg->Builder.LeftOutNote().isEmpty());
+    std::vector<comTObj *> gone;
+    for (comTObj *o : w->Objects())
+      if (c.lost.contains(o->cName))
+        gone.push_back(o);
+    ASSERT_EQ(gone.size(), std::size_t(c.lost.size()));
+    w->RemoveObjectControls(gone);
+    dlg->TellEnd();
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    const MsgRequest &box = zorvtest::MessageLog().constFirst();
+    EXPECT_EQ(box.level, 1);
+    const QStringList lines = EndBoxLines();
+    EXPECT_EQ(lines.value(0), QStringLiteral("Importação completada parcialmente."));
+    const QStringList &findings = dlg->Account.Findings;
+    ASSERT_GE(findings.size(), c.lost.size());
+    for (const QString &name : c.lost)
+      EXPECT_TRUE(findings.contains(QStringLiteral("elemento \"%1\": não está no modelo").arg(name)))
+          << Lines(findings);
+    const QString heading = findings.size() == 1
+                                ? QStringLiteral("O modelo importado difere do arquivo em 1 ponto:")
+                                : QStringLiteral("O modelo importado difere do arquivo em %1 pontos:").arg(findings.size());
+    EXPECT_EQ(box.details.toStdString(), Lines(QStringList{heading} + findings));
+    EXPECT_EQ(lines.value(1), heading);
+    EXPECT_EQ(Lines(lines.mid(2)), Lines(findings.mid(0, lines.size() - 2)));
   }
 }
 
