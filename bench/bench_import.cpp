@@ -340,7 +340,7 @@ void RunImport(benchmark::State &state, Target target)
   BenchImportHost importHost(r.host, *r.opener);
   kAdoQuery aux2(&r.repo.connection);
   QElapsedTimer clock;
-  qint64 total = 0;
+  qint64 total = 0, accountTotal = 0;
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -354,6 +354,11 @@ void RunImport(benchmark::State &state, Target target)
     kClassBPMNImport reader;
     kClassImportBuilder builder(reader);
     builder.BpmnRules = true;
+    builder.ReadInventory = [nodes] {
+      kImportInventory inventory;
+      inventory.ReadBpmnBytes(BpmnFile(nodes));
+      return inventory;
+    };
     const bool imported = reader.ReadBytes(BpmnFile(nodes)) && builder.FImportModel(importHost, aux2);
     total += clock.nsecsElapsed();
     ++n;
@@ -363,6 +368,19 @@ void RunImport(benchmark::State &state, Target target)
       state.SkipWithError(message.c_str());
       break;
     }
+    // The account the dialog takes at the end: the file read again by
+    // itself and checked against the window; beside it, the import.
+    state.PauseTiming();
+    clock.start();
+    builder.Account.Check(*r.opener->CurrentModelWindow());
+    accountTotal += clock.nsecsElapsed();
+    if (!builder.Account.Findings.isEmpty())
+      state.SkipWithError("the account named points in a file imported whole");
+    state.ResumeTiming();
+  }
+  if (n > 0) {
+    state.counters["account_ms"] = double(accountTotal) / n / 1e6;
+    state.counters["account_pct_of_import"] = total > 0 ? 100.0 * double(accountTotal) / double(total) : 0.0;
   }
   if (n > 0 && r.insertMs[nodes] > 0)
     state.counters["x_inserts"] = double(total) / n / 1e6 / r.insertMs[nodes];
