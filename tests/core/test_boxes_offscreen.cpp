@@ -199,7 +199,9 @@ TEST_F(RealBoxes, AMessageWithDetailsShowsThemBehindItsButton)
       seen.shownBefore = box.memDetails->isVisibleTo(&box);
       if (seen.button) {
         const int before = box.height();
+        SaveScreenshot(d, QStringLiteral("message-box-details-closed"));
         box.btnDetails->click();
+        SaveScreenshot(d, QStringLiteral("message-box-details-open"));
         seen.shownAfter = box.memDetails->isVisible();
         seen.captionShown = box.btnDetails->text();
         seen.text = box.memDetails->toPlainText();
