@@ -211,6 +211,10 @@ void kImportAccount::Check(const TfrmModel &window)
     const Band *now = innermost(c, o);
     ElementLanes << QStringLiteral("%1 em %2").arg(Quoted(o->cName), now ? Quoted(now->object->cName)
                                                                           : QStringLiteral("nenhuma raia"));
+    // With the file's own inventory, the run's records give only where
+    // each element lies.
+    if (hasInventory_)
+      continue;
     const Lane *lane = laneByKey.value(e.laneKey);
     const comTObj *expected = lane ? window.FindObjectByOccId(lane->occId) : nullptr;
     if (!expected)
@@ -231,6 +235,12 @@ void kImportAccount::Check(const TfrmModel &window)
       }
   }
 
+  if (hasInventory_) {
+    // The file read by itself takes the place of what the import recorded.
+    Findings.clear();
+    CheckInventory(window);
+    return;
+  }
   const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
@@ -266,11 +276,6 @@ void kImportAccount::Check(const TfrmModel &window)
       Findings << QStringLiteral("texto %1: não está no modelo").arg(Quoted(t.text));
     else if (!NameHoldsText(owner->cName, t.text))
       Findings << QStringLiteral("texto %1: não é o nome de %2").arg(Quoted(t.text), Quoted(owner->cName));
-  }
-  // The file read by itself takes the place of what the import recorded.
-  if (hasInventory_) {
-    Findings.clear();
-    CheckInventory(window);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 
 #include "kxmltree.h"
@@ -17,20 +19,30 @@ constexpr int kDeepest = 512;
 // The file as a plain tree: local names, attributes and texts.
 struct Element {
   QString name;
-  QXmlStreamAttributes attributes;
+  int attrBegin = 0, attrCount = 0;
   QString text;
   int parent = -1;
   std::vector<int> children;
 };
 
+struct Attribute {
+  QString name, value;
+};
+
+QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); }
+
 struct Tree {
   std::vector<Element> nodes;
+  std::vector<Attribute> attributes;
   QString error;
 
   bool Parse(const QByteArray &bytes)
   {
     nodes.clear();
     QXmlStreamReader xml(bytes);
+    // Internal entities expand within Qt's limit; external ones are never
+    // fetched.
+    xml.setEntityExpansionLimit(4096);
     int at = -1, depth = 0;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
@@ -41,7 +53,13 @@ struct Tree {
           }
           Element e;
           e.name = xml.name().toString();
-          e.attributes = xml.attributes();
+          // Copied out: holding the reader's own list would make it copy
+          // its buffers at every later element.
+          const QXmlStreamAttributes read = xml.attributes();
+          e.attrBegin = int(attributes.size());
+          e.attrCount = int(read.size());
+          for (const QXmlStreamAttribute &a : read)
+            attributes.push_back({LocalName(a.name()).toString(), a.value().toString()});
           e.parent = at;
           nodes.push_back(std::move(e));
           const int self = int(nodes.size()) - 1;
@@ -79,15 +97,17 @@ struct Tree {
   const Element &operator[](int i) const { return nodes[std::size_t(i)]; }
   QString Attr(int i, QStringView name) const
   {
-    for (const QXmlStreamAttribute &a : nodes[std::size_t(i)].attributes)
-      if (a.name() == name)
-        return a.value().toString();
+    const Element &e = nodes[std::size_t(i)];
+    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
+      if (attributes[std::size_t(k)].name == name)
+        return attributes[std::size_t(k)].value;
     return {};
   }
   bool HasAttr(int i, QStringView name) const
   {
-    for (const QXmlStreamAttribute &a : nodes[std::size_t(i)].attributes)
-      if (a.name() == name)
+    const Element &e = nodes[std::size_t(i)];
+    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
+      if (attributes[std::size_t(k)].name == name)
         return true;
     return false;
   }
@@ -110,7 +130,27 @@ struct Tree {
 
 double Number(const QString &text, bool &ok)
 {
-  const double v = text.trimmed().toDouble(&ok);
+  // Plain ASCII figures as files write them, read without the locale's
+  // machinery; anything else as Qt reads it.
+  const QStringView t = QStringView(text).trimmed();
+  char digits[64];
+  double v = 0;
+  ok = false;
+  if (t.size() > 0 && t.size() < qsizetype(sizeof digits)) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < t.size() && ascii; ++i) {
+      const char16_t c = t[i].unicode();
+      ascii = c < 0x80;
+      digits[i] = char(c);
+    }
+    if (ascii) {
+      const char *end = digits + t.size();
+      const std::from_chars_result r = std::from_chars(digits + (digits[0] == '+'), end, v);
+      ok = r.ec == std::errc() && r.ptr == end;
+    }
+  }
+  if (!ok)
+    v = t.toDouble(&ok);
   ok = ok && std::isfinite(v);
   return ok ? v : 0.0;
 }
