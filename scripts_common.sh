@@ -164,7 +164,9 @@ zorv_end_run() {
     found=0
     # The marked ones in one read: a grep for each process took seconds on
     # a loaded machine.
-    marked=" $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|' |
+    # None found, or one gone while it was read, is no failure: under
+    # "set -e" the script would end here, before the kill.
+    marked=" $({ grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | sed 's|^/proc/\([0-9]*\)/environ$|\1|' |
       tr '\n' ' ')"
     for stat in /proc/[0-9]*/stat; do
       pid=${stat#/proc/}

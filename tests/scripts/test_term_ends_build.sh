@@ -5,8 +5,9 @@
 # is sent TERM. "bench": a script as bench/run.sh runs a stand-in for the
 # benchmark program (it starts a child and sleeps) through the same
 # function, with an exit trap as the server's stop; once it runs, TERM.
-# Each checks that the script ends, that nothing it started runs after it,
-# and ("bench") that the stand-in had ended when the exit trap ran.
+# The steps and the stand-in ignore TERM. Each checks that the script ends
+# with status 130, that nothing it started runs after it, and ("bench")
+# that the stand-in had ended when the exit trap ran.
 # Arguments: the checkout.
 set -u
 root=$1
@@ -18,6 +19,8 @@ trap 'rm -rf "$work"' EXIT
 # process under a name of this test's own.
 cat >"$work/step.sh" <<'SH'
 out=$1
+# A step that does not end on TERM: only the kill 5 s later ends it.
+trap '' TERM
 (exec -a zorv-term-child sleep 600) &
 echo $! >"$out.child"
 p=$$
@@ -78,7 +81,7 @@ ends() {
     kill -KILL "$waiter" 2>/dev/null
   fi
   wait "$waiter" || status=$?
-  [ "$status" -ne 0 ] || echo "$name: the script ended with status 0 after the TERM"
+  [ "$status" -eq 130 ] || echo "$name: the script ended with status $status after the TERM, not 130"
   sleep 0.5
   left=$(running "${pids[@]}")
   [ -z "$left" ] || echo "$name: still running after the script ended:$left"
