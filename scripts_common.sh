@@ -16,9 +16,10 @@ ZORV_PACKAGES=(
 # program writes; libvisio-tools reads the drawings; locales lets a test
 # make a locale that writes a decimal comma; tzdata gives the zones the
 # overall stop's test runs ctest in; node checks the site's scripts;
-# chromium reads the published site); test.sh installs them,
-# run.sh does not.
+# chromium reads the published site; git makes the small checkouts the
+# own-file check's test reads); test.sh installs them, run.sh does not.
 ZORV_TEST_PACKAGES=(
+  git
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-draw-nogui
   libvisio-tools
   locales

@@ -9,9 +9,16 @@
 # Arguments: the checkout, cmake.
 set -u
 root=$1 cmake=$2
+if ! command -v git >/dev/null 2>&1; then
+  echo "skipped: git is not installed, and the check reads the checkout with it"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work GIT_CONFIG_NOSYSTEM=1
+# Nothing of the caller's git settings: a global or XDG file asking to sign
+# commits, settings given through the environment, another repository.
+unset XDG_CONFIG_HOME GIT_CONFIG_PARAMETERS GIT_CONFIG_COUNT GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_CEILING_DIRECTORIES
+export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t
 said="Own-file checks: no main line known"
 
