@@ -10,6 +10,9 @@ set -u
 child=$1
 # Each run below sets it where it wants it, whatever the caller's shell has.
 unset ZORV_UPDATE_RECORDS
+# The child's results are this test's own: its deliberate failure and skips
+# stay out of the program's results (test.sh counts the skips there).
+unset GTEST_OUTPUT
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 record="$work/records/child.txt"
