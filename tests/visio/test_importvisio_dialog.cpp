@@ -2729,6 +2729,55 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACl
   }
 }
 
+// The account reads the drawing itself: a drawing imported, then checked
+// against the same drawing changed in one way (a shape renamed, a line
+// drawn the other way, a shape or a line the import never saw), names the
+// change by what the drawing holds, whatever the page read made of it.
+TEST_P(VisioImportDialog, EachChangeBetweenTheDrawingAndTheModelIsNamedByWhatTheDrawingHolds)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  const Drawing whole = ThreeProcesses();
+  const auto with = [](const QString &shapes) {
+    Drawing d = ThreeProcesses();
+    d.shapes = shapes;
+    return d;
+  };
+  const QString receber = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")),
+                conferir = Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir")),
+                arquivar = Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Arquivar")), first = Line(4, 2, 2.1, 9, 3.4, 9),
+                second = Line(5, 2, 4.6, 9, 5.9, 9);
+  struct Case {
+    const char *what;
+    // The drawing imported and the drawing the account reads.
+    Drawing imported, checked;
+    QString named;
+  };
+  const std::vector<Case> cases{
+      {"a shape renamed", whole,
+       with(receber + conferir + Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Guardar")) + first + second),
+       QStringLiteral("elemento \"Guardar\": gravado com o nome \"Arquivar\"")},
+      {"a line drawn the other way", whole, with(receber + conferir + arquivar + first + Line(5, 2, 5.9, 9, 4.6, 9)),
+       QStringLiteral("conector de \"Arquivar\" a \"Conferir\": gravado de \"Conferir\" a \"Arquivar\"")},
+      {"a shape the import never saw", with(receber + arquivar), whole,
+       QStringLiteral("elemento \"Conferir\": não está no modelo")},
+      {"a line the import never saw", with(receber + conferir + arquivar + first), whole,
+       QStringLiteral("conector de \"Conferir\" a \"Arquivar\": não está no modelo")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg->SetEndToldLater(true);
+    TfrmModel *w = Import(c.imported, rules);
+    dlg->SetEndToldLater(false);
+    ASSERT_TRUE(w);
+    // The drawing the dialog read, changed in place.
+    ASSERT_EQ(Save(QDir(dir.path()), QStringLiteral("caso.vsdx"), c.checked), chosen);
+    dlg->TellEnd();
+    EXPECT_TRUE(EndBoxLines().contains(c.named)) << Lines(EndBoxLines());
+    EXPECT_TRUE(dlg->Account.Findings.contains(c.named)) << Lines(dlg->Account.Findings);
+  }
+}
+
 // What the account alone names, nothing left out by the rules, makes the
 // end box say the import was partial; every point it names is in the box's
 // details under its heading, those the box has room for in its text too.
