@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "approvedrecords.h"
+#include "comtobj.h"
 #include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
@@ -30,6 +31,14 @@ struct StoredPlace {
 class MdiImportDialogTest : public MdiBackendTest {
  protected:
   TfrmModel &W() { return *M().CurrentModelWindow; }
+  // The open window's element of that name; null when none.
+  comTObj *ObjectNamed(const QString &name)
+  {
+    for (comTObj *o : W().Objects())
+      if (o->cName == name)
+        return o;
+    return nullptr;
+  }
 
   // A new project of that name with the group "Grupo".
   void OpenProject(const QString &name)

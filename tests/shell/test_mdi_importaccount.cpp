@@ -51,13 +51,6 @@ class MdiImportAccount : public MdiImportDialogTest {
     for (const MsgRequest &r : boxes)
       told << r.text.split(QStringLiteral("\r\n"));
   }
-  comTObj *Named(const QString &name)
-  {
-    for (comTObj *o : W().Objects())
-      if (o->cName == name)
-        return o;
-    return nullptr;
-  }
 
   QStringList told;
   QList<MsgRequest> boxes;
@@ -105,7 +98,7 @@ TEST_P(MdiImportAccount, WhatARuleLosesOrMovesWithoutAWordIsNamedInTheEndBox)
   const gen::Lane &first = parts[0].lanes[0], &second = parts[0].lanes[1];
   const QString lost = first.nodes[0].name, moved = first.nodes[1].name;
   Import(parts, [&](TfrmModel &w) {
-    comTObj *gone = Named(lost), *shifted = Named(moved), *other = Named(second.name);
+    comTObj *gone = ObjectNamed(lost), *shifted = ObjectNamed(moved), *other = ObjectNamed(second.name);
     ASSERT_TRUE(gone && shifted && other);
     w.RemoveObjectControls({gone});
     // Into the other lane's band, below the head.
@@ -130,7 +123,7 @@ TEST_P(MdiImportAccount, ALaneARuleLosesIsNamedInTheEndBox)
   const std::vector<gen::Participant> parts = TwoLanesOfOneParticipant();
   const QString lost = parts[0].lanes[1].name;
   Import(parts, [&](TfrmModel &w) {
-    comTObj *lane = Named(lost);
+    comTObj *lane = ObjectNamed(lost);
     ASSERT_TRUE(lane);
     w.RemoveObjectControls({lane});
   });
@@ -179,7 +172,7 @@ TEST_P(MdiImportAccount, EveryPointTheAccountNamesIsInTheDetailsOfTheEndBox)
     bool boxHasRoom;
   };
   const std::vector<Case> cases{
-      {"one lane lost", two, [&](TfrmModel &) { return std::vector<comTObj *>{Named(lane)}; }, true},
+      {"one lane lost", two, [&](TfrmModel &) { return std::vector<comTObj *>{ObjectNamed(lane)}; }, true},
       {"every element lost", many,
        [](TfrmModel &w) {
          std::vector<comTObj *> gone;

@@ -71,13 +71,6 @@ class MdiImportAccountFile : public MdiImportDialogTest {
     for (const MsgRequest &r : zorvtest::MessageLog())
       told << r.text.split(QStringLiteral("\r\n"));
   }
-  comTObj *Named(const QString &name)
-  {
-    for (comTObj *o : W().Objects())
-      if (o->cName == name)
-        return o;
-    return nullptr;
-  }
 
   QStringList told;
   int models = 0;
@@ -234,7 +227,7 @@ TEST_P(MdiImportAccountFile, ALaneGrownOverItsNeighbourIsNamedWithTheElementsItC
   ASSERT_EQ(afterStatus, kFileSuccess) << told.join(u'\n').toStdString();
   // The arrangement gone wrong: the first lane down over the second. The
   // account the import left is taken again on the window.
-  comTObj *grown = Named(first.name), *under = Named(second.name);
+  comTObj *grown = ObjectNamed(first.name), *under = ObjectNamed(second.name);
   ASSERT_TRUE(grown && under);
   const QPoint top = W().ObjectModelPosition(*grown), other = W().ObjectModelPosition(*under);
   grown->cMetaHeight = other.y() + under->cMetaHeight - top.y();
@@ -279,7 +272,7 @@ TEST_P(MdiImportAccountFile, AParticipantDrawnOnlyInASecondDiagramIsNamedIfTheMo
   Import(file);
   const QString all = told.join(u'\n');
   EXPECT_EQ(afterStatus, kFilePartial) << all.toStdString();
-  EXPECT_FALSE(Named(other.name));
+  EXPECT_FALSE(ObjectNamed(other.name));
   EXPECT_TRUE(all.contains(QStringLiteral("pool \"Fornecedor\"")) && all.contains(QStringLiteral("sem lugar no primeiro diagrama")))
       << all.toStdString();
 }
