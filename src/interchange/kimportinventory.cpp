@@ -78,9 +78,8 @@ struct Tree {
           at = at >= 0 ? nodes[std::size_t(at)].parent : -1;
           break;
         case QXmlStreamReader::Characters:
-          if (at >= 0 && !xml.isWhitespace())
-            nodes[std::size_t(at)].text += xml.text();
-          else if (at >= 0 && !nodes[std::size_t(at)].text.isEmpty())
+          // Blanks count only within a text already begun.
+          if (at >= 0 && (!xml.isWhitespace() || !nodes[std::size_t(at)].text.isEmpty()))
             nodes[std::size_t(at)].text += xml.text();
           break;
         default:

@@ -110,7 +110,8 @@ Drawing TwoLanes()
   d.parts = gen::Generate(form, [](gen::Kind k) {
     return k == gen::Kind::Task ? QSize(100, 60) : k == gen::Kind::Gateway ? QSize(50, 50) : QSize(36, 36);
   });
-  d.file = WithAnnotation(gen::File(d.parts), d.parts[0], QStringLiteral("Revisar com o cliente"));
+  // A quote in it: taken out of the text as out of every name.
+  d.file = WithAnnotation(gen::File(d.parts), d.parts[0], QStringLiteral("Revisar com o cliente \"A\""));
   return d;
 }
 
@@ -204,7 +205,7 @@ TEST_P(MdiImportAccountFile, EachChangeBetweenTheFileAndTheModelIsNamedByWhatThe
        QStringLiteral("raia \"Equipe Vendas\": gravado com o nome \"%1\"").arg(second.name)},
       {"an annotation's text changed", d.file,
        Replaced(d.file, QStringLiteral("Revisar com o cliente"), QStringLiteral("Revisar com o fornecedor")),
-       QStringLiteral("anotação \"Revisar com o fornecedor\": gravada com o texto \"Revisar com o cliente\"")},
+       QStringLiteral("anotação \"Revisar com o fornecedor A\": gravada com o texto \"Revisar com o cliente A\"")},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
