@@ -46,6 +46,13 @@ fail() {
 out=$("$child" 2>&1) && fail "a run of every case passed with the section \"Gone\" no case checked: $out"
 grep -qF "$record: section \"Gone\" was checked by no case of this run" <<<"$out" ||
   fail "the run does not name the file and the section \"Gone\": $out"
+# Its summary tells the failure as the check at the run's end, not as no
+# failed test at all.
+last=$(grep -v '^$' <<<"$out" | tail -n 1)
+[ "$last" = " 1 FAILED CHECK AT THE END OF THE RUN, NO FAILED TEST" ] ||
+  fail "the run's summary does not end with the failed check at its end: $last"
+! grep -qF "0 FAILED TESTS" <<<"$out" || fail "the run's summary says 0 FAILED TESTS: $out"
+grep -qF "[  SKIPPED ] RecordsChild." <<<"$out" || fail "the summary does not list the skipped case: $out"
 for s in Kept Shared Skipped; do
   ! grep -qF "section \"$s\" was" <<<"$out" || fail "the run names the section \"$s\" that it checked or skipped: $out"
 done

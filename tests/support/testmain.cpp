@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 
 #include "approvedrecords.h"
@@ -214,6 +215,57 @@ bool UseAScreenOfTheSameRoom(const QString &sandbox)
   return true;
 }
 
+
+// GoogleTest's summary counts failed cases only: a run whose one failure is
+// the record check at its end (an environment's tear-down) ended "0 FAILED
+// TESTS". The default printer, with that one summary told truly.
+class RunEndSummary : public testing::TestEventListener {
+ public:
+  explicit RunEndSummary(testing::TestEventListener *printer) : printer_(printer) {}
+
+  void OnTestProgramStart(const testing::UnitTest &u) override { printer_->OnTestProgramStart(u); }
+  void OnTestIterationStart(const testing::UnitTest &u, int i) override { printer_->OnTestIterationStart(u, i); }
+  void OnEnvironmentsSetUpStart(const testing::UnitTest &u) override { printer_->OnEnvironmentsSetUpStart(u); }
+  void OnEnvironmentsSetUpEnd(const testing::UnitTest &u) override { printer_->OnEnvironmentsSetUpEnd(u); }
+  void OnTestSuiteStart(const testing::TestSuite &s) override { printer_->OnTestSuiteStart(s); }
+  void OnTestStart(const testing::TestInfo &t) override { printer_->OnTestStart(t); }
+  void OnTestDisabled(const testing::TestInfo &t) override { printer_->OnTestDisabled(t); }
+  void OnTestPartResult(const testing::TestPartResult &r) override { printer_->OnTestPartResult(r); }
+  void OnTestEnd(const testing::TestInfo &t) override { printer_->OnTestEnd(t); }
+  void OnTestSuiteEnd(const testing::TestSuite &s) override { printer_->OnTestSuiteEnd(s); }
+  void OnEnvironmentsTearDownStart(const testing::UnitTest &u) override { printer_->OnEnvironmentsTearDownStart(u); }
+  void OnEnvironmentsTearDownEnd(const testing::UnitTest &u) override { printer_->OnEnvironmentsTearDownEnd(u); }
+  void OnTestProgramEnd(const testing::UnitTest &u) override { printer_->OnTestProgramEnd(u); }
+
+  void OnTestIterationEnd(const testing::UnitTest &u, int i) override
+  {
+    bool suiteFailed = false;
+    for (int s = 0; s < u.total_test_suite_count(); ++s)
+      suiteFailed = suiteFailed || u.GetTestSuite(s)->ad_hoc_test_result().Failed();
+    if (u.Passed() || u.failed_test_count() > 0 || suiteFailed || !u.ad_hoc_test_result().Failed()) {
+      printer_->OnTestIterationEnd(u, i);
+      return;
+    }
+    std::printf("[==========] %d tests from %d test suites ran.\n", u.test_to_run_count(), u.test_suite_to_run_count());
+    std::printf("[  PASSED  ] %d tests.\n", u.successful_test_count());
+    if (u.skipped_test_count() > 0) {
+      std::printf("[  SKIPPED ] %d tests, listed below:\n", u.skipped_test_count());
+      for (int s = 0; s < u.total_test_suite_count(); ++s) {
+        const testing::TestSuite &suite = *u.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t)
+          if (suite.GetTestInfo(t)->should_run() && suite.GetTestInfo(t)->result()->Skipped())
+            std::printf("[  SKIPPED ] %s.%s\n", suite.name(), suite.GetTestInfo(t)->name());
+      }
+    }
+    std::printf("[  FAILED  ] the check at the end of the run, after every case (its failure is above)\n\n"
+                " 1 FAILED CHECK AT THE END OF THE RUN, NO FAILED TEST\n");
+    std::fflush(stdout);
+  }
+
+ private:
+  std::unique_ptr<testing::TestEventListener> printer_;
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -269,5 +321,8 @@ int main(int argc, char **argv)
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(zorvtest::NewRecordSectionsCheck());
+  testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+  if (testing::TestEventListener *printer = listeners.default_result_printer())
+    listeners.Append(new RunEndSummary(listeners.Release(printer)));
   return RUN_ALL_TESTS();
 }
