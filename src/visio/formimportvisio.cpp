@@ -254,8 +254,15 @@ bool TfrmImportVisio::LoadObjectTypes()
   std::vector<std::uint8_t> objects, occurrences;
   if (importHost_ && window)
     importHost_->Methodology().GetModelObjectTypes(std::uint8_t(modelType_), objects, occurrences, true, false);
-  for (std::size_t i = 0; i < objects.size() && i < occurrences.size(); ++i)
+  for (std::size_t i = 0; i < objects.size() && i < occurrences.size(); ++i) {
     TypeList.emplace_back(objects[i], occurrences[i]);
+    // A pool is drawn with the shapes of the lanes it holds: offered
+    // beside its lane, as the program's own imports make it.
+    const std::uint8_t pool = occurrences[i] - 1;
+    if (objects[i] == 20 && (occurrences[i] == 146 || occurrences[i] == 148) &&
+        std::find(occurrences.begin(), occurrences.end(), pool) == occurrences.end())
+      TypeList.emplace_back(20, pool);
+  }
   if (TypeList.empty())
     TypeList.emplace_back(80, 80);
   AddFreeShapeTypes();
@@ -426,18 +433,41 @@ void TfrmImportVisio::actRuleDeleteAllExecute()
   actActionsEvaluateExecute();
 }
 
+namespace {
+
+// Kinds of stencils that name their masters by the kind alone, without the
+// properties that tell a task's or an event's variant (and the BPMN
+// stencil's own names on a shape without them), each with the type of its
+// plainest variant; the pool as a pool, the lane as a lane.
+struct PlainStencilKind {
+  const char *kind;
+  std::uint8_t objectType, occurrenceType;
+};
+constexpr PlainStencilKind kPlainStencilKinds[] = {
+    {"Task", 190, 190},         {"Gateway", 150, 150},
+    {"Start", 160, 160},        {"Start Event", 160, 160},
+    {"Intermediate", 170, 170}, {"Intermediate Event", 170, 170},
+    {"End", 180, 180},          {"End Event", 180, 180},
+    {"Pool", 20, 145},          {"Lane", 20, 146}};
+
+}  // namespace
+
 void TfrmImportVisio::actRuleSuggestExecute()
 {
   Visio.BuildBpmnKindTable();
+  const auto suggest = [this](const QString &kind, std::uint8_t t, std::uint8_t o) {
+    const int a = FindVisioItem(kind), b = FindObjectType(t, o);
+    if (a >= 0 && b >= 0)
+      CreateRule(a, b, false);
+  };
   for (int i = 0; i < Visio.GetBpmnKindCount(); ++i) {
     QString name;
     std::uint8_t t = 0, o = 0;
-    if (!Visio.GetBpmnKind(i, name, t, o))
-      continue;
-    const int a = FindVisioItem(name), b = FindObjectType(t, o);
-    if (a >= 0 && b >= 0)
-      CreateRule(a, b, false);
+    if (Visio.GetBpmnKind(i, name, t, o))
+      suggest(name, t, o);
   }
+  for (const PlainStencilKind &k : kPlainStencilKinds)
+    suggest(QLatin1String(k.kind), k.objectType, k.occurrenceType);
   actActionsEvaluateExecute();
 }
 

@@ -90,6 +90,14 @@ inline const QString kVisioEndsOnShapesOfAGroupReadAsOne =
 inline const QString kVisioEndInsideShapeAroundGroup =
     QStringLiteral("uma ponta dentro de uma figura desenhada em volta do seu grupo");
 
+// A connector end on no shape at all.
+inline const QString kVisioEndOnNoShape = QStringLiteral("uma ponta fora de qualquer figura");
+
+// A connector of a group whose end lies inside a shape, stopping before a
+// shape that one holds (a line toward a task in a sub-process, short of it).
+inline const QString kVisioEndShortInsideShape =
+    QStringLiteral("uma ponta dentro de uma figura, aquém das figuras que ela contém");
+
 // A text typed into a shape a row stands for but does not show as its name
 // (a second text typed into a master's picture, the text of the one shape a
 // captioned group holds), with the kinds of that shape and of the groups

@@ -292,6 +292,39 @@ int ReachedPastEnd(const std::vector<kVisioShapeRow> &rows, const std::vector<kV
   return best;
 }
 
+// Where the line from (x, y) along (dx, dy) enters and leaves b, in
+// lengths of (dx, dy); it misses b when the first is past the second.
+std::pair<double, double> Crossing(const kVisioPixelRect &b, double x, double y, double dx, double dy)
+{
+  double in = -std::numeric_limits<double>::infinity(), out = std::numeric_limits<double>::infinity();
+  for (const auto &[d, from, lo, hi] : {std::tuple{dx, x, double(b.left), double(b.right)},
+                                        std::tuple{dy, y, double(b.top), double(b.bottom)}}) {
+    if (d == 0) {
+      if (from < lo || from > hi)
+        return {1, 0};
+      continue;
+    }
+    const double t1 = (lo - from) / d, t2 = (hi - from) / d;
+    in = std::max(in, std::min(t1, t2));
+    out = std::min(out, std::max(t1, t2));
+  }
+  return {in, out};
+}
+
+// Whether inner lies within outer, edges included.
+bool Within(const kVisioPixelRect &inner, const kVisioPixelRect &outer)
+{
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Whether inner lies within outer and is smaller.
+bool StrictlyWithin(const kVisioPixelRect &inner, const kVisioPixelRect &outer)
+{
+  return Within(inner, outer) && (inner.left != outer.left || inner.right != outer.right ||
+                                  inner.top != outer.top || inner.bottom != outer.bottom);
+}
+
 const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
                                         " Conditional", " Link", " Signal", " Terminate", " Multiple", " Escalation",
                                         " Parallel Multiple"};
@@ -1198,7 +1231,88 @@ bool kClassMSVisio::ReadPageShapes()
     // callout's drawing. A connector (a master's or labelled) outside a
     // master's picture joins them wherever its ends lie in them.
     const bool connectorOver = connector && !inMaster;
-    if (a == EndOn::Group && b == EndOn::Group && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() &&
+    // Such a connector drawn over a member that covers both its ends,
+    // without glue: each end lies in the innermost shape holding it (a
+    // task, not the sub-process drawn round it), a shape drawn round the
+    // group too (the sub-process the line starts in). An end inside a shape
+    // short of its outline, the line continued past it entering a shape
+    // that one holds before leaving it, stops short of that shape: named.
+    // Ends on two shapes join them; an end on nothing is judged below.
+    bool decided = false;
+    if (connectorOver && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() && a == EndOn::Group &&
+        b == EndOn::Group && heldFrom < 0 && heldTo < 0) {
+      if (!finder)
+        finder.emplace(ShapeRows);
+      const auto takes = [&](int i) {
+        const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
+        return r.PlaceFault.isEmpty() && !finder->swimlane[std::size_t(i)] && r.ShapeId != g.id && !heldHere(i);
+      };
+      struct Lies {
+        int row = -1;
+        bool insideOnly = false, stopsShort = false;
+      };
+      const auto liesIn = [&](int x, int y, double ux, double uy, int ox, int oy) {
+        Lies l;
+        const double dx = x - ox, dy = y - oy;
+        EndChoice c = finder->grid.Find(x, y, ux, uy, [&](int i) { return !takes(i); });
+        if (c.row < 0) {
+          // On no shape: short of one the line continued reaches within its
+          // own length.
+          for (int i = 0; i < int(ShapeRows.size()) && !l.stopsShort; ++i) {
+            if (!takes(i))
+              continue;
+            const auto [enters, exits] = Crossing(ShapeRows[std::size_t(i)].Bounds, x, y, dx, dy);
+            l.stopsShort = enters > 0 && enters <= exits && enters <= 1;
+          }
+          return l;
+        }
+        while (c.row >= 0) {
+          const kVisioPixelRect outer = ShapeRows[std::size_t(c.row)].Bounds;
+          const EndChoice in = finder->grid.Find(x, y, ux, uy, [&](int i) {
+            return !takes(i) || !StrictlyWithin(ShapeRows[std::size_t(i)].Bounds, outer);
+          });
+          if (in.row < 0)
+            break;
+          c = in;
+        }
+        if (c.row < 0)
+          return l;
+        l.row = c.row;
+        l.insideOnly = c.rank % 2 == 1;
+        if (!l.insideOnly)
+          return l;  // on an outline: that shape's
+        const kVisioPixelRect &holder = ShapeRows[std::size_t(c.row)].Bounds;
+        const double leaves = Crossing(holder, x, y, dx, dy).second;
+        for (int i = 0; i < int(ShapeRows.size()) && !l.stopsShort; ++i) {
+          if (i == c.row || !takes(i) || !StrictlyWithin(ShapeRows[std::size_t(i)].Bounds, holder))
+            continue;
+          const auto [enters, exits] = Crossing(ShapeRows[std::size_t(i)].Bounds, x, y, dx, dy);
+          l.stopsShort = enters > 0 && enters <= exits && enters < leaves;
+        }
+        return l;
+      };
+      const Lies lf = liesIn(row.BeginX, row.BeginY, row.BeginUx, row.BeginUy, row.EndX, row.EndY);
+      const Lies lt = liesIn(row.EndX, row.EndY, row.EndUx, row.EndUy, row.BeginX, row.BeginY);
+      if (lf.stopsShort || lt.stopsShort) {
+        // Named by where it stops: inside a shape, or on none.
+        row.JoinFault = (lf.stopsShort && lf.row >= 0) || (lt.stopsShort && lt.row >= 0) ? kVisioEndShortInsideShape
+                                                                                         : kVisioEndOnNoShape;
+        a = lf.stopsShort || lf.row < 0 ? EndOn::Nothing : EndOn::Outside;
+        b = lt.stopsShort || lt.row < 0 ? EndOn::Nothing : EndOn::Outside;
+        from = a == EndOn::Outside ? lf.row : -1;
+        to = b == EndOn::Outside ? lt.row : -1;
+        decided = true;
+      } else if (lf.row >= 0 && lt.row >= 0 &&
+                 ShapeRows[std::size_t(lf.row)].ShapeId != ShapeRows[std::size_t(lt.row)].ShapeId) {
+        a = b = EndOn::Outside;
+        from = lf.row;
+        to = lt.row;
+        row.FromInsideOnly = lf.insideOnly;
+        row.ToInsideOnly = lt.insideOnly;
+        decided = true;
+      }
+    }
+    if (!decided && a == EndOn::Group && b == EndOn::Group && row.FromGlueId.isEmpty() && row.ToGlueId.isEmpty() &&
         heldFrom < 0 && heldTo < 0 && beneathFrom >= 0 && beneathTo >= 0 && (altFrom < 0 || altTo < 0) &&
         ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(beneathTo)].ShapeId &&
         (connectorOver || (apart(beneathFrom, beneathTo) && depthIn(beneathFrom, row.BeginX, row.BeginY) <= kNear &&
@@ -1207,9 +1321,17 @@ bool kClassMSVisio::ReadPageShapes()
       altTo = beneathTo;
       altFromInside = altToInside = true;
     }
-    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 &&
+    // A line without a master or a label from one shape's outline to that
+    // of a shape holding it (an icon's pointer from its task to the
+    // sub-process round it) is no connector between them.
+    const auto nested = [&](int i, int j) {
+      const kVisioPixelRect &p = ShapeRows[std::size_t(i)].Bounds, &q = ShapeRows[std::size_t(j)].Bounds;
+      return Within(p, q) || Within(q, p);
+    };
+    if (!decided && (a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 &&
         ((!altFromInside && !altToInside) || (a == EndOn::Group && b == EndOn::Group)) &&
-        ShapeRows[std::size_t(altFrom)].ShapeId != ShapeRows[std::size_t(altTo)].ShapeId) {
+        ShapeRows[std::size_t(altFrom)].ShapeId != ShapeRows[std::size_t(altTo)].ShapeId &&
+        (connector || !nested(altFrom, altTo))) {
       heldFrom = heldTo = -1;
       a = b = EndOn::Outside;
       from = altFrom;
@@ -1243,6 +1365,18 @@ bool kClassMSVisio::ReadPageShapes()
       // short of its outline: an icon's pointer, the group's drawing.
       drawing = drawing || (outside == 1 && !glued &&
                             ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)));
+      // Without a master or a label, from the group's drawing over one
+      // shape to the outline of another holding it or held by it: an
+      // icon's pointer reaching the sub-process round its task, the
+      // group's drawing too.
+      drawing = drawing ||
+                (!connector && !glued && outside == 1 &&
+                 ((a == EndOn::Group && b == EndOn::Outside && beneathFrom >= 0 && to >= 0 &&
+                   ShapeRows[std::size_t(beneathFrom)].ShapeId != ShapeRows[std::size_t(to)].ShapeId &&
+                   nested(beneathFrom, to)) ||
+                  (b == EndOn::Group && a == EndOn::Outside && beneathTo >= 0 && from >= 0 &&
+                   ShapeRows[std::size_t(beneathTo)].ShapeId != ShapeRows[std::size_t(from)].ShapeId &&
+                   nested(beneathTo, from))));
       if (drawing && inMaster && typed && outside == 0) {
         // A label typed on a line of a master's picture is no drawing of
         // the master's: the line is named. Its ends lie on the master's
@@ -1303,6 +1437,13 @@ bool kClassMSVisio::ReadPageShapes()
           drawing = false;
         }
       }
+      // A label typed on a line from the group's drawing (a callout's
+      // pointer) is no drawing: the line joins the shape its tip lies in,
+      // short of that shape's outline too, else it is named.
+      if (drawing && typed && !inMaster && !glued && heldFrom < 0 && heldTo < 0 &&
+          ((a == EndOn::Group && (b == EndOn::Nothing || (b == EndOn::Outside && row.ToInsideOnly))) ||
+           (b == EndOn::Group && (a == EndOn::Nothing || (a == EndOn::Outside && row.FromInsideOnly)))))
+        drawing = false;
       if (drawing) {
         // Only a line with an end on the group's drawing, or drawn in a
         // master's picture, is that drawing; any other is a line the

@@ -327,6 +327,298 @@ std::vector<LineForm> LineForms()
   return out;
 }
 
+// ---- Lines into nested shapes, callouts and icons, judged by where the
+// drawing puts their ends.
+
+// A shape of a drawn form: its text and its rectangle on the page in
+// pixels, y from the page's top, as its cells place it.
+struct Placed {
+  QString name;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  double Area() const { return (right - left) * (bottom - top); }
+};
+
+constexpr double kPx = 1.0 / kVisioPixelsPerInch;
+
+// The drawing's cells of a Task User shape placed so.
+QString PlacedBox(int id, const Placed &p)
+{
+  return Box(id, kUserMaster, (p.left + p.right) / 2 * kPx, kPageHeight - (p.top + p.bottom) / 2 * kPx,
+             (p.right - p.left) * kPx, (p.bottom - p.top) * kPx, p.name);
+}
+
+// A group's frame over the page pixels given, widened by grow pixels.
+vsdximport::Frame FrameOverPixels(double left, double top, double right, double bottom, double grow = 0)
+{
+  return FrameOver((left - grow) * kPx, kPageHeight - (bottom + grow) * kPx, (right + grow) * kPx,
+                   kPageHeight - (top - grow) * kPx, false);
+}
+
+// A line's cells from and to the page pixels given.
+QString PixelLine(int id, int master, double bx, double by, double ex, double ey, const QString &text = {})
+{
+  return Line(id, master, bx * kPx, kPageHeight - by * kPx, ex * kPx, kPageHeight - ey * kPx, text);
+}
+
+// An end lies on a shape inside it or less than 4 pixels outside it, and
+// on its outline less than 4 pixels from it, inside or out.
+constexpr double kOutline = 4;
+
+bool Holds(const Placed &s, double x, double y)
+{
+  return s.left - kOutline < x && x < s.right + kOutline && s.top - kOutline < y && y < s.bottom + kOutline;
+}
+
+bool OnOutline(const Placed &s, double x, double y)
+{
+  return Holds(s, x, y) && (x < s.left + kOutline || x > s.right - kOutline || y < s.top + kOutline ||
+                            y > s.bottom - kOutline);
+}
+
+bool Inside(const Placed &inner, const Placed &outer)
+{
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom && inner.Area() < outer.Area();
+}
+
+// The innermost shape an end lies on; -1 for none.
+int Innermost(const std::vector<Placed> &shapes, double x, double y)
+{
+  int best = -1;
+  for (int i = 0; i < int(shapes.size()); ++i)
+    if (Holds(shapes[std::size_t(i)], x, y) &&
+        (best < 0 || shapes[std::size_t(i)].Area() < shapes[std::size_t(best)].Area()))
+      best = i;
+  return best;
+}
+
+// Whether an end inside shape h, short of its outline, stops short of a
+// shape h holds: the line continued past the end along (dx, dy) enters it
+// before it leaves h.
+bool StopsShort(const std::vector<Placed> &shapes, int h, double x, double y, double dx, double dy)
+{
+  if (h < 0 || OnOutline(shapes[std::size_t(h)], x, y))
+    return false;
+  const auto crossing = [&](const Placed &b) {
+    double in = -1e18, out = 1e18;
+    for (const auto &[d, from, lo, hi] : {std::tuple{dx, x, b.left, b.right}, std::tuple{dy, y, b.top, b.bottom}}) {
+      if (d == 0) {
+        if (from < lo || from > hi)
+          return std::pair{1.0, 0.0};
+        continue;
+      }
+      in = std::max(in, std::min((lo - from) / d, (hi - from) / d));
+      out = std::min(out, std::max((lo - from) / d, (hi - from) / d));
+    }
+    return std::pair{in, out};
+  };
+  const double leaves = crossing(shapes[std::size_t(h)]).second;
+  for (const Placed &s : shapes)
+    if (Inside(s, shapes[std::size_t(h)]))
+      if (const auto [in, out] = crossing(s); in > 0 && in <= out && in < leaves)
+        return true;
+  return false;
+}
+
+// How the rectangle under a connector is drawn and grouped with it: as
+// long as the line or 8 pixels past both ends, in one group; or past the
+// ends in the inner of two groups, with the line or with the line in the
+// outer.
+enum class Cover { Exact, Beyond, InnerGroup, RectInInner };
+
+const char *CoverName(Cover c)
+{
+  return c == Cover::Exact         ? "a rectangle as long as the line"
+         : c == Cover::Beyond      ? "a rectangle 8 pixels past both ends"
+         : c == Cover::InnerGroup  ? "both in the inner of two groups"
+                                   : "the rectangle in the inner of two groups";
+}
+
+// A connector "sobre" drawn over a rectangle, and the shapes it is drawn
+// among (Task User shapes, in page order).
+struct CoveredLine {
+  std::string what;
+  vsdximport::Drawing drawing;
+  std::vector<Placed> shapes;
+  double bx = 0, ex = 0, y = 0;
+};
+
+constexpr double kRowY = 288;  // every line's y, pixels from the top (8 inches up)
+
+CoveredLine Covered(const std::string &what, const std::vector<Placed> &shapes, double bx, double ex, Cover cover)
+{
+  CoveredLine out{what + ", " + CoverName(cover), {}, shapes, bx, ex, kRowY};
+  vsdximport::Drawing &d = out.drawing;
+  d.pageHeight = kPageHeight;
+  d.masters = {M(kTaskMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(0,x)"})),
+               M(kUserMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(4,x)"})),
+               M(3, QStringLiteral("Dynamic connector"))};
+  for (int i = 0; i < int(shapes.size()); ++i)
+    d.shapes += PlacedBox(1 + i, shapes[std::size_t(i)]);
+  const double past = cover == Cover::Exact ? 0 : 8;
+  const double l = std::min(bx, ex) - past, r = std::max(bx, ex) + past, t = kRowY - 12, b = kRowY + 12;
+  const QString rect = Box(31, 0, (l + r) / 2 * kPx, kPageHeight - kRowY * kPx, (r - l) * kPx, 24 * kPx);
+  const QString line = PixelLine(32, 3, bx, kRowY, ex, kRowY, QStringLiteral("sobre"));
+  switch (cover) {
+    case Cover::Exact:
+    case Cover::Beyond: d.shapes += Grouped(30, 0, FrameOverPixels(l, t, r, b), {rect, line}); break;
+    case Cover::InnerGroup:
+      d.shapes += Grouped(33, 0, FrameOverPixels(l, t, r, b, 5),
+                          {Grouped(30, 0, FrameOverPixels(l, t, r, b), {rect, line})});
+      break;
+    case Cover::RectInInner:
+      d.shapes += Grouped(33, 0, FrameOverPixels(l, t, r, b, 5),
+                          {Grouped(30, 0, FrameOverPixels(l, t, r, b), {rect}), line});
+      break;
+  }
+  return out;
+}
+
+// The forms: a connector from 4, 10 or 20 pixels inside a sub-process to 4
+// or 13 pixels inside the task it holds, or stopping 4 to 30 pixels short of
+// it, and back; in a sub-process nested in another, the shapes in either
+// page order; between two shapes apart.
+std::vector<CoveredLine> CoveredLines()
+{
+  std::vector<CoveredLine> out;
+  const Placed sub{QStringLiteral("Subprocesso"), 96, kRowY - 120, 576, kRowY + 120};
+  const Placed task{QStringLiteral("Tarefa"), 384, kRowY - 36, 504, kRowY + 36};
+  const auto ends = [](int into) {
+    return into >= 0 ? std::to_string(into) + " pixels into " : std::to_string(-into) + " pixels short of ";
+  };
+  for (const int from : {4, 10, 20})
+    for (const int to : {4, 13, -4, -12, -13, -16, -20, -30})
+      for (const bool back : {false, true})
+        for (const Cover cover : {Cover::Exact, Cover::Beyond, Cover::InnerGroup, Cover::RectInInner}) {
+          if ((cover == Cover::InnerGroup || cover == Cover::RectInInner) && to != 13 && to != -13 && to != -20)
+            continue;
+          const double s = sub.left + from, t = task.left + to;
+          const std::string what = "from " + std::to_string(from) + " pixels inside a sub-process " +
+                                   (to >= 0 ? "to " : "stopping ") + ends(to) + "the task it holds";
+          out.push_back(Covered(back ? what + ", drawn back" : what, {sub, task}, back ? t : s, back ? s : t, cover));
+        }
+  const Placed outer{QStringLiteral("Subprocesso"), 96, kRowY - 144, 768, kRowY + 144};
+  const Placed inner{QStringLiteral("Subprocesso interno"), 240, kRowY - 96, 672, kRowY + 96};
+  const Placed deep{QStringLiteral("Tarefa"), 480, kRowY - 36, 600, kRowY + 36};
+  struct Nested {
+    const char *what;
+    const Placed *start;
+    int from, to;
+  };
+  for (const Nested &n : {Nested{"from 4 pixels inside a sub-process", &outer, 4, 4},
+                          Nested{"from 10 pixels inside a sub-process", &outer, 10, 13},
+                          Nested{"from 4 pixels inside a sub-process", &outer, 4, -16},
+                          Nested{"from 10 pixels inside the nested sub-process", &inner, 10, 4},
+                          Nested{"from 4 pixels inside the nested sub-process", &inner, 4, -20}})
+    for (const auto &[order, shapes] :
+         {std::pair{", the sub-processes drawn first", std::vector<Placed>{outer, inner, deep}},
+          std::pair{", the task drawn first", std::vector<Placed>{deep, inner, outer}},
+          std::pair{", the task drawn between them", std::vector<Placed>{outer, deep, inner}}})
+      for (const bool back : {false, true})
+        for (const Cover cover : {Cover::Exact, Cover::Beyond}) {
+          const double s = n.start->left + n.from, t = deep.left + n.to;
+          std::string what = std::string(n.what) + (n.to >= 0 ? " to " : ", stopping ") + ends(n.to) +
+                             "a task a sub-process nested in it holds" + order;
+          out.push_back(Covered(back ? what + ", drawn back" : what, shapes, back ? t : s, back ? s : t, cover));
+        }
+  const Placed antes{QStringLiteral("Antes"), 48, kRowY - 36, 144, kRowY + 36};
+  const Placed depois{QStringLiteral("Depois"), 384, kRowY - 36, 480, kRowY + 36};
+  for (const auto &[from, to] : {std::pair{4, 4}, std::pair{-16, -16}, std::pair{13, -20}})
+    for (const Cover cover : {Cover::Exact, Cover::Beyond})
+      out.push_back(Covered("between two shapes apart, " + ends(from) + "the first, " + ends(to) + "the second",
+                            {antes, depois}, antes.right - from, depois.left + to, cover));
+  return out;
+}
+
+// A callout (a square, its text typed when told, and a pointer from its
+// right edge, labelled "aponta" when told) grouped, pointing at "Alvo",
+// its tip depth pixels inside Alvo's outline (short of it when negative).
+struct PointerForm {
+  std::string what;
+  vsdximport::Drawing drawing;
+  std::vector<Placed> shapes;
+  double bx = 0, by = 0, tx = 0, ty = 0;
+  QString label;
+  bool calloutTexted = false;
+};
+
+vsdximport::Drawing PointerDrawing(const std::vector<Placed> &shapes, const Placed &square, const QString &squareText,
+                                   double bx, double by, double tx, double ty, const QString &label)
+{
+  vsdximport::Drawing d;
+  d.pageHeight = kPageHeight;
+  d.masters = {M(kUserMaster, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(4,x)"})),
+               M(3, QStringLiteral("Dynamic connector"))};
+  for (int i = 0; i < int(shapes.size()); ++i)
+    d.shapes += PlacedBox(1 + i, shapes[std::size_t(i)]);
+  const QString box = Box(31, 0, (square.left + square.right) / 2 * kPx,
+                          kPageHeight - (square.top + square.bottom) / 2 * kPx, (square.right - square.left) * kPx,
+                          (square.bottom - square.top) * kPx, squareText);
+  d.shapes += Grouped(30, 0,
+                      FrameOverPixels(std::min({square.left, bx, tx}), std::min({square.top, by, ty}),
+                                      std::max({square.right, bx, tx}), std::max({square.bottom, by, ty})),
+                      {box, PixelLine(32, 0, bx, by, tx, ty, label)});
+  return d;
+}
+
+std::vector<PointerForm> CalloutForms()
+{
+  std::vector<PointerForm> out;
+  const Placed alvo{QStringLiteral("Alvo"), 384, kRowY - 36, 504, kRowY + 36};
+  const Placed square{QString(), 144, kRowY - 36, 216, kRowY + 36};
+  for (const int depth : {-8, -4, -2, 0, 2, 4, 8})
+    for (const bool texted : {true, false})
+      for (const bool labelled : {true, false}) {
+        const double tip = alvo.left + depth;
+        const QString label = labelled ? QStringLiteral("aponta") : QString();
+        out.push_back({std::string("a callout") + (texted ? " typed \"Nota\"" : "") +
+                           (labelled ? ", its pointer labelled" : ", its pointer without a label") + ", the tip " +
+                           (depth >= 0 ? std::to_string(depth) + " pixels inside"
+                                       : std::to_string(-depth) + " pixels short of") +
+                           " its target",
+                       PointerDrawing({alvo}, square, texted ? QStringLiteral("Nota") : QString(), square.right, kRowY,
+                                      tip, kRowY, label),
+                       {alvo}, square.right, kRowY, tip, kRowY, label, texted});
+      }
+  return out;
+}
+
+// An icon (a square of 24 pixels centred on an edge of "Tarefa" and a
+// pointer of 30 pixels from its centre outwards, right or up), its tip
+// depth pixels inside the outline of the sub-process holding the task (past
+// it when negative), or of a neighbour the sub-process holds.
+std::vector<PointerForm> IconForms()
+{
+  std::vector<PointerForm> out;
+  const Placed task{QStringLiteral("Tarefa"), 240, kRowY - 36, 360, kRowY + 36};
+  for (const bool up : {false, true})
+    for (const bool neighbour : {false, true})
+      for (const int depth : {-8, -4, -2, 0, 2, 4, 8}) {
+        const double bx = up ? 300 : task.right, by = up ? task.top : kRowY;
+        const double tx = up ? bx : bx + 30, ty = up ? by - 30 : by;
+        const Placed square{QString(), bx - 12, by - 12, bx + 12, by + 12};
+        std::vector<Placed> shapes;
+        if (neighbour) {
+          const Placed vizinha = up ? Placed{QStringLiteral("Vizinha"), 240, ty + depth - 72, 360, ty + depth}
+                                    : Placed{QStringLiteral("Vizinha"), tx - depth, kRowY - 36, tx - depth + 120,
+                                             kRowY + 36};
+          shapes = {Placed{QStringLiteral("Subprocesso"), 96, 96, 768, 408}, task, vizinha};
+        } else {
+          shapes = {up ? Placed{QStringLiteral("Subprocesso"), 96, ty - depth, 576, 408}
+                       : Placed{QStringLiteral("Subprocesso"), 96, 168, tx + depth, 408},
+                    task};
+        }
+        out.push_back({std::string("an icon on the ") + (up ? "top" : "right") + " edge of a task, its pointer's tip " +
+                           (depth >= 0 ? std::to_string(depth) + " pixels inside"
+                                       : std::to_string(-depth) + " pixels past") +
+                           " the outline of " +
+                           (neighbour ? "a neighbour in the sub-process" : "the sub-process round it"),
+                       PointerDrawing(shapes, square, QString(), bx, by, tx, ty, QString()), shapes, bx, by, tx, ty,
+                       QString(), false});
+      }
+  return out;
+}
+
 class VisioGroupForms : public vsdximport::ImportDialogTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiogroupforms"); }
@@ -508,6 +800,139 @@ TEST_P(VisioGroupForms, ALineTheImportDoesNotJoinIsNamed)
       Check(*w, f.nodes, f.texts, mapped);
     }
   record.Check();
+}
+
+// A connector grouped with a rectangle drawn under it joins the innermost
+// shapes its ends lie in (a task, not the sub-process round it; the
+// sub-process it starts in, however deep inside it starts), in one group
+// or two; stopping short of a shape inside the one its end lies in it is
+// named with where it stops, and ending on no shape it is named as before.
+TEST_P(VisioGroupForms, AConnectorOverARectangleJoinsTheInnermostShapesItsEndsLieInOrIsNamedWhereItStopsShort)
+{
+  const QString shortInside = QStringLiteral("uma ponta dentro de uma figura, aquém das figuras que ela contém");
+  for (const CoveredLine &f : CoveredLines()) {
+    SCOPED_TRACE(f.what);
+    const int from = Innermost(f.shapes, f.bx, f.y), to = Innermost(f.shapes, f.ex, f.y);
+    const bool stopsShort = StopsShort(f.shapes, from, f.bx, f.y, f.bx - f.ex, 0) ||
+                            StopsShort(f.shapes, to, f.ex, f.y, f.ex - f.bx, 0);
+    const bool joins = !stopsShort && from >= 0 && to >= 0 && from != to;
+    QStringList mapped;
+    TfrmModel *w = Import(f.drawing, Rules::Suggested, mapped);
+    ASSERT_TRUE(w);
+    QStringList names, relationships;
+    for (const comTObj *o : w->Objects())
+      names << o->cName;
+    for (const comTCxn *c : w->Connectors())
+      relationships << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName + QStringLiteral(": ") +
+                           c->cName;
+    QStringList expectedNames;
+    for (const Placed &p : f.shapes)
+      expectedNames << p.name;
+    names.sort();
+    expectedNames.sort();
+    EXPECT_EQ(names, expectedNames);
+    if (joins) {
+      EXPECT_EQ(relationships, QStringList{f.shapes[std::size_t(from)].name + QStringLiteral(" -> ") +
+                                           f.shapes[std::size_t(to)].name + QStringLiteral(": sobre")});
+      EXPECT_TRUE(dlg->Builder.ConnectorsLeftOut.isEmpty()) << dlg->Builder.ConnectorsLeftOut.join(u'\n').toStdString();
+      EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+    } else {
+      EXPECT_TRUE(relationships.isEmpty()) << relationships.join(u'\n').toStdString();
+      EXPECT_EQ(dlg->Builder.ConnectorsLeftOut,
+                QStringList{QStringLiteral("\"sobre\": ") +
+                            (stopsShort ? shortInside : QStringLiteral("uma ponta fora de qualquer figura"))});
+      EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    }
+    EXPECT_TRUE(dlg->Builder.ShapesLeftOut.isEmpty());
+    EXPECT_EQ(dlg->Account.Findings.join(u'\n').toStdString(), "");
+  }
+}
+
+// A callout's pointer with a label typed on it keeps the label, wherever
+// its tip lies: joining the callout to the shape the tip lies on (written
+// where a rule maps the callout, else named by it), or named where the tip
+// lies on no shape. A pointer without a label joins the shape only on its
+// outline, else it is the callout's drawing. The callout's own text is an
+// object's name where a rule maps it.
+TEST_P(VisioGroupForms, ACalloutsLabelIsWrittenOrNamedWhereverItsTipLies)
+{
+  for (const PointerForm &f : CalloutForms())
+    for (const Rules rules : {Rules::Suggested, Rules::All}) {
+      SCOPED_TRACE(f.what + ", " + RulesName(rules));
+      const Placed &alvo = f.shapes.front();
+      const bool labelled = !f.label.isEmpty();
+      const bool onTarget = labelled ? Holds(alvo, f.tx, f.ty) : OnOutline(alvo, f.tx, f.ty);
+      QStringList mapped;
+      TfrmModel *w = Import(f.drawing, rules, mapped);
+      ASSERT_TRUE(w);
+      // Each relationship by its two objects, and by its name where the
+      // pointer has a label.
+      QStringList joins;
+      for (const comTCxn *c : w->Connectors())
+        joins << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName +
+                     (labelled ? QStringLiteral(": ") + c->cName : QString());
+      QString callout;
+      for (const comTObj *o : w->Objects())
+        if (o->cName != alvo.name)
+          callout = o->cName;
+      const QStringList &named = dlg->Builder.ConnectorsLeftOut;
+      if (rules == Rules::All) {
+        EXPECT_EQ(callout.isEmpty(), false);
+        if (f.calloutTexted)
+          EXPECT_EQ(callout, QStringLiteral("Nota"));
+      }
+      if (onTarget && rules == Rules::All) {
+        EXPECT_EQ(joins, QStringList{callout + QStringLiteral(" -> Alvo") +
+                                     (labelled ? QStringLiteral(": ") + f.label : QString())});
+        EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+      } else {
+        EXPECT_TRUE(joins.isEmpty()) << joins.join(u'\n').toStdString();
+        if (onTarget) {
+          EXPECT_EQ(named.size(), 1);
+          EXPECT_TRUE(named.size() == 1 &&
+                      named.first().endsWith(QStringLiteral(": uma ponta numa figura não importada")))
+              << named.join(u'\n').toStdString();
+        } else if (labelled) {
+          EXPECT_EQ(named, QStringList{QStringLiteral("\"aponta\": uma ponta fora de qualquer figura")});
+        } else {
+          EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+        }
+      }
+      if (labelled)
+        EXPECT_TRUE(joins.size() + named.size() == 1) << "the label \"aponta\" lost";
+      EXPECT_EQ(zorvtest::MessageLog().size(), named.isEmpty() ? 0 : 1);
+      EXPECT_EQ(dlg->Account.Findings.join(u'\n').toStdString(), "");
+    }
+}
+
+// An icon's pointer (no master, no label) from the task it sits on joins a
+// neighbour only where its tip lies on the neighbour's outline; reaching the
+// outline of the sub-process round the task, or any point of it, it is the
+// icon's drawing: no relationship, nothing named, whether the icon is
+// imported or not.
+TEST_P(VisioGroupForms, AnIconsPointerJoinsANeighboursOutlineNeverTheSubProcessRoundItsTask)
+{
+  for (const PointerForm &f : IconForms())
+    for (const Rules rules : {Rules::Suggested, Rules::All}) {
+      SCOPED_TRACE(f.what + ", " + RulesName(rules));
+      const int under = Innermost(f.shapes, f.bx, f.by), at = Innermost(f.shapes, f.tx, f.ty);
+      QStringList expected;
+      if (under >= 0 && at >= 0 && under != at && OnOutline(f.shapes[std::size_t(under)], f.bx, f.by) &&
+          OnOutline(f.shapes[std::size_t(at)], f.tx, f.ty) &&
+          !Inside(f.shapes[std::size_t(under)], f.shapes[std::size_t(at)]) &&
+          !Inside(f.shapes[std::size_t(at)], f.shapes[std::size_t(under)]))
+        expected << f.shapes[std::size_t(under)].name + QStringLiteral(" -> ") + f.shapes[std::size_t(at)].name;
+      QStringList mapped;
+      TfrmModel *w = Import(f.drawing, rules, mapped);
+      ASSERT_TRUE(w);
+      QStringList joins;
+      for (const comTCxn *c : w->Connectors())
+        joins << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName;
+      EXPECT_EQ(joins, expected);
+      EXPECT_TRUE(dlg->Builder.ConnectorsLeftOut.isEmpty()) << dlg->Builder.ConnectorsLeftOut.join(u'\n').toStdString();
+      EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+      EXPECT_EQ(dlg->Account.Findings.join(u'\n').toStdString(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioGroupForms,
