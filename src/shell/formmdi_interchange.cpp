@@ -172,13 +172,19 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // import laid out below its drawing belongs to no lane: the lanes stay
     // out of it.
     const auto *importForm = qobject_cast<const TfrmImportModel *>(&form);
-    const QStringList apart = importForm ? importForm->Builder.UnplacedOccIds : QStringList();
+    const auto *visioForm = qobject_cast<const TfrmImportVisio *>(&form);
+    // So is what a drawing draws outside all its lanes.
+    const QStringList apart = importForm  ? importForm->Builder.UnplacedOccIds
+                              : visioForm ? visioForm->Builder.ApartOccIds
+                                          : QStringList();
     // Its text boxes stand where the file draws them, in the lane they
     // name: the lanes reach them as they reach its tasks.
     const QStringList held = importForm ? importForm->Builder.TextOccIds : QStringList();
     // Lanes the file draws side by side stay as the import drew them:
     // stacking them would pile them.
-    if (actFormatHorzLanes->isEnabled()) {
+    // A drawing's columns are arranged as columns.
+    const bool columns = visioForm && visioForm->Builder.LanesAsColumns;
+    if (actFormatHorzLanes->isEnabled() && !columns) {
       if (!importForm || !importForm->Builder.LanesSideBySide[0])
         ArrangeLanes(false, apart, held);
     } else if (actFormatVertLanes->isEnabled()) {

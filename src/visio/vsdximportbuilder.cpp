@@ -1,6 +1,7 @@
 #include "vsdximportbuilder.h"
 
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -66,6 +67,18 @@ eDock DockOf(std::uint8_t dock) { return dock < 3 ? eDockNotDefined : eDock(dock
 
 bool IsHorizontalLane(std::uint8_t o) { return o == 145 || o == 146 || (o >= 239 && o <= 242); }
 bool IsVerticalLane(std::uint8_t o) { return o == 147 || o == 148 || (o >= 243 && o <= 246); }
+
+// The column of a horizontal pool or lane's type: a pool for one holding
+// columns, else the vertical type of its own kind.
+std::uint8_t ColumnTypeOf(std::uint8_t o, bool holdsColumns)
+{
+  if (holdsColumns)
+    return o == 145 || o == 146 ? 147 : o == 239 || o == 241 ? 243 : 244;
+  return o == 145 || o == 146 ? std::uint8_t(o + 2) : std::uint8_t(o + 4);
+}
+
+// Titles and drawn shapes, which the lane arrangement passes over.
+bool PassedOverByLanes(std::uint8_t t) { return (t >= 81 && t <= 89) || (t >= 93 && t <= 99) || t == 109; }
 
 // Upper case in the letters a to z only: accented letters keep their case.
 QString UpperAtoZ(QString s)
@@ -263,6 +276,13 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
   // so the drawing keeps its spacing whatever the zoom.
   int x = 0, y = 0, w = 0, h = 0;
   ShapeGeometry(row.Bounds, 100, laneKind, x, y, w, h);
+  if (const QRect band = std::size_t(index) < columnPoolBand_.size() ? columnPoolBand_[std::size_t(index)] : QRect();
+      laneKind == 2 && !band.isNull()) {
+    w = band.width();
+    h = band.height();
+    x = band.left() + w / 2;
+    y = band.top() + laneSize / 2;
+  }
   if (defaultSize) {
     const QSize size = meth.GetObjectTypeSize(occurrenceType);
     w = size.width();
@@ -407,6 +427,127 @@ void kVisioImportBuilder::CreateConnectors()
   }
 }
 
+void kVisioImportBuilder::FindColumns()
+{
+  const std::size_t n = Shapes.size();
+  columnType_.assign(n, 0);
+  columnPoolBand_.assign(n, QRect());
+  const auto at = [this](int i) -> const kVisioPixelRect & { return Shapes[std::size_t(i)].Row.Bounds; };
+  const auto area = [&](int i) {
+    const kVisioPixelRect &b = at(i);
+    return (qint64(b.right) - b.left) * (qint64(b.bottom) - b.top);
+  };
+  // The rows the rules make horizontal pools and lanes of, each with a place.
+  std::vector<int> bands;
+  std::vector<std::uint8_t> typeOf(n, 0);
+  for (int i = 0; i < int(n); ++i) {
+    const kVisioShapeRow &r = Shapes[std::size_t(i)].Row;
+    std::uint8_t t = 0, o = 0;
+    if (r.LeftOut.isEmpty() && r.PlaceFault.isEmpty() && FindRule(r.Kind, t, o) && t != 0 && t != 15 && t != 80 &&
+        IsHorizontalLane(o)) {
+      bands.push_back(i);
+      typeOf[std::size_t(i)] = o;
+    }
+  }
+  if (bands.size() < 2)
+    return;
+  const auto holds = [&](int a, int b) {
+    const kVisioPixelRect &x = at(a), &y = at(b);
+    const bool same = x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    return !same && x.left <= y.left && x.top <= y.top && y.right <= x.right && y.bottom <= x.bottom;
+  };
+  // The bands of each pool or lane drawn round them (the smallest), and of
+  // the page.
+  QHash<int, std::vector<int>> sets;
+  for (const int i : bands) {
+    int holder = -1;
+    for (const int j : bands)
+      if (j != i && holds(j, i) && (holder < 0 || area(j) < area(holder)))
+        holder = j;
+    sets[holder].push_back(i);
+  }
+  // A set is of columns when its bands stand side by side, left to right,
+  // each taller than wide, touching or apart.
+  std::vector<bool> column(n, false), holdsColumns(n, false);
+  for (auto it = sets.begin(); it != sets.end(); ++it) {
+    std::vector<int> &set = it.value();
+    if (set.size() < 2)
+      continue;
+    std::sort(set.begin(), set.end(), [&](int a, int b) { return at(a).left < at(b).left; });
+    bool side = true;
+    for (std::size_t k = 0; k < set.size() && side; ++k) {
+      const kVisioPixelRect &l = at(set[k]);
+      side = qint64(l.bottom) - l.top > qint64(l.right) - l.left;
+      if (side && k > 0) {
+        const kVisioPixelRect &b = at(set[k - 1]);
+        side = qint64(l.left) >= qint64(b.left) + (qint64(b.right) - b.left) / 2 && l.top < b.bottom &&
+               b.top < l.bottom;
+      }
+    }
+    if (!side)
+      continue;
+    for (const int i : set)
+      column[std::size_t(i)] = true;
+    if (it.key() >= 0)
+      holdsColumns[std::size_t(it.key())] = true;
+  }
+  for (const int i : bands)
+    if (column[std::size_t(i)] || holdsColumns[std::size_t(i)])
+      columnType_[std::size_t(i)] = ColumnTypeOf(typeOf[std::size_t(i)], holdsColumns[std::size_t(i)]);
+  // A pool of columns reaches round every column it holds as the window
+  // places them, so that the lane arrangement fits it round them.
+  const auto bandOf = [&](int i) {
+    int x = 0, y = 0, w = 0, h = 0;
+    ShapeGeometry(at(i), 100, 2, x, y, w, h);
+    return QRect(x - w / 2, y - 56, w, h);
+  };
+  const auto upTo16 = [](int v) { return (v + 15) / 16 * 16; };
+  for (const int p : bands) {
+    if (!holdsColumns[std::size_t(p)])
+      continue;
+    QRect all = bandOf(p);
+    for (const int i : sets.value(p))
+      all |= bandOf(i);
+    if (!all.isEmpty())
+      columnPoolBand_[std::size_t(p)] = QRect(all.topLeft(), QSize(upTo16(all.width()), upTo16(all.height())));
+  }
+}
+
+void kVisioImportBuilder::FindApart()
+{
+  ApartOccIds.clear();
+  LanesAsColumns = false;
+  std::vector<const kVisioShapeRow *> bands;
+  bool columns = true;
+  for (const kVisioImportShape &s : Shapes)
+    if (s.Created && kClassMethodology::IsSwimlaneType(s.Created->cObjOccType)) {
+      bands.push_back(&s.Row);
+      columns = columns && IsVerticalLane(s.Created->cObjOccType);
+    }
+  if (bands.empty())
+    return;
+  LanesAsColumns = columns;
+  QSet<const comTObj *> joined;
+  for (const comTCxn *c : createdConnectors_) {
+    joined.insert(c->cOrigin());
+    joined.insert(c->cDestiny());
+  }
+  for (const kVisioImportShape &s : Shapes) {
+    const comTObj *o = s.Created;
+    if (!o || kClassMethodology::IsSwimlaneType(o->cObjOccType) || PassedOverByLanes(o->cObjOccType) ||
+        NotationIsFreeShapeType(o->cObjOccType) || (o->cObjOccType == 80 && !joined.contains(o)))
+      continue;
+    const kVisioPixelRect &r = s.Row.Bounds;
+    const qint64 x = (qint64(r.left) + r.right) / 2, y = (qint64(r.top) + r.bottom) / 2;
+    const bool inBand = std::any_of(bands.begin(), bands.end(), [&](const kVisioShapeRow *l) {
+      return l != &s.Row && l->Bounds.left <= x && x <= l->Bounds.right && l->Bounds.top <= y &&
+             y <= l->Bounds.bottom;
+    });
+    if (!inBand)
+      ApartOccIds << s.OccId;
+  }
+}
+
 QString kVisioImportBuilder::LeftOutNote() const
 {
   const qsizetype shapes = ShapesLeftOut.size(), connectors = ConnectorsLeftOut.size();
@@ -469,6 +610,9 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
     s.HeldNamed.assign(s.Row.HeldTexts.size(), false);
   }
   ConnectorsMade.assign(Connectors.size(), {});
+  ApartOccIds.clear();
+  LanesAsColumns = false;
+  FindColumns();
   window_ = host.CurrentModelWindow();
   if (!window_) {
     ErrorText = QStringLiteral("Nenhum modelo aberto: nada foi importado.");
@@ -517,7 +661,7 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
         else if (t == 80)
           CreateTextObject(i);
         else
-          CreateShapeObject(i, t, o);
+          CreateShapeObject(i, t, columnType_[std::size_t(i)] ? columnType_[std::size_t(i)] : o);
         // Every other text typed into what the row stands for is told.
         for (std::size_t k = 0; k < row.HeldTexts.size(); ++k)
           if (const kVisioHeldText &h = row.HeldTexts[k]; up || anyMapped(h.Kinds)) {
@@ -560,6 +704,7 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
     ConnectorsLeftOut.clear();
     return false;
   }
+  FindApart();
   createdObjects_.clear();
   createdConnectors_.clear();
   // The methodology's refusals are told once the transaction is closed.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,13 @@ class kVisioImportBuilder {
   // The drawing's connectors the last run could not write, in the drawing's
   // order: each named by its text, or by its two shapes' texts, and why.
   QStringList ConnectorsLeftOut;
+  // The elements the last run made that the drawing draws in none of the
+  // pools and lanes it made (below, beside or between them, or in a pool
+  // no rule maps): the lane arrangement keeps them out of the lanes.
+  QStringList ApartOccIds;
+  // Whether every pool and lane the last run made stands as a column: the
+  // drawing draws its lanes side by side, each taller than wide.
+  bool LanesAsColumns = false;
 
   // The end box's text on the shapes and connectors left out: as many by
   // name as the message box shows, the rest counted; empty when everything
@@ -98,6 +106,8 @@ class kVisioImportBuilder {
   void CreateShapeObject(int index, std::uint8_t objectType, std::uint8_t occurrenceType);
   void CreateTextObject(int index);
   void CreateConnectors();
+  void FindColumns();
+  void FindApart();
   void Fail(const QString &why);
   void ObjectMade(comTObj *o, kVisioImportShape &shape);
   static std::function<void(int)> &ObjectMadeHook();
@@ -109,4 +119,9 @@ class kVisioImportBuilder {
   bool failed_ = false;
   std::vector<comTObj *> createdObjects_;
   std::vector<comTCxn *> createdConnectors_;
+  // Of each shape row drawn as a column, or as the pool holding columns:
+  // the vertical type it is made with (0: its rule's), and for such a pool
+  // its band in model units, round the columns it holds.
+  std::vector<std::uint8_t> columnType_;
+  std::vector<QRect> columnPoolBand_;
 };

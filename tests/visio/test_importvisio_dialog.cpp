@@ -31,6 +31,7 @@
 #include "testsupport.h"
 #include "vsdxexport.h"
 #include "visioimporthosts.h"
+#include "visiolanesgen.h"
 #include "visiooutcome.h"
 #include "xlsxfixtures.h"
 #include "vsdximportsupport.h"
@@ -2671,6 +2672,92 @@ TEST_P(VisioImportDialog, AConnectorOverARectangleJoinsTheShapesItsEndsLieInOrIs
     }
 }
 
+// A stencil naming its masters by the kind alone ("Task", "Gateway",
+// "Start", "Intermediate", "End", "Pool", "Lane"), or by the BPMN stencil's
+// names on shapes without its properties ("Start Event"), gets a suggested
+// rule for each kind: its plainest variant, the pool a pool and the lane a
+// lane, which the dialog offers; a kind of no BPMN stencil ("Process") and a
+// kind a rule already maps keep theirs. The shapes are imported as those
+// types.
+TEST_P(VisioImportDialog, TheSuggestionMapsTheKindsOfAStencilNamedByKindAlone)
+{
+  using namespace vsdximport;
+  struct Kind {
+    const char *master;
+    int objectType, occurrenceType;  // 0: no suggested rule
+    const char *text;
+  };
+  const std::vector<Kind> kinds{{"Pool", 20, 145, "Empresa"},
+                                {"Lane", 20, 146, "Vendas"},
+                                {"Start", 160, 160, "Pedido recebido"},
+                                {"Task", 190, 190, "Aprovar"},
+                                {"Gateway", 150, 150, "Aprovado?"},
+                                {"Intermediate", 170, 170, "Aguardar"},
+                                {"End", 180, 180, "Pedido atendido"},
+                                {"Start Event", 160, 160, "Outro início"},
+                                {"Intermediate Event", 170, 170, "Outra espera"},
+                                {"End Event", 180, 180, "Outro fim"},
+                                {"Process", 0, 0, "Arquivar"}};
+  Drawing d;
+  QString shapes;
+  for (int i = 0; i < int(kinds.size()); ++i) {
+    d.masters.append(M(i + 1, QLatin1String(kinds[std::size_t(i)].master)));
+    // The pool round the lane, the lane round the rest, which stand in a row.
+    const QString text = QString::fromUtf8(kinds[std::size_t(i)].text);
+    shapes += i == 0   ? Box(100 + i, i + 1, 6, 6, 11, 5, text)
+              : i == 1 ? Box(100 + i, i + 1, 6.2, 6, 10.4, 4.4, text)
+                       : Box(100 + i, i + 1, 1.4 + (i - 2) * 1.1, 6, 0.8, 0.6, text);
+  }
+  d.shapes = shapes;
+  for (const bool taskMappedFirst : {false, true}) {
+    SCOPED_TRACE(taskMappedFirst ? "the task mapped before the suggestion" : "no rule before the suggestion");
+    TfrmModel *w = Open(150);
+    ASSERT_TRUE(w);
+    chosen = Save(QDir(dir.path()), QStringLiteral("tipos.vsdx"), d);
+    ASSERT_TRUE(dlg->ReadDiagram(true));
+    dlg->actRuleDeleteAllExecute();
+    if (taskMappedFirst)
+      ASSERT_TRUE(dlg->CreateRule(dlg->FindVisioItem(QStringLiteral("Task")), dlg->FindObjectType(194, 194), false));
+    ASSERT_TRUE(dlg->actRuleSuggest->isEnabled());
+    dlg->actRuleSuggestExecute();
+    QStringList rules, expected, left;
+    for (int i = 0; i < dlg->lisObjRule->count(); ++i)
+      rules << dlg->lisObjRule->item(i)->text();
+    for (int i = 0; i < dlg->lisObjVisio->count(); ++i)
+      left << dlg->lisObjVisio->item(i)->text();
+    for (const Kind &k : kinds) {
+      const bool task = taskMappedFirst && QLatin1String(k.master) == QLatin1String("Task");
+      if (k.objectType != 0 || task)
+        expected << QLatin1String(k.master) + QStringLiteral(" = ") +
+                        host.methodology.GetObjectTypeName(std::uint8_t(task ? 194 : k.occurrenceType), true);
+    }
+    rules.sort();
+    expected.sort();
+    EXPECT_EQ(Lines(rules), Lines(expected));
+    EXPECT_EQ(Lines(left), "Process");
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    QStringList made, expectedMade;
+    for (const comTObj *o : w->Objects())
+      made << QStringLiteral("%1: %2/%3")
+                  .arg(QString(o->cName).replace(QStringLiteral("\r\n"), QStringLiteral(" ")))
+                  .arg(o->cObjectType)
+                  .arg(o->cObjOccType);
+    for (const Kind &k : kinds) {
+      const bool task = taskMappedFirst && QLatin1String(k.master) == QLatin1String("Task");
+      if (k.objectType != 0 || task)
+        expectedMade << QStringLiteral("%1: %2/%3")
+                            .arg(QString::fromUtf8(k.text))
+                            .arg(task ? 194 : k.objectType)
+                            .arg(task ? 194 : k.occurrenceType);
+    }
+    made.sort();
+    expectedMade.sort();
+    EXPECT_EQ(Lines(made), Lines(expectedMade));
+  }
+}
+
 // The account at the end of the import: a clean drawing gives no finding
 // and the end box as before; an element, its relationships and its text
 // lost after the import, or a text that no longer names its shape, are
@@ -2880,6 +2967,71 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesAnElementOutsideTheLaneItsShape
                          "\"Receber pedido\" em \"Fornecedor\""};
     expected.sort();
     EXPECT_EQ(Lines(lanes), Lines(expected));
+  }
+}
+
+// Lanes drawn as columns side by side (touching or apart, on the page or in
+// a pool drawn round them) are made columns, the pool round them a column
+// pool; lanes drawn as rows stay rows. Each task drawn in no pool or lane
+// the import makes (below, beside, above, or in a pool no suggested rule
+// maps) is handed to the lane arrangement as one to keep out of the lanes,
+// and only those: the lanes of the drawing, read from its shapes.
+TEST_P(VisioImportDialog, ColumnsAreMadeColumnsAndATaskDrawnInNoLaneIsKeptOutOfTheLanes)
+{
+  namespace gen = visiolanesgen;
+  std::vector<gen::Form> forms{gen::Columns("columns touching", 0, false), gen::Columns("columns apart", 0.2, false),
+                               gen::Columns("columns in a pool", 0.2, true), gen::Rows("rows")};
+  gen::Form stencil = gen::Columns("columns in a pool of a Pool and Lane stencil", 0.2, true);
+  stencil.poolAndLaneMasters = true;
+  forms.push_back(stencil);
+  gen::Form outside = gen::Rows("tasks below, beside and above the rows");
+  outside.tasks.push_back({QStringLiteral("Abaixo"), 4, 3.8, gen::kTaskW, gen::kTaskH});
+  outside.tasks.push_back({QStringLiteral("Ao lado"), 9.4, 7.4, gen::kTaskW, gen::kTaskH});
+  outside.tasks.push_back({QStringLiteral("Acima"), 4, 10.4, gen::kTaskW, gen::kTaskH});
+  forms.push_back(outside);
+  gen::Form unmapped = gen::Rows("tasks in a pool no rule maps");
+  unmapped.unmappedPools.push_back({QStringLiteral("Fornecedor"), 4, 2.6, 7, 2});
+  unmapped.tasks.push_back({QStringLiteral("Externa"), 4, 2.6, gen::kTaskW, gen::kTaskH});
+  forms.push_back(unmapped);
+  gen::Form underColumns = gen::Columns("a task below the columns", 0, true);
+  underColumns.tasks.push_back({QStringLiteral("Abaixo"), 5, 1.5, gen::kTaskW, gen::kTaskH});
+  forms.push_back(underColumns);
+  for (const gen::Form &f : forms) {
+    SCOPED_TRACE(f.what);
+    TfrmModel *w = Open(150);
+    ASSERT_TRUE(w);
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("raias.vsdx"), gen::DrawingOf(f));
+    ASSERT_TRUE(dlg->ReadDiagram(true));
+    dlg->actRuleDeleteAllExecute();
+    dlg->actRuleSuggestExecute();
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    record.Add(QStringLiteral("import %1 (sugeridas; %2)").arg(record.Forms() + 1).arg(QLatin1String(f.what)),
+               vsdximport::VisioImportOutcome(*w));
+    const bool columns = gen::DrawnAsColumns(f);
+    const std::vector<std::vector<int>> held = gen::HeldLanes(f);
+    QStringList types, expectedTypes, apart, expectedApart;
+    for (std::size_t i = 0; i < f.lanes.size(); ++i) {
+      const int type = columns ? (held[i].empty() ? 148 : 147) : 146;
+      expectedTypes << QStringLiteral("%1: %2").arg(f.lanes[i].name).arg(type);
+    }
+    for (const gen::Drawn &t : f.tasks)
+      if (gen::LaneOf(f, t) < 0)
+        expectedApart << t.name;
+    for (const comTObj *o : w->Objects()) {
+      if (o->cObjectType == 20)
+        types << QStringLiteral("%1: %2").arg(o->cName).arg(o->cObjOccType);
+      if (dlg->Builder.ApartOccIds.contains(o->cObjectOccID))
+        apart << o->cName;
+    }
+    for (QStringList *l : {&types, &expectedTypes, &apart, &expectedApart})
+      l->sort();
+    EXPECT_EQ(Lines(types), Lines(expectedTypes));
+    EXPECT_EQ(Lines(apart), Lines(expectedApart));
+    EXPECT_EQ(dlg->Builder.LanesAsColumns, columns);
+    EXPECT_EQ(Lines(dlg->Account.Findings), "");
   }
 }
 

@@ -68,6 +68,10 @@ struct Outcome {
   QStringList expected, imported;
   int occurrencesBefore = 0, occurrencesAfter = 0;
   int same = 0, other = 0, gone = 0;
+  // The pools and lanes made, "name: occurrence type"; the elements the
+  // import keeps out of the lanes; whether it made every lane a column.
+  QStringList bands, apart;
+  bool columns = false;
 };
 
 // "origin (type) -> destiny (type) [connector type]"; a free text comes
@@ -182,6 +186,15 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
     dlg.actExecuteExecute();
     EXPECT_EQ(dlg.result(), QDialog::Accepted) << m.what << ": " << messages.join(" | ").toStdString();
     out.occurrencesAfter = int(w->Objects().size());
+    for (const comTObj *o : w->Objects()) {
+      if (kClassMethodology::IsSwimlaneType(o->cObjOccType))
+        out.bands << QStringLiteral("%1: %2").arg(o->cName).arg(o->cObjOccType);
+      if (dlg.Builder.ApartOccIds.contains(o->cObjectOccID))
+        out.apart << o->cName;
+    }
+    out.bands.sort();
+    out.apart.sort();
+    out.columns = dlg.Builder.LanesAsColumns;
     for (const comTCxn *c : w->Connectors())
       out.imported << Join(c->cOrigin()->cName, c->cOrigin()->cObjectType, c->cDestiny()->cName,
                            c->cDestiny()->cObjectType, c->cConnectorType);
@@ -303,6 +316,34 @@ Model GroupAfter()
               {"Balcão", 142, 142, 256, 176, 240, 170, 3},
           },
           {{0, 1}, {1, 2}}};
+}
+
+// Two lanes one below the other, each with its task, and a task the model
+// keeps below all its lanes, joined to the task above it.
+Model RowsWithATaskBelow()
+{
+  return {"rows and a task below them",
+          150,
+          {{"Linha A", 20, 146, 48, 96, 1200, 240, 0},
+           {"Linha B", 20, 146, 48, 336, 1200, 240, 1},
+           {"Tarefa A", 190, 190, 300, 160, 0, 0, 2},
+           {"Tarefa B", 190, 190, 600, 400, 0, 0, 3},
+           {"Abaixo", 190, 190, 600, 720, 0, 0, 4}},
+          {{2, 3}, {3, 4}}};
+}
+
+// A model of lanes drawn by the export comes back with its lanes as rows,
+// and the task it keeps below them is handed to the lane arrangement as
+// one to keep out of them.
+TEST_P(VsdxRoundTrip, LanesComeBackAsRowsAndATaskBelowThemStaysOutOfThem)
+{
+  const Model m = RowsWithATaskBelow();
+  const Outcome o = RoundTrip(m);
+  EXPECT_EQ(o.occurrencesAfter, o.occurrencesBefore);
+  EXPECT_EQ(o.imported.join(u'\n').toStdString(), o.expected.join(u'\n').toStdString());
+  EXPECT_EQ(o.bands.join(u'\n').toStdString(), "Linha A: 146\nLinha B: 146");
+  EXPECT_EQ(o.apart.join(u'\n').toStdString(), "Abaixo");
+  EXPECT_FALSE(o.columns);
 }
 
 TEST_P(VsdxRoundTrip, TheSmallestProcessKeepsItsConnectorsWhereverItsSubProcessIsDrawn)
