@@ -438,7 +438,8 @@ namespace {
 // Kinds of stencils that name their masters by the kind alone, without the
 // properties that tell a task's or an event's variant (and the BPMN
 // stencil's own names on a shape without them), each with the type of its
-// plainest variant; the pool as a pool, the lane as a lane.
+// plainest variant; the pool as a pool, the lane as a lane, the vertical
+// ones (as the export draws them) vertical.
 struct PlainStencilKind {
   const char *kind;
   std::uint8_t objectType, occurrenceType;
@@ -448,7 +449,8 @@ constexpr PlainStencilKind kPlainStencilKinds[] = {
     {"Start", 160, 160},        {"Start Event", 160, 160},
     {"Intermediate", 170, 170}, {"Intermediate Event", 170, 170},
     {"End", 180, 180},          {"End Event", 180, 180},
-    {"Pool", 20, 145},          {"Lane", 20, 146}};
+    {"Pool", 20, 145},          {"Lane", 20, 146},
+    {"Vertical pool", 20, 147}, {"Vertical lane", 20, 148}};
 
 }  // namespace
 

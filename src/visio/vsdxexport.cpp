@@ -103,6 +103,15 @@ QString kVisioDrawingExport::BpmnArtefactMaster(int modelType, int objectType, i
   return {};
 }
 
+QString kVisioDrawingExport::VerticalSwimlaneMaster(int occurrenceType)
+{
+  if (occurrenceType == 147 || occurrenceType == 243 || occurrenceType == 244)
+    return QStringLiteral("Vertical pool");
+  if (occurrenceType == 148 || occurrenceType == 245 || occurrenceType == 246)
+    return QStringLiteral("Vertical lane");
+  return {};
+}
+
 bool kVisioDrawingExport::IsOutsideNamedType(int t)
 {
   return t == 15 || (t >= 86 && t <= 99) || t == 109 || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
@@ -236,6 +245,11 @@ bool kVisioDrawingExport::CreateDrawing()
       const QString artefact = BpmnArtefactMaster(row.modelType, row.objectType, objectType);
       if (!artefact.isEmpty() && visio->MasterExists(artefact))
         master = artefact;
+      // Vertical pools and lanes by their own masters where the stencil has
+      // them: drawn as plain rectangles, an import could not tell them from
+      // the rectangles of the page.
+      if (const QString column = VerticalSwimlaneMaster(objectType); !column.isEmpty() && visio->MasterExists(column))
+        master = column;
       if (visio->DropObjectShape(row.occurrenceId, objectType, row.subtype, master, r, row.color)) {
         const QString &name = row.name;
         visio->SetShapeTextBlock(objectType, IsOutsideNamedType(objectType));

@@ -57,6 +57,9 @@ class kVisioDrawingExport {
   // The BPMN master of a sub-process (object type 10), data store (144) or
   // annotation (80) of a BPMN model; empty for every other.
   static QString BpmnArtefactMaster(int modelType, int objectType, int occurrenceType);
+  // The master of a vertical pool or lane, the plain ones and the
+  // customisable ones; empty for every other type.
+  static QString VerticalSwimlaneMaster(int occurrenceType);
   // The page name of a model: " level: name".
   static QString PageName(int level, const QString &modelName);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "messageseam.h"
 #include "vsdxexport.h"
 #include "visioimporthosts.h"
+#include "visiooutcome.h"
 #include "vsdximportbuilder.h"
 
 namespace vsdxroundtrip {
@@ -72,7 +74,37 @@ struct Outcome {
   // import keeps out of the lanes; whether it made every lane a column.
   QStringList bands, apart;
   bool columns = false;
+  // Of each element, "name: lane", the smallest pool or lane its middle
+  // lies in ("-" for none): as the model drew it, and as the import made it.
+  QStringList drawnIn, madeIn;
 };
+
+// An occurrence's name and box in model units, and whether it is a pool or
+// lane (its box then its whole band).
+struct Placed {
+  QString name;
+  QRect r;
+  bool band;
+};
+
+// "name: band" of each element, by the smallest pool or lane holding its
+// middle ("-" for none); pools and lanes themselves left out.
+QStringList LaneOfEach(const std::vector<Placed> &all)
+{
+  QStringList out;
+  for (const Placed &e : all) {
+    if (e.band)
+      continue;
+    const Placed *in = nullptr;
+    for (const Placed &l : all)
+      if (l.band && l.r.contains(e.r.center()) &&
+          (!in || qint64(l.r.width()) * l.r.height() < qint64(in->r.width()) * in->r.height()))
+        in = &l;
+    out << e.name + QStringLiteral(": ") + (in ? in->name : QStringLiteral("-"));
+  }
+  out.sort();
+  return out;
+}
 
 // "origin (type) -> destiny (type) [connector type]"; a free text comes
 // back named like its type, so it goes by its type alone.
@@ -118,15 +150,17 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
     Outcome out;
     const QString source = AddModel(QStringLiteral("Origem"), std::uint8_t(m.modelType));
     QStringList occs;
+    std::vector<Placed> drawn;
     std::map<QString, std::pair<int, int>> typeOfName;
     int previousX = 0, previousWidth = 0;
     for (const Item &it : m.items) {
-      const bool lane = it.occ == 146;
+      const bool lane = kClassMethodology::IsSwimlaneType(std::uint8_t(it.occ));
       const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(it.occ));
       const int w = it.w ? it.w : size.width(), h = it.h ? it.h : size.height();
       const int x = it.x == kTouching ? TouchingX(previousX, previousWidth) : it.x;
       occs << AddObject(source, std::uint8_t(it.type), x, it.y, w, h, it.z, QString::fromUtf8(it.name), it.occ,
                         lane ? 112 : 0);
+      drawn.push_back({QString::fromUtf8(it.name), QRect(x, it.y, w, h), lane});
       previousX = x;
       previousWidth = w;
       typeOfName.emplace(QString::fromUtf8(it.name), std::pair{it.type, it.occ});
@@ -186,7 +220,15 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
     dlg.actExecuteExecute();
     EXPECT_EQ(dlg.result(), QDialog::Accepted) << m.what << ": " << messages.join(" | ").toStdString();
     out.occurrencesAfter = int(w->Objects().size());
+    std::vector<Placed> made;
     for (const comTObj *o : w->Objects()) {
+      // In model units, a pool or lane with its whole band.
+      const bool band = kClassMethodology::IsSwimlaneType(o->cObjOccType);
+      const QPoint at = w->ObjectModelPosition(*o);
+      made.push_back({o->cName,
+                      band ? vsdximport::WindowBandOf(*w, *o)
+                           : QRect(at, w->ClientToModel(o->Left + o->Width, o->Top + o->Height) - QPoint(1, 1)),
+                      band});
       if (kClassMethodology::IsSwimlaneType(o->cObjOccType))
         out.bands << QStringLiteral("%1: %2").arg(o->cName).arg(o->cObjOccType);
       if (dlg.Builder.ApartOccIds.contains(o->cObjectOccID))
@@ -195,6 +237,8 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
     out.bands.sort();
     out.apart.sort();
     out.columns = dlg.Builder.LanesAsColumns;
+    out.drawnIn = LaneOfEach(drawn);
+    out.madeIn = LaneOfEach(made);
     for (const comTCxn *c : w->Connectors())
       out.imported << Join(c->cOrigin()->cName, c->cOrigin()->cObjectType, c->cDestiny()->cName,
                            c->cDestiny()->cObjectType, c->cConnectorType);
@@ -344,6 +388,56 @@ TEST_P(VsdxRoundTrip, LanesComeBackAsRowsAndATaskBelowThemStaysOutOfThem)
   EXPECT_EQ(o.bands.join(u'\n').toStdString(), "Linha A: 146\nLinha B: 146");
   EXPECT_EQ(o.apart.join(u'\n').toStdString(), "Abaixo");
   EXPECT_FALSE(o.columns);
+}
+
+// Three vertical lanes side by side of the lane type given, each with two
+// tasks, in a vertical pool of the pool type given round them (0: none),
+// and a task the model keeps below them all.
+Model Columns(const char *what, int pool, int lane)
+{
+  Model m{what, 150, {}, {}};
+  if (pool)
+    m.items.push_back({"Empresa", 20, pool, 48, 96, 960, 800, 0});
+  const char *const lanes[] = {"Compras", "Vendas", "Entrega"};
+  const char *const tasks[][2] = {{"Cotar", "Comprar"}, {"Vender", "Faturar"}, {"Separar", "Enviar"}};
+  for (int c = 0; c < 3; ++c)
+    m.items.push_back({lanes[c], 20, lane, 48 + 320 * c, 96, 320, 800, 1 + c});
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 2; ++k)
+      m.items.push_back({tasks[c][k], 190, 190, 112 + 320 * c, 288 + 288 * k, 0, 0, 4 + 2 * c + k});
+  m.items.push_back({"Arquivar", 190, 190, 752, 1040, 0, 0, 10});
+  const int first = pool ? 4 : 3;
+  m.links = {{first, first + 1, 4, 3}, {first + 1, first + 3}, {first + 3, first + 4}, {first + 4, first + 6},
+             {first + 5, first + 6, 4, 3}};
+  return m;
+}
+
+// A model of vertical lanes, alone or in a vertical pool, drawn by the
+// export and read back with the suggested rules: each pool and lane comes
+// back vertical with its name (the customisable kinds as the plain ones),
+// each task in its lane, the one below them in none and handed to the lane
+// arrangement as one to keep out of them.
+TEST_P(VsdxRoundTrip, VerticalLanesComeBackAsColumnsWithEachTaskInItsLane)
+{
+  for (const Model &m : {Columns("vertical lanes", 0, 148), Columns("vertical lanes in a vertical pool", 147, 148),
+                         Columns("customisable vertical lanes in one of their pools", 243, 245),
+                         Columns("the other customisable vertical lanes and pool", 244, 246)}) {
+    SCOPED_TRACE(m.what);
+    const Outcome o = RoundTrip(m);
+    EXPECT_EQ(o.occurrencesAfter, o.occurrencesBefore);
+    EXPECT_EQ(o.imported.join(u'\n').toStdString(), o.expected.join(u'\n').toStdString());
+    QStringList bands;
+    for (const Item &it : m.items) {
+      const bool pool = it.occ == 147 || it.occ == 243 || it.occ == 244;
+      if (it.type == 20)
+        bands << QStringLiteral("%1: %2").arg(QString::fromUtf8(it.name)).arg(pool ? 147 : 148);
+    }
+    bands.sort();
+    EXPECT_EQ(o.bands.join(u'\n').toStdString(), bands.join(u'\n').toStdString());
+    EXPECT_EQ(o.madeIn.join(u'\n').toStdString(), o.drawnIn.join(u'\n').toStdString());
+    EXPECT_EQ(o.apart.join(u'\n').toStdString(), "Arquivar");
+    EXPECT_TRUE(o.columns);
+  }
 }
 
 TEST_P(VsdxRoundTrip, TheSmallestProcessKeepsItsConnectorsWhereverItsSubProcessIsDrawn)
