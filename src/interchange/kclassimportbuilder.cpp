@@ -1084,34 +1084,92 @@ void kClassImportBuilder::PlanSwimlanes()
   FindLanesSideBySide();
 }
 
+long long kClassImportBuilder::FirstNodeAlong(std::size_t lane) const
+{
+  long long first = std::numeric_limits<long long>::max();
+  const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, int(lane));
+  if (!listed)
+    return first;
+  const xpdl_Object &record = records_.LaneRecords()[lane];
+  const bool vertical = record.OccType == 147 || record.OccType == 148;
+  for (const int k : *listed) {
+    if (k < 0 || k >= records_.NodeCount() || records_.NodeIsUnplaced(k) ||
+        (std::size_t(k) < outside_.size() && outside_[std::size_t(k)]))
+      continue;
+    const xpdl_Object &node = records_.NodeRecords()[std::size_t(k)];
+    int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
+    QRect r;
+    if (ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy, false, &r))
+      first = std::min<long long>(first, vertical ? r.left() : r.top());
+  }
+  return first;
+}
+
 void kClassImportBuilder::KeepThinEmptyLanesBefore()
 {
   // The window makes an empty lane drawn a few units thin a step long from
-  // its start: starting on another lane's first step, the arrangement then
-  // stacks it after that lane, over what that lane holds. It ends where
-  // that lane starts instead, as the file shows it, before it.
+  // its start: starting on another lane's first step, or less than a step
+  // before it, the arrangement then stacks it after that lane (or the
+  // window puts both at one start), over what that lane holds. It ends
+  // where that lane starts instead, as the file shows it, before it.
+  // Drawn wholly before the drawing area, the window would move it whole
+  // onto the lane after it: it takes the area's first step of its own, and
+  // a lane starting there starts after it, ending where the file ends it.
   constexpr long long kStep = 16;
   constexpr int kThinnest = 3;
+  constexpr long long kAreaStart = TfrmModel::kCanvasMarginLow + 1;
   for (std::size_t i = 0; i < lanePlans_.size(); ++i) {
     SwimlanePlan &thin = lanePlans_[i];
     const xpdl_Object &record = records_.LaneRecords()[i];
     const bool vertical = record.OccType == 147 || record.OccType == 148;
     const int drawn = vertical ? record.Width : record.Height;
-    if (thin.fate != SwimlanePlan::Drawn || drawn < 1 || drawn > kThinnest)
+    if (thin.fate != SwimlanePlan::Drawn || drawn < 1)
       continue;
     if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, int(i)); listed && !listed->empty())
       continue;
     int &from = vertical ? thin.x : thin.y;
-    for (std::size_t k = 0; k < lanePlans_.size(); ++k) {
+    const int length = vertical ? thin.width : thin.height;
+    const auto followsAlong = [&](std::size_t k) {
       const SwimlanePlan &other = lanePlans_[k];
       const xpdl_Object &o = records_.LaneRecords()[k];
-      if (k == i || (other.fate != SwimlanePlan::Drawn && other.fate != SwimlanePlan::Sized) ||
-          (o.OccType == 147 || o.OccType == 148) != vertical)
+      return k != i && (other.fate == SwimlanePlan::Drawn || other.fate == SwimlanePlan::Sized) &&
+             (o.OccType == 147 || o.OccType == 148) == vertical;
+    };
+    if ((long long)from + length <= kAreaStart) {
+      // Its least band: the area has no room for more before the lanes.
+      from = int(kAreaStart);
+      (vertical ? thin.width : thin.height) = std::min<int>(length, kStep);
+      for (std::size_t k = 0; k < lanePlans_.size(); ++k) {
+        if (!followsAlong(k))
+          continue;
+        SwimlanePlan &other = lanePlans_[k];
+        int &start = vertical ? other.x : other.y;
+        int &size = vertical ? other.width : other.height;
+        // Not past the first element it holds; by a few units at least, as
+        // the window places bands.
+        constexpr long long kLeastCut = 4;
+        const long long cut = std::min(kAreaStart + kStep, FirstNodeAlong(k)) - start;
+        if (start >= kAreaStart && cut >= kLeastCut && size - cut > kStep) {
+          start = InterchangeSaturated(start + cut);
+          size = InterchangeSaturated(size - cut);
+        }
+      }
+      continue;
+    }
+    if (drawn > kThinnest && length >= kStep)
+      continue;
+    for (std::size_t k = 0; k < lanePlans_.size(); ++k) {
+      if (!followsAlong(k))
         continue;
+      const SwimlanePlan &other = lanePlans_[k];
       const long long start = vertical ? other.x : other.y;
-      const long long length = vertical ? other.width : other.height;
-      if (length > kStep && from >= start && from < start + kStep) {
-        from = InterchangeSaturated(std::max<long long>(start - kStep, TfrmModel::kCanvasMarginLow + 1));
+      const long long otherLength = vertical ? other.width : other.height;
+      // On its first step (drawn a few units thin), or less than a step
+      // before it (thinner than a step).
+      const bool on = drawn <= kThinnest && from >= start && from < start + kStep;
+      const bool before = length < kStep && from < start && from + kStep > start;
+      if (otherLength > kStep && (on || before)) {
+        from = InterchangeSaturated(std::max<long long>(start - kStep, kAreaStart));
         break;
       }
     }
@@ -1167,9 +1225,31 @@ void kClassImportBuilder::EndRowsBeforePoolsBeside()
   // reach over the least head of that pool's row, it ends a step before
   // that pool's lanes instead, in whole steps: less than a step short of
   // where the file ends it, so that it still holds the centres of what is
-  // drawn in it.
+  // drawn in it. Where the pool is drawn touching or over the row's end,
+  // a step short is too little: the row then ends before that pool's row
+  // even further short, when nothing drawn in it reaches past that.
   constexpr long long kStep = 16;
   const int hd = LaneHead();
+  const auto holdsNothingPast = [&](int l, const SwimlanePlan &row, long long reach, long long end) {
+    const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, l);
+    for (int k = 0; k < records_.NodeCount(); ++k) {
+      if (records_.NodeIsUnplaced(k) || (std::size_t(k) < outside_.size() && outside_[std::size_t(k)]))
+        continue;
+      const xpdl_Object &node = records_.NodeRecords()[std::size_t(k)];
+      int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
+      QRect r;
+      if (!ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy, false, &r))
+        continue;
+      const QPoint c = r.center();
+      // What it holds by the file's word, or else what is drawn in it.
+      const bool in = listed ? std::find(listed->begin(), listed->end(), k) != listed->end()
+                             : c.x() >= row.x && c.x() < (long long)row.x + row.width + reach && c.y() >= row.y &&
+                                   c.y() < (long long)row.y + row.height;
+      if (in && (long long)r.left() + r.width() > end)
+        return false;
+    }
+    return true;
+  };
   const auto isRow = [&](int l) {
     const std::uint8_t occ = records_.LaneRecords()[std::size_t(l)].OccType;
     const SwimlanePlan &lp = lanePlans_[std::size_t(l)];
@@ -1182,7 +1262,7 @@ void kClassImportBuilder::EndRowsBeforePoolsBeside()
     const std::optional<std::vector<int>> lanes = LanesOfPool(p);
     if (!lanes || lanes->empty())
       continue;
-    long long left = 0, top = 0, bottom = 0;
+    long long left = 0, top = 0, bottom = 0, right = 0;
     int made = 0;
     for (const int l : *lanes) {
       if (!isRow(l))
@@ -1191,6 +1271,7 @@ void kClassImportBuilder::EndRowsBeforePoolsBeside()
       left = made == 0 ? lp.x : std::min<long long>(left, lp.x);
       top = made == 0 ? lp.y : std::min<long long>(top, lp.y);
       bottom = std::max<long long>(made == 0 ? 0 : bottom, (long long)lp.y + lp.height);
+      right = std::max<long long>(made == 0 ? 0 : right, (long long)lp.x + lp.width);
       ++made;
     }
     if (made == 0 || made != int(lanes->size()))
@@ -1200,12 +1281,16 @@ void kClassImportBuilder::EndRowsBeforePoolsBeside()
         continue;
       SwimlanePlan &other = lanePlans_[std::size_t(l)];
       const long long drawnEnd = (long long)other.x + other.width;
+      // Our own writer's row holds its head: it ends where written.
+      const long long reach = records_.LaneRecords()[std::size_t(l)].HeadInside ? 0 : hd / 2;
       // In whole steps, as the window sizes it.
       const long long length = (left - kStep - other.x) / kStep * kStep;
       if (other.x < left && std::min<long long>((long long)other.y + other.height, bottom) -
                                     std::max<long long>(other.y, top) > kStep &&
-          drawnEnd + hd / 2 > left - kStep && other.x + length > drawnEnd - kStep && length - hd / 2 >= 1)
-        other.width = InterchangeSaturated(length - hd / 2);
+          drawnEnd + reach > left - kStep && length - reach >= 1 &&
+          (other.x + length > drawnEnd - kStep ||
+           (drawnEnd >= left && drawnEnd < right && holdsNothingPast(l, other, reach, other.x + length))))
+        other.width = InterchangeSaturated(length - reach);
     }
   }
 }
@@ -1263,7 +1348,7 @@ void kClassImportBuilder::PlanPoolsOfLanes()
         continue;
       const xpdl_Object &lane = records_.LaneRecords()[std::size_t(l)];
       const bool v = lane.OccType == 147 || lane.OccType == 148;
-      const long long r = (long long)other.x + other.width + (v ? 0 : hd / 2);
+      const long long r = (long long)other.x + other.width + (v || lane.HeadInside ? 0 : hd / 2);
       const long long b = (long long)other.y + other.height + (v ? hd / 2 : 0);
       // Before its lanes, beside them over more than a step (a band the
       // window rounds a step into them leaves no room at all).
@@ -1443,6 +1528,15 @@ void kClassImportBuilder::PlaceUnplaced()
       a.object->FFitTextFrame();
     widest = std::max(widest, ModelPlace(*a.object).width());
   }
+  // A lane the file draws bars no room to the elements it lists: they go
+  // into the free room of its own band first, where the lane keeps them.
+  std::vector<comTObj *> inFlowOrder = UnplacedInFlowOrder();
+  if (std::any_of(laneObjects_.begin(), laneObjects_.end(), [](const comTObj *l) { return l != nullptr; })) {
+    const QSet<const comTObj *> all(inFlowOrder.begin(), inFlowOrder.end());
+    const std::vector<comTObj *> rest = PlaceInOwnLanes(inFlowOrder, false, all);
+    const QSet<const comTObj *> left(rest.begin(), rest.end());
+    std::erase_if(inFlowOrder, [&](const comTObj *o) { return !left.contains(o); });
+  }
   // Rows below the drawing; where the next row would pass the foot of the
   // model window's drawing area, a band of rows starts at the drawing's top
   // to the right of everything placed, as the workbook import's models
@@ -1455,7 +1549,7 @@ void kClassImportBuilder::PlaceUnplaced()
   int left = x0, x = x0, y = DrawingAbove ? drawing.y() + drawing.height() + kApartGap : kApartCorner, rowHeight = 0;
   int right = DrawingAbove ? drawing.x() + drawing.width() : x0 - kApartBandGap;
   std::vector<comTObj *> elsewhere;
-  for (comTObj *o : UnplacedInFlowOrder()) {
+  for (comTObj *o : inFlowOrder) {
     const QSize size = ModelPlace(*o).size();
     int nx = x, ny = y, nleft = left, nrowHeight = rowHeight;
     if (nx > nleft && (nx + size.width() > nleft + rowWidth || nx + size.width() > kLast)) {
@@ -1565,56 +1659,100 @@ void kClassImportBuilder::PlaceUnplaced()
     }
     noRoom = std::move(out);
   }
-  if (lanes && !noRoom.empty()) {
-    // A lane the file draws bars no room to the elements it lists: they go
-    // into the free room of its own band, clear of its head and of what
-    // lies there, where the lane stays.
-    QHash<int, int> listedIn;
-    for (int j = 0; j < int(laneObjects_.size()) && j < int(lanePlans_.size()); ++j)
-      if (laneObjects_[std::size_t(j)] && lanePlans_[std::size_t(j)].fate == SwimlanePlan::Drawn)
-        if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, j))
-          for (const int node : *listed)
-            if (!listedIn.contains(node))
-              listedIn.insert(node, j);
-    QHash<const comTObj *, int> laneOf;
-    for (const Apart &a : unplaced_)
-      if (const auto it = listedIn.constFind(a.node); it != listedIn.cend())
-        laneOf.insert(a.object, *it);
-    std::vector<comTObj *> left, out;
-    for (comTObj *o : noRoom)
-      (laneOf.contains(o) ? left : out).push_back(o);
-    while (!left.empty()) {
-      const int lane = laneOf.value(left.front());
-      std::vector<comTObj *> group, rest;
-      for (comTObj *o : left)
-        (laneOf.value(o) == lane ? group : rest).push_back(o);
-      comTObj *own = laneObjects_[std::size_t(lane)];
-      const QRect band = DrawnPlace(*own);
-      const QSet<const comTObj *> waitingStill(left.begin(), left.end());
-      std::vector<QRect> barred;
-      barred.reserve(createdObjects_.size() + 5);
-      for (comTObj *o : createdObjects_) {
-        if (waitingStill.contains(o) || o == own)
-          continue;
-        const QRect r = apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o);
-        // What holds the lane, its pool or a lane round it, bars nothing here.
-        if (o->cMetaLane > 0 && r.contains(band))
-          continue;
-        barred.push_back(r);
-      }
-      barred.push_back(ModelPlace(*own));
-      constexpr int kFar = 2 * kLast;
-      barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(kFar, band.top() - 1)));
-      barred.push_back(QRect(QPoint(-kFar, band.bottom() + 1), QPoint(kFar, kFar)));
-      barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(band.left() - 1, kFar)));
-      barred.push_back(QRect(QPoint(band.right() + 1, -kFar), QPoint(kFar, kFar)));
-      placeIn(barred, group);
-      out.insert(out.end(), noRoom.begin(), noRoom.end());
-      left = std::move(rest);
-    }
-    noRoom = std::move(out);
-  }
+  // A lane the file draws bars no room to the elements of its process that
+  // no lane lists.
+  if (lanes && !noRoom.empty())
+    noRoom = PlaceInOwnLanes(noRoom, true, QSet<const comTObj *>(noRoom.begin(), noRoom.end()));
   TakeOutApart(noRoom);
+}
+
+std::vector<comTObj *> kClassImportBuilder::PlaceInOwnLanes(const std::vector<comTObj *> &objects, bool unlisted,
+                                                           const QSet<const comTObj *> &waiting)
+{
+  // Each element's lanes: the drawn lane listing it, else (unlisted) the
+  // drawn lanes of its process when no lane lists it.
+  QHash<int, int> listedIn;
+  QSet<int> listedAnywhere;
+  for (int j = 0; j < int(lanePlans_.size()); ++j)
+    if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, j))
+      for (const int node : *listed) {
+        listedAnywhere.insert(node);
+        if (j < int(laneObjects_.size()) && laneObjects_[std::size_t(j)] &&
+            lanePlans_[std::size_t(j)].fate == SwimlanePlan::Drawn && !listedIn.contains(node))
+          listedIn.insert(node, j);
+      }
+  const std::vector<xpdl_Object> &laneRecords = records_.LaneRecords();
+  QHash<const comTObj *, std::vector<int>> lanesOf;
+  for (const Apart &a : unplaced_) {
+    if (const auto it = listedIn.constFind(a.node); it != listedIn.cend()) {
+      lanesOf.insert(a.object, {*it});
+      continue;
+    }
+    const QString &process = records_.NodeRecords()[std::size_t(a.node)].Process;
+    if (!unlisted || listedAnywhere.contains(a.node) || process.isEmpty())
+      continue;
+    std::vector<int> own;
+    for (int j = 0; j < int(laneObjects_.size()) && j < int(lanePlans_.size()) && j < int(laneRecords.size()); ++j)
+      if (laneObjects_[std::size_t(j)] && lanePlans_[std::size_t(j)].fate == SwimlanePlan::Drawn &&
+          laneRecords[std::size_t(j)].ParentPool == process)
+        own.push_back(j);
+    if (!own.empty())
+      lanesOf.insert(a.object, std::move(own));
+  }
+  std::vector<comTObj *> left, out;
+  for (comTObj *o : objects)
+    (lanesOf.contains(o) ? left : out).push_back(o);
+  // Those not placed yet bar nothing.
+  QSet<const comTObj *> waitingStill = waiting;
+  constexpr int kLast = TfrmModel::kCanvasMarginHigh;
+  for (int lane = 0; lane < int(laneObjects_.size()) && !left.empty(); ++lane) {
+    std::vector<comTObj *> group, rest;
+    for (comTObj *o : left) {
+      const std::vector<int> &own = lanesOf[o];
+      (std::find(own.begin(), own.end(), lane) != own.end() ? group : rest).push_back(o);
+    }
+    if (group.empty())
+      continue;
+    // Clear of its head and of what lies in its band, the lane staying.
+    comTObj *own = laneObjects_[std::size_t(lane)];
+    const QRect band = DrawnPlace(*own);
+    std::vector<QRect> barred;
+    barred.reserve(createdObjects_.size() + 5);
+    for (comTObj *o : createdObjects_) {
+      if (waitingStill.contains(o) || o == own)
+        continue;
+      const QRect r = apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o);
+      // What holds the lane, its pool or a lane round it, bars nothing here.
+      if (o->cMetaLane > 0 && r.contains(band))
+        continue;
+      barred.push_back(r);
+    }
+    barred.push_back(ModelPlace(*own));
+    constexpr int kFar = 2 * kLast;
+    barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(kFar, band.top() - 1)));
+    barred.push_back(QRect(QPoint(-kFar, band.bottom() + 1), QPoint(kFar, kFar)));
+    barred.push_back(QRect(QPoint(-kFar, -kFar), QPoint(band.left() - 1, kFar)));
+    barred.push_back(QRect(QPoint(band.right() + 1, -kFar), QPoint(kFar, kFar)));
+    FreeRoom room(kApartCorner, kLast, kApartGap, barred);
+    for (comTObj *o : group) {
+      QPoint at;
+      if (!room.Take(ModelPlace(*o).size(), at)) {
+        rest.push_back(o);
+        continue;
+      }
+      ModelWindow->SetObjectModelPosition(*o, at);
+      o->cPositionChanged = true;
+      ++Unplaced;
+      ++UnplacedAmong;
+      waitingStill.remove(o);
+      // In the lane's band it belongs to the lane: the lane arrangement
+      // keeps it in it.
+      inLanes_.insert(o);
+    }
+    left = std::move(rest);
+  }
+  out.insert(out.end(), left.begin(), left.end());
+  return out;
 }
 
 void kClassImportBuilder::TakeOutApart(const std::vector<comTObj *> &objects)
@@ -1972,6 +2110,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   LanesSideBySide[0] = LanesSideBySide[1] = false;
   unplaced_.clear();
   apart_.clear();
+  inLanes_.clear();
   NodesLeftOut.clear();
   ConnectorsLeftOut.clear();
   OtherConnectorsLeftOut.clear();
@@ -2082,7 +2221,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   reuse_.clear();
   if (written)
     for (const Apart &a : unplaced_)
-      UnplacedOccIds << a.object->cObjectOccID;
+      if (!inLanes_.contains(a.object))
+        UnplacedOccIds << a.object->cObjectOccID;
   // Our own writer's file draws what the model keeps below all its lanes
   // and pools (an import laid it out apart) below them: it stays out of the
   // lanes, where it stood. What lies between them reads as in any file.
@@ -2106,6 +2246,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   }
   unplaced_.clear();
   apart_.clear();
+  inLanes_.clear();
   if (barExecution) {
     barExecution->setValue(barExecution->maximum());
     barExecution->setVisible(false);

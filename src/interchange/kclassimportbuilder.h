@@ -79,18 +79,22 @@ class kClassImportBuilder {
   // read-only now.
   bool ClaimLost = false;
   // Elements of the last run whose node the file gives no place (none in
-  // XPDL files): laid out side by side below what the file draws, or from
+  // XPDL files): those a drawn lane lists in the free room of its band
+  // first; the others laid out side by side below what the file draws, or from
   // the model's corner when it draws nothing (then DrawingAbove is false);
   // where the model's drawing area ends below, in bands beside it
   // (UnplacedBeside of them); what has no room there, wherever the area is
-  // free among and around the drawing (UnplacedAmong of them). Those with no
-  // room left anywhere are left out and named, and not counted here.
+  // free among and around the drawing (UnplacedAmong of them, with those in
+  // lanes); what still has none, in the free room of the drawn lanes of its
+  // process when no lane lists it. Those with no room left anywhere are
+  // left out and named, and not counted here.
   int Unplaced = 0;
   int UnplacedBeside = 0;
   int UnplacedAmong = 0;
   bool DrawingAbove = false;
   // Their occurrence ids, for the lane arrangement that follows the run:
-  // they stay out of the lanes.
+  // they stay out of the lanes. Those in the band of a lane of their own
+  // belong to it and are not among them.
   QStringList UnplacedOccIds;
   // The text boxes it placed where the file draws them: the lane
   // arrangement counts them with what the lanes hold.
@@ -154,9 +158,13 @@ class kClassImportBuilder {
   void PlanPoolsOfLanes();
   // A row another pool's rows stand close beside ends a step before them.
   void EndRowsBeforePoolsBeside();
-  // An empty lane drawn a few units thin on another lane's first step ends
-  // where that lane starts.
+  // An empty lane drawn a few units thin on another lane's first step, or
+  // less than a step before it, ends where that lane starts; one drawn
+  // wholly before the drawing area takes its first step.
   void KeepThinEmptyLanesBefore();
+  // Where the first node the lane lists starts in the model, along the axis
+  // the lanes follow one another on; the largest value when none does.
+  long long FirstNodeAlong(std::size_t lane) const;
   // LanesSideBySide from the plans.
   void FindLanesSideBySide();
   int PoolHead() const;
@@ -171,6 +179,12 @@ class kClassImportBuilder {
   // of the flows between them, before any connector joins them; takes out
   // those with no room left.
   void PlaceUnplaced();
+  // Places the elements made for unplaced nodes in the free room of the
+  // drawn lane listing each (unlisted: also those no lane lists, in the
+  // drawn lanes of their process in turn), waiting not placed yet; gives
+  // back those it could not place, in their order.
+  std::vector<comTObj *> PlaceInOwnLanes(const std::vector<comTObj *> &objects, bool unlisted,
+                                         const QSet<const comTObj *> &waiting);
   // Fills Account from the records and what was made of them.
   void FillAccount();
   // Takes the elements made for unplaced nodes out of the model again,
@@ -289,6 +303,9 @@ class kClassImportBuilder {
   // What each pool and lane was made as.
   std::vector<comTObj *> poolObjects_, laneObjects_;
   QSet<const comTObj *> apart_;
+  // Of those, the elements placed in the band of a lane of their own: they
+  // belong to it, not apart.
+  QSet<const comTObj *> inLanes_;
   // The names of the left-out elements by id, and of the nodes (read when
   // a connector is first named).
   QHash<QString, QString> leftOutNames_, nodeNames_;
