@@ -333,7 +333,8 @@ bool TfrmImportModel::FImportModel()
     return false;
   Builder.RuleOccurrence = ckbRuleOccurrence->isChecked();
   Builder.RuleColors = ckbRuleColors->isChecked();
-  Builder.RuleSizes = ckbRuleSizes->isChecked();
+  // A file at the model's own sizes is taken as it is.
+  Builder.RuleSizes = ckbRuleSizes->isChecked() && !records_.DrawnAtModelSizes();
   return Builder.FImportModel(*importHost_, *host_->AuxQuery2());
 }
 

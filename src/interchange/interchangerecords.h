@@ -177,6 +177,9 @@ class kInterchangeRecords {
   // with: one below it along an axis has no size there, and the import
   // sizes it around what it holds.
   virtual int SwimlaneLeastSize() const { return 1; }
+  // Whether the file is one of our own written with the model's places and
+  // sizes as they are: the import takes them so, converting none.
+  virtual bool DrawnAtModelSizes() const { return false; }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "adoquery.h"
 #include "adorowreader.h"
@@ -579,7 +580,7 @@ bool kClassXPDLExport::FLoadOccurrences()
   if (!reader.Open(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
                                   "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
                                   "dbObject.Subtype, dbObjectOcc.Color, dbObject.Name, dbObject.Description, "
-                                  "dbObject.ObjectID "
+                                  "dbObject.ObjectID, dbObjectOcc.ZOrder "
                                   "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
                                   "WHERE dbObjectOcc.ModelID = ?"),
                    {ModelID})) {
@@ -604,6 +605,7 @@ bool kClassXPDLExport::FLoadOccurrences()
     row.name = ReadText(reader, 9);
     row.description = ReadText(reader, 10);
     row.hasObject = !reader.IsNull(11);
+    row.zOrder = ReadInt(reader, 12);
     key = ReadText(reader, 0);
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
@@ -764,6 +766,7 @@ void kClassXPDLExport::PutNodeGraphicsText(QString &out, int indent, int x, int 
 bool kClassXPDLExport::FWritePools()
 {
   FLoadPools();
+  FAssignLanesToPools();
   Line = QStringLiteral("  <Pools>");
   FWriteLine();
   FWriteMainPool();
@@ -1140,6 +1143,13 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
 {
   std::vector<std::pair<const QString *, const OccRow *>> lanes;
   if (FLanesOfPool(poolKey, lanes)) {
+    // Those another pool writes are not this pool's.
+    lanes.erase(std::remove_if(lanes.begin(), lanes.end(),
+                               [&](const auto &lane) {
+                                 const auto owner = LaneOwners.constFind(*lane.first);
+                                 return owner != LaneOwners.cend() && *owner != poolKey;
+                               }),
+                lanes.end());
     if (lanes.empty()) {
       Line = Ind(6) + QStringLiteral("<Lanes />");
       return FWriteLine();
@@ -1173,13 +1183,24 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
                            "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
             {ModelID, x, x + w, y, y + h}))
     return false;
-  if (Query->RecordCount() == 0) {
+  // Those another pool writes are not this pool's.
+  const auto ownedElsewhere = [&] {
+    const auto owner = LaneOwners.constFind(VariantToText(Query->Field(0)));
+    return owner != LaneOwners.cend() && *owner != poolKey;
+  };
+  int own = 0;
+  for (; !Query->Eof(); Query->Next())
+    own += ownedElsewhere() ? 0 : 1;
+  if (own == 0) {
     Line = Ind(6) + QStringLiteral("<Lanes />");
     return FWriteLine();
   }
+  Query->First();
   Line = Ind(6) + QStringLiteral("<Lanes>");
   FWriteLine();
   for (; !Query->Eof(); Query->Next()) {
+    if (ownedElsewhere())
+      continue;
     int border = 0, fill = VariantToInt(Query->Field(8)), standard = 0;
     FGetTypeColors(VariantToInt(Query->Field(1)), border, standard);
     FWriteLane(VariantToText(Query->Field(0)), VariantToText(Query->Field(2)), VariantToText(Query->Field(3)),
@@ -1188,6 +1209,79 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
   }
   Line = Ind(6) + QStringLiteral("</Lanes>");
   return FWriteLine();
+}
+
+void kClassXPDLExport::FAssignLanesToPools()
+{
+  LaneOwners.clear();
+  struct Pool {
+    const QString *key;
+    const OccRow *row;
+    int order;
+  };
+  std::vector<Pool> pools;
+  for (int i = 0; i < int(PoolOccIDs.size()); ++i)
+    if (const OccRow *row = FindOccurrence(PoolOccIDs[i]))
+      pools.push_back({&PoolOccIDs[i], row, i});
+  if (pools.empty())
+    return;
+  const auto rect = [](const OccRow &r) { return QRect(r.x, r.y, r.width, r.height); };
+  const auto area = [](const OccRow &r) { return qint64(r.width) * r.height; };
+  // Inside as a pool's own lanes are taken: wholly, borders included.
+  const auto inside = [](const OccRow &pool, const OccRow &lane) {
+    return lane.x >= pool.x && qint64(lane.x) + lane.width <= qint64(pool.x) + pool.width && lane.y >= pool.y &&
+           qint64(lane.y) + lane.height <= qint64(pool.y) + pool.height;
+  };
+  std::vector<std::pair<const QString *, const OccRow *>> lanes;
+  for (const auto &[key, occ] : OccurrenceOrder) {
+    switch (occ->occType) {
+    case 146: case 148: case 241: case 242: case 245: case 246:
+      if (occ->hasObject)
+        lanes.emplace_back(&key, occ);
+      break;
+    default:
+      break;
+    }
+  }
+  // In the order they were made, then by place and key: the same on either database.
+  std::sort(lanes.begin(), lanes.end(), [](const auto &a, const auto &b) {
+    return std::tuple(a.second->zOrder, a.second->y, a.second->x, *a.first) <
+           std::tuple(b.second->zOrder, b.second->y, b.second->x, *b.first);
+  });
+  // Two lanes lie over each other when they share more than half the smaller.
+  const auto over = [&](const OccRow &a, const OccRow &b) {
+    const QRect both = rect(a).intersected(rect(b));
+    return !both.isEmpty() && 2 * qint64(both.width()) * both.height() > std::min(area(a), area(b));
+  };
+  QHash<QString, std::vector<const OccRow *>> given;
+  for (const auto &[key, lane] : lanes) {
+    std::vector<const Pool *> holding;
+    for (const Pool &p : pools)
+      if (inside(*p.row, *lane))
+        holding.push_back(&p);
+    if (holding.empty())
+      continue;
+    qint64 least = area(*holding.front()->row);
+    for (const Pool *p : holding)
+      least = std::min(least, area(*p->row));
+    std::vector<const Pool *> innermost;
+    for (const Pool *p : holding)
+      if (area(*p->row) == least)
+        innermost.push_back(p);
+    std::sort(innermost.begin(), innermost.end(), [](const Pool *a, const Pool *b) {
+      return std::pair(a->row->zOrder, a->order) < std::pair(b->row->zOrder, b->order);
+    });
+    const Pool *owner = innermost.front();
+    for (const Pool *p : innermost) {
+      const std::vector<const OccRow *> &taken = given[*p->key];
+      if (std::none_of(taken.begin(), taken.end(), [&](const OccRow *t) { return over(*t, *lane); })) {
+        owner = p;
+        break;
+      }
+    }
+    given[*owner->key].push_back(lane);
+    LaneOwners.insert(*key, *owner->key);
+  }
 }
 
 bool kClassXPDLExport::FLanesOfPool(const QString &poolKey,

@@ -129,8 +129,9 @@ class kClassXPDLExport {
   bool FWriteWorkflowProcesses();
   bool FWritePackageFooter();
   bool FWriteArtifacts();
+  // An annotation's name goes with its text where the text says more.
   bool FWriteArtifact(const QString &occurrenceId, int occurrenceType, const QString &text, int x, int y, int width,
-                      int height);
+                      int height, const QString &name = QString());
   bool FWriteDataObjects(int poolIndex);
   bool FWriteDataObject(const QString &occurrenceId, const QString &name, const QString &description, int x, int y,
                         int width, int height, int borderColor, int fillColor);
@@ -199,6 +200,8 @@ class kClassXPDLExport {
     int objectType = 0;
     int x = 0, y = 0, width = 0, height = 0;
     int subtype = 0, color = 0;
+    // The window's stacking: for pools and lanes, the order they were made in.
+    int zOrder = 0;
     QString name, description;
     // Whether the object row exists, and whether both coordinates are
     // whole numbers (so that their order is the database's).
@@ -227,6 +230,12 @@ class kClassXPDLExport {
   // read of the occurrences; false where the database must decide (a place
   // or size not whole, lanes sharing a place, a pool not read).
   bool FLanesOfPool(const QString &poolKey, std::vector<std::pair<const QString *, const OccRow *>> &lanes) const;
+  // Each lane lying wholly in a pool row is written once, in one pool: the
+  // innermost holding it; of pool rows drawn at one place, the first (in
+  // the order they were made) none of whose lanes it lies over, lanes
+  // taken in the order they were made. Lane key to pool key.
+  void FAssignLanesToPools();
+  QHash<QString, QString> LaneOwners;
 
   // Opens the SQL with its bound values; a failure marks the run failed.
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values = {});

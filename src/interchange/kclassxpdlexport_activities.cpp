@@ -227,8 +227,11 @@ Fragment EventFragment(int type)
     return {{12, "<IntermediateEvent Trigger=\"Compensation\">"},
             {14, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
             {12, "</IntermediateEvent>"}};
-  case 180: case 182: case 186: case 187: case 212: case 213:
+  // A timer, rule, link or parallel end has no result of its own in XPDL.
+  case 180: case 182: case 186: case 187: case 212:
     return {{12, "<EndEvent Result=\"None\" />"}};
+  case 213:
+    return {{12, "<EndEvent Result=\"Escalation\">"}, {14, "<TriggerEscalation />"}, {12, "</EndEvent>"}};
   case 181:
     return {{12, "<EndEvent Result=\"Message\">"},
             {14, "<TriggerResultMessage CatchThrow=\"THROW\">"},

@@ -82,12 +82,18 @@ bool kClassXPDLExport::FWritePackageHeader()
   QString name, description, user, created, changed;
   if (!FReadModelHeader(ModelID, name, description, user, created, changed))
     return false;
+  // Places and sizes left as the model keeps them: our reader takes them so
+  // instead of measuring them as another tool's.
+  QString modelSizes;
+  if (!ConvertSizes)
+    modelSizes = u' ' + QLatin1String(kNamespacePrefix) + QStringLiteral(":ModelSizes=\"true\"");
   Line = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package") +
          Attr("xmlns:xsd", "http://www.w3.org/2001/XMLSchema") +
          Attr("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance") + Attr("Id", FFormatId(ModelID)) +
          Attr("Name", StrNormalizeBlanks(name)) + Attr("xmlns", "http://www.wfmc.org/2009/XPDL2.2") +
          u' ' + QStringLiteral("xmlns:") + QLatin1String(kNamespacePrefix) + QStringLiteral("=\"") +
-         QLatin1String(kNamespaceUri) + QStringLiteral("\">\n") + Ind(2) + QStringLiteral("<PackageHeader>\n") +
+         QLatin1String(kNamespaceUri) + u'"' + modelSizes + QStringLiteral(">\n") + Ind(2) +
+         QStringLiteral("<PackageHeader>\n") +
          Ind(4) + QStringLiteral("<XPDLVersion>2.2</XPDLVersion>\n") + Ind(4) + QStringLiteral("<Vendor>") +
          FXmlText(ToolName) + QStringLiteral("</Vendor>\n") + Ind(4) + QStringLiteral("<Created>") + created +
          QStringLiteral("</Created>\n") + Ind(4) + QStringLiteral("<ModificationDate>") + changed +
@@ -309,21 +315,26 @@ bool kClassXPDLExport::FWriteArtifacts()
       2, QStringLiteral("Artifacts"), FRowsOfPool(*section, -1),
       [&](const NodeRow &r) {
         const QString text = r.type == 80 ? r.name + u' ' + r.description : r.name;
-        FWriteArtifact(r.key, r.type, text, r.x, r.y, r.width, r.height);
+        FWriteArtifact(r.key, r.type, text, r.x, r.y, r.width, r.height, r.name);
       },
       true);
 }
 
 bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenceType, const QString &text, int x,
-                                      int y, int width, int height)
+                                      int y, int width, int height, const QString &name)
 {
   const QString t = FXmlText(text);
   const QString id = FFormatId(occurrenceId);
   QString head;
-  if (occurrenceType == 80)
-    head = Ind(4) + QStringLiteral("<Artifact") + Attr("Id", id) + Attr("ArtifactType", "Annotation") +
-           Attr("TextAnnotation", FXmlLineBreaks(t)) + QStringLiteral(">\n");
-  else if (occurrenceType == 142)
+  if (occurrenceType == 80) {
+    // The text is the name and the description: the name alone goes with
+    // it, so that our reader gives the two back apart.
+    const QString shown = FXmlLineBreaks(t);
+    const QString named = FXmlLineBreaks(FXmlText(name));
+    head = Ind(4) + QStringLiteral("<Artifact") + Attr("Id", id) +
+           (named.isEmpty() || named == shown ? QString() : Attr("Name", named)) +
+           Attr("ArtifactType", "Annotation") + Attr("TextAnnotation", shown) + QStringLiteral(">\n");
+  } else if (occurrenceType == 142)
     head = Ind(4) + QStringLiteral("<Artifact") + Attr("Id", id) + Attr("Name", StrNormalizeBlanks(t)) +
            Attr("ArtifactType", "Group") + QStringLiteral(">\n") + Ind(4) + QStringLiteral("<Group") +
            Attr("Id", id) + Attr("Name", StrNormalizeBlanks(t)) + QStringLiteral(" />\n");

@@ -1327,4 +1327,46 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
   EXPECT_GT(failed, 200);
 }
 
+// Our own file, its pools under our mark, gives an annotation's name apart
+// from its text, and says when it holds the model's own places and sizes;
+// another tool's file with the same attributes reads as it always did.
+TEST(XpdlImport, AnOwnFileGivesAnAnnotationsNameApartAndTellsItsModelSizes)
+{
+  const struct {
+    const char *name;
+    bool ownPool, modelSizes;
+    const char *annotationName, *text;
+    const char *wantName, *wantDescription;
+    bool wantModelSizes;
+  } cases[] = {
+      {"own", true, false, "Texto", "Texto Text Annotation", "Texto", "Text Annotation", false},
+      {"own, name alone", true, false, "Texto", "Texto", "Texto", "", false},
+      {"own, text not from the name", true, false, "Outro", "Texto Text", "Texto Text", "", false},
+      {"own at the model's sizes", true, true, "Texto", "Texto Text", "Texto", "Text", true},
+      {"another tool's", false, true, "Texto", "Texto Text Annotation", "Texto Text Annotation", "", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString body =
+        QStringLiteral("<Pools><Pool Id=\"p\" Name=\"Main Process\" Process=\"w\" BoundaryVisible=\"false\"%1>"
+                       "<Lanes/>%2</Pool></Pools>"
+                       "<Artifacts><Artifact Id=\"x1\" Name=\"%3\" ArtifactType=\"Annotation\" TextAnnotation=\"%4\">"
+                       "%2</Artifact></Artifacts>")
+            .arg(c.ownPool ? QStringLiteral(" zorv:Mistery=\"true\"") : QString(), Graphics(30, 30, 0, 0),
+                 QLatin1String(c.annotationName), QLatin1String(c.text));
+    const QByteArray file =
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package xmlns=\"%1\" "
+                        "xmlns:zorv=\"urn:zorv:xpdl-extensions\" Id=\"pk\"%2>")
+             .arg(QLatin1String(kXpdl22), c.modelSizes ? QStringLiteral(" zorv:ModelSizes=\"true\"") : QString()) +
+         body + QStringLiteral("</Package>"))
+            .toUtf8();
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(file)) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.NodeRecords().size(), 1u);
+    EXPECT_EQ(r.NodeRecords()[0].Name.toStdString(), c.wantName);
+    EXPECT_EQ(r.NodeRecords()[0].Description.toStdString(), c.wantDescription);
+    EXPECT_EQ(r.DrawnAtModelSizes(), c.wantModelSizes);
+  }
+}
+
 }  // namespace

@@ -259,7 +259,7 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
     bool converted;
     qsizetype size;
     const char *sha256;
-  } cases[] = {{false, 7217382, "84133a87d880f8a45f84d23df0f1c9f29c3b8b907e2d5cab5ca001da64cd8fb3"},
+  } cases[] = {{false, 7217405, "0d9d0caf87e5b071b587a8d9c9b380b97036c6b67e5709ffaa0aae8d4a0e99bd"},
                {true, 7206256, "be581d85c32dbcc488aa095c6a93a496a6732e90651139ea1dca52d0cc247922"}};
   for (const auto &c : cases) {
     const QString path = Path(QStringLiteral("big.xpdl"));

@@ -388,7 +388,9 @@ TEST_P(ActivitiesTest, WritesEachEventFragmentWithItsQuirks)
       {211,
        "            <EndEvent Result=\"Signal\">\n              <TriggerResultSignal CatchThrow=\"THROW\">\n"
        "                <Properties />\n              </TriggerResultSignal>\n            </EndEvent>\n"},
-      {213, "            <EndEvent Result=\"None\" />\n"},
+      {213,
+       "            <EndEvent Result=\"Escalation\">\n              <TriggerEscalation />\n"
+       "            </EndEvent>\n"},
       {13, ""},
   };
   Model("M1", "Vendas");

@@ -33,6 +33,7 @@
 #include "mdiimportdialog.h"
 #include "mdiimportoutcome.h"
 #include "testsupport.h"
+#include "xpdllanesgen.h"
 #include "zodov_functions_colors.h"
 
 using namespace shelltest;
@@ -65,6 +66,7 @@ struct Element {
   QPoint corner;
   // The occurrence's own type where it is not the object's (a sub-process).
   int occ = 0;
+  QString description;
 };
 struct Form {
   std::string name;
@@ -132,8 +134,11 @@ QString Outcome(const std::vector<Row> &rows, const QStringList &relationships, 
   return out.join(u'\n');
 }
 
+struct RoundsCase;
+
 class MdiXpdlRoundTrip : public MdiImportDialogTest {
  protected:
+  void RunRounds(const std::vector<RoundsCase> &cases);
   void SetUp() override
   {
     StartOn(QStringLiteral("zorv_mdi_xpdlround"));
@@ -200,7 +205,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     for (const Element &e : form.elements) {
       comTObj *o = w.CreateObject(std::uint8_t(e.type), std::uint8_t(e.occ ? e.occ : e.type), e.corner + QPoint(60, 40),
                                   e.name,
-                                  QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
+                                  QString(), e.description, 0, 0, 0, TfrmModel::kTypeColor, 0);
       ASSERT_TRUE(o) << e.name.toStdString();
       // A text box takes the size of its text, as the window gives it once typed.
       if (e.type == 80) {
@@ -426,6 +431,102 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
           EXPECT_EQ(laneAfter ? laneAfter->name.toStdString() : "-", laneBefore->name.toStdString())
               << b.name.toStdString();
         }
+    }
+  }
+
+  // One model as a round left it: its rows, relationships, the
+  // descriptions of its elements by name, and the run's end.
+  struct Round {
+    std::vector<Row> rows;
+    QStringList relationships;
+    QMap<QString, QString> descriptions;
+    QString status, told;
+  };
+
+  Round Snapshot(const QString &told)
+  {
+    Round r{Rows(), Relationships(), {}, afterStatus, told};
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT O.Name, O.Description FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND "
+                            "O.ObjectID = OC.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      r.descriptions.insert(q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
+                            q.Field(1).toString());
+    q.Close();
+    return r;
+  }
+
+  // Imports the file into a new model of a project of its own, the
+  // import's size conversion as given.
+  Round ImportInto(const QString &path, const QString &project, bool importSizes)
+  {
+    [&] { ASSERT_NO_FATAL_FAILURE(OpenProject(project)); }();
+    OpenModel();
+    zorvtest::MessageLog().clear();
+    RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(importSizes); }, {});
+    QString told;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      told += m.text + u'\n';
+    return Snapshot(told);
+  }
+
+  // The open model through the export command with its conversions as
+  // given, then into a new model.
+  Round OwnRound(int k, bool exportSizes, bool importSizes)
+  {
+    const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("volta%1.xpdl").arg(k));
+    QFile::remove(path);
+    const QString exported = ExportXpdl(path, [&](TfrmExportXPDL &form) {
+      form.ckbRuleSizes->setChecked(exportSizes);
+      form.ckbRuleColors->setChecked(exportSizes);
+    });
+    EXPECT_TRUE(exported.contains(QStringLiteral("sucesso"))) << exported.toStdString();
+    return ImportInto(path, QStringLiteral("Volta %1 %2").arg(k).arg(models + 1), importSizes);
+  }
+
+  // Every row with its kind, name, colour and rectangle moved by `by`, and
+  // each element with its description and the lane and pool it lies in.
+  static std::string Placed(const Round &round, const QPoint &by)
+  {
+    QStringList out;
+    for (const Row &r : round.rows) {
+      QString line = QStringLiteral("%1 \"%2\" cor %3 %4")
+                         .arg(r.occ)
+                         .arg(r.name, ColorText(r.color), RectText(r.place.translated(by)));
+      if (!IsSwimlane(r.occ)) {
+        const Row *lane = Holding(round.rows, r.place, false);
+        const Row *pool = Holding(round.rows, r.place, true);
+        line += QStringLiteral(" \"%1\" na raia \"%2\" no pool \"%3\"")
+                    .arg(round.descriptions.value(r.name), lane ? lane->name : QStringLiteral("-"),
+                         pool ? pool->name : QStringLiteral("-"));
+      }
+      out << line;
+    }
+    out.sort();
+    QStringList relations = round.relationships;
+    relations.sort();
+    return (out + relations).join(u'\n').toStdString();
+  }
+
+  // Rounds after the first: each model the one before it, moved by the
+  // import's offset only (with the size conversion on both sides; none
+  // else), with the same end.
+  void CheckRounds(const std::vector<Round> &rounds, size_t from, const QPoint &offset, QStringList &lines)
+  {
+    for (size_t k = 0; k < rounds.size(); ++k) {
+      const Round &r = rounds[k];
+      // The model built has no import's end.
+      if (k >= from)
+        EXPECT_EQ(r.status.contains(QStringLiteral("sucesso")), r.told.isEmpty()) << k << " " << r.told.toStdString();
+      for (const QString &line : Outcome(r.rows, r.relationships, r.status, r.told).split(u'\n', Qt::SkipEmptyParts))
+        lines << QStringLiteral("volta %1: ").arg(k) + line;
+      if (k <= from)
+        continue;
+      SCOPED_TRACE("volta " + std::to_string(k));
+      EXPECT_EQ(Placed(r, QPoint()), Placed(rounds[k - 1], offset));
+      EXPECT_EQ(r.told.toStdString(), rounds[k - 1].told.toStdString());
     }
   }
 
@@ -658,6 +759,303 @@ TEST_P(MdiXpdlRoundTrip, AFileOfAnEarlierVersionReadsAsItAlwaysDid)
   }
   EXPECT_EQ(runs, n);
   record.Check();
+}
+
+// ---- Round after round -----------------------------------------------------
+
+// Another tool's file of pools of two lanes each, a start event or task, a
+// task and a gateway in each lane; lanes and pool placed or not.
+xpdllanes::Pool FilePool(int k, bool vertical, xpdllanes::Gfx poolGfx, xpdllanes::Gfx laneGfx, QPoint origin)
+{
+  using namespace xpdllanes;
+  constexpr int kAlong = 160, kAcross = 640;
+  Pool p;
+  p.id = QStringLiteral("p%1").arg(k);
+  p.name = QStringLiteral("Pool %1").arg(k);
+  p.vertical = vertical;
+  p.gfx = poolGfx;
+  // Where neither has a place, an element's place is from its lane's corner.
+  const bool laneFrame = poolGfx != Gfx::Placed && laneGfx != Gfx::Placed;
+  for (int j = 0; j < 2; ++j) {
+    Lane l;
+    l.id = QStringLiteral("l%1_%2").arg(k).arg(j + 1);
+    l.name = QStringLiteral("Raia %1.%2").arg(k).arg(j + 1);
+    l.gfx = laneGfx;
+    l.along = kAlong;
+    l.across = kAcross;
+    const Kind kinds[] = {j ? Kind::Task : Kind::Event, Kind::Task, Kind::Gateway};
+    int cursor = 60;
+    for (int i = 0; i < 3; ++i) {
+      const QSize s = kinds[i] == Kind::Task      ? QSize(90, 60)
+                      : kinds[i] == Kind::Gateway ? QSize(40, 40)
+                                                  : QSize(30, 30);
+      const int side = (kAlong - (vertical ? s.width() : s.height())) / 2;
+      QRect r = vertical ? QRect(QPoint(side, cursor), s) : QRect(QPoint(cursor, side), s);
+      cursor += (vertical ? s.height() : s.width()) + 80;
+      if (!laneFrame)
+        r.translate(origin + (vertical ? QPoint(j * kAlong, 0) : QPoint(0, j * kAlong)));
+      const QString word = kinds[i] == Kind::Task      ? QStringLiteral("Tarefa")
+                           : kinds[i] == Kind::Gateway ? QStringLiteral("Decisão")
+                                                       : QStringLiteral("Evento");
+      l.nodes.push_back({QStringLiteral("n%1_%2_%3").arg(k).arg(j + 1).arg(i + 1),
+                         QStringLiteral("%1 %2.%3.%4").arg(word).arg(k).arg(j + 1).arg(i + 1), kinds[i], r});
+    }
+    p.lanes.push_back(l);
+  }
+  p.place = vertical ? QRect(origin, QSize(2 * kAlong, kAcross)) : QRect(origin, QSize(kAcross, 2 * kAlong));
+  return p;
+}
+
+// One case of rounds: a model built in the window, or another tool's file
+// imported first; the export's conversions and the import's.
+struct RoundsCase {
+  std::string name;
+  Form form;
+  std::vector<xpdllanes::Pool> file;
+  bool exportSizes = true, importSizes = true;
+  // Still drifting round after round: a lane arrangement cramped against
+  // the sheet's edge on the first import.
+  bool drifts = false;
+};
+
+// Models built in the window (fromFiles false), or files of another tool.
+std::vector<RoundsCase> RoundsCases(bool fromFiles)
+{
+  using xpdllanes::Gfx;
+  std::vector<RoundsCase> cases;
+  const struct {
+    bool exportSizes, importSizes;
+    const char *name;
+  } ways[] = {{true, true, "conversões ligadas"},
+              {false, true, "conversões da exportação desligadas"},
+              {false, false, "conversões desligadas"}};
+  for (const auto &way : ways)
+    for (const bool vertical : {true, false}) {
+      Form f{std::string(vertical ? "um pool de 3 colunas, " : "um pool de 2 linhas, ") + way.name, {}, {}, {}};
+      AddPool(f, QStringLiteral("Vendas"), vertical, vertical ? 3 : 2, QPoint(120, 120), true);
+      cases.push_back({f.name, f, {}, way.exportSizes, way.importSizes});
+    }
+  // No gateway to measure the file's scale by.
+  for (const auto &way : ways) {
+    Form f{std::string("elementos sem decisão, fora de pools, ") + way.name, {}, {}, {}};
+    f.elements = {{QStringLiteral("Início"), kStart, {200, 200}},
+                  {QStringLiteral("Tarefa"), kTask, {460, 176}},
+                  {QStringLiteral("Fim"), kEnd, {800, 200}}};
+    f.flows = {{QStringLiteral("Início"), QStringLiteral("Tarefa")}, {QStringLiteral("Tarefa"), QStringLiteral("Fim")}};
+    cases.push_back({f.name, f, {}, way.exportSizes, way.importSizes});
+  }
+  // A text annotation whose text is not its name (as one read from a file
+  // of another tool), and end events of every result the format writes.
+  {
+    Form f{"anotação com texto e eventos finais de cada resultado", {}, {}, {}};
+    AddPool(f, QStringLiteral("Vendas"), false, 2, QPoint(120, 120), false);
+    for (Swimlane &s : f.swimlanes)
+      s.band.adjust(0, 0, 1600, 0);
+    const QPoint lane2 = f.swimlanes[2].band.topLeft();
+    f.elements.push_back({QStringLiteral("Texto"), 80, lane2 + QPoint(112 + 40 + 3 * 280, 40), 0,
+                          QStringLiteral("Text Annotation")});
+    int x = 112 + 40 + 3 * 280 + 240;
+    for (const int type : {181, 183, 184, 185, 188, 189, 211, 213}) {
+      f.elements.push_back({QStringLiteral("Fim %1").arg(type), type, f.swimlanes[1].band.topLeft() + QPoint(x, 88)});
+      x += 160;
+    }
+    // The export dialog keeps its boxes' states: the last case leaves them ticked.
+    RoundsCase off{f.name + ", conversões desligadas", f, {}, false, false};
+    cases.push_back(off);
+    cases.push_back({f.name, f, {}, true, true});
+  }
+  if (fromFiles)
+    cases.clear();
+  // Files of another tool.
+  for (const bool vertical : {true, false}) {
+    if (!fromFiles)
+      break;
+    // Side by side along x, rows or columns.
+    const QPoint along(vertical ? 320 : 640, 0);
+    for (const int gap : {0, 10, -20, -104}) {
+      RoundsCase c;
+      c.name = std::string("arquivo: dois pools ") + (vertical ? "de colunas lado a lado" : "de linhas lado a lado") +
+               (gap < 0 ? ", sobrepostos em " + std::to_string(-gap) : ", a " + std::to_string(gap) + " um do outro");
+      c.file = {FilePool(1, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40)),
+                FilePool(2, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40) + along + QPoint(gap, 0))};
+      c.drifts = vertical;
+      cases.push_back(c);
+    }
+    RoundsCase one;
+    one.name = std::string("arquivo: um pool de ") + (vertical ? "colunas" : "linhas");
+    one.file = {FilePool(1, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40))};
+    one.drifts = true;
+    cases.push_back(one);
+    for (const Gfx poolGfx : {Gfx::Placed, Gfx::ColoursOnly}) {
+      RoundsCase c;
+      c.name = std::string("arquivo: raias sem lugar próprio, ") + (vertical ? "colunas" : "linhas") +
+               (poolGfx == Gfx::Placed ? ", pool com lugar" : ", pool sem lugar");
+      c.file = {FilePool(1, vertical, poolGfx, Gfx::ColoursOnly, QPoint(40, 40))};
+      c.drifts = true;
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+// The first import of another tool's file against its drawing: rows of two
+// pools the file places side by side along x (each pool's own row and its
+// lanes) overlap along x by no more than the file draws them to, at the
+// scale its elements' places are read at; pools drawn apart or touching
+// not at all. One line per pair that overlaps further.
+QStringList PoolsOverEachOtherMoreThanDrawn(const std::vector<xpdllanes::Pool> &file, const std::vector<Row> &rows)
+{
+  QStringList out;
+  const auto rowsOf = [&](const xpdllanes::Pool &p) {
+    std::vector<const Row *> own;
+    for (const Row &r : rows) {
+      if (!IsSwimlane(r.occ))
+        continue;
+      bool mine = r.name == p.name;
+      for (const xpdllanes::Lane &l : p.lanes)
+        mine = mine || r.name == l.name;
+      if (mine)
+        own.push_back(&r);
+    }
+    return own;
+  };
+  const auto nodeAt = [&](const QString &name) -> std::optional<QRect> {
+    for (const Row &r : rows)
+      if (!IsSwimlane(r.occ) && r.name == name)
+        return r.place;
+    return std::nullopt;
+  };
+  for (size_t a = 0; a < file.size(); ++a)
+    for (size_t b = a + 1; b < file.size(); ++b) {
+      const xpdllanes::Pool &pa = file[a], &pb = file[b];
+      if (pa.gfx != xpdllanes::Gfx::Placed || pb.gfx != xpdllanes::Gfx::Placed || pa.lanes.empty() ||
+          pb.lanes.empty() || pa.lanes[0].nodes.empty() || pb.lanes[0].nodes.empty())
+        continue;
+      // The scale along x: how far apart the two pools' first elements
+      // stand in the model against the file.
+      const xpdllanes::Node &na = pa.lanes[0].nodes[0], &nb = pb.lanes[0].nodes[0];
+      const std::optional<QRect> ma = nodeAt(na.name), mb = nodeAt(nb.name);
+      const int drawnApart = nb.at.center().x() - na.at.center().x();
+      if (!ma || !mb || drawnApart == 0) {
+        out << QStringLiteral("%1 or %2 not stored").arg(na.name, nb.name);
+        continue;
+      }
+      const double scale = double(mb->center().x() - ma->center().x()) / drawnApart;
+      const int drawnOver = std::min(pa.place.x() + pa.place.width(), pb.place.x() + pb.place.width()) -
+                            std::max(pa.place.x(), pb.place.x());
+      const int allowed = drawnOver > 0 ? int(drawnOver * scale + 0.5) : 0;
+      for (const Row *ra : rowsOf(pa))
+        for (const Row *rb : rowsOf(pb)) {
+          const int over = std::min(ra->place.x() + ra->place.width(), rb->place.x() + rb->place.width()) -
+                           std::max(ra->place.x(), rb->place.x());
+          const int across = std::min(ra->place.y() + ra->place.height(), rb->place.y() + rb->place.height()) -
+                             std::max(ra->place.y(), rb->place.y());
+          if (across > 0 && over > allowed)
+            out << QStringLiteral("\"%1\" %2 over \"%3\" %4 by %5 where the file draws %6")
+                       .arg(ra->name, RectText(ra->place), rb->name, RectText(rb->place))
+                       .arg(over)
+                       .arg(allowed);
+        }
+    }
+  return out;
+}
+
+// Each case three rounds through its own XPDL, judged round by round.
+void MdiXpdlRoundTrip::RunRounds(const std::vector<RoundsCase> &cases)
+{
+  for (const RoundsCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Round> rounds;
+    QStringList lines;
+    size_t from = 0;
+    if (c.file.empty()) {
+      ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Origem %1").arg(models + 1)));
+      OpenModel();
+      Build(c.form);
+      ASSERT_FALSE(HasFatalFailure());
+      afterStatus.clear();
+      rounds.push_back(Snapshot(QString()));
+      // The first import against the model built.
+      from = 1;
+    } else {
+      const QString path =
+          interchangetest::WriteFixture(xpdllanes::File(c.file), QStringLiteral("outraferramenta.xpdl"));
+      rounds.push_back(ImportInto(path, QStringLiteral("Arquivo %1").arg(models + 1), true));
+      EXPECT_EQ(PoolsOverEachOtherMoreThanDrawn(c.file, rounds[0].rows).join(u'\n').toStdString(), "")
+          << Placed(rounds[0], QPoint());
+    }
+    for (int k = 1; k <= 3; ++k) {
+      rounds.push_back(OwnRound(k, c.exportSizes, c.importSizes));
+      if (HasFatalFailure())
+        return;
+    }
+    if (from == 1) {
+      // Every element at the size it was built with, all moved alike, nothing
+      // named.
+      const Round &built = rounds[0], &first = rounds[1];
+      EXPECT_TRUE(first.told.isEmpty()) << first.told.toStdString();
+      std::optional<QPoint> shift;
+      for (const Row &b : built.rows) {
+        if (IsSwimlane(b.occ))
+          continue;
+        const auto found = std::find_if(first.rows.begin(), first.rows.end(),
+                                        [&](const Row &a) { return !IsSwimlane(a.occ) && a.name == b.name; });
+        if (found == first.rows.end()) {
+          ADD_FAILURE() << b.name.toStdString() << " is not back";
+          continue;
+        }
+        EXPECT_EQ(found->occ, b.occ) << b.name.toStdString();
+        EXPECT_EQ(first.descriptions.value(b.name).toStdString(), built.descriptions.value(b.name).toStdString());
+        EXPECT_EQ(RectText(QRect(QPoint(), found->place.size())).toStdString(),
+                  RectText(QRect(QPoint(), b.place.size())).toStdString())
+            << b.name.toStdString();
+        const QPoint moved = found->place.center() - b.place.center();
+        if (!shift)
+          shift = moved;
+        EXPECT_LE((moved - *shift).manhattanLength(), 6)
+            << b.name.toStdString() << " moved " << moved.x() << "," << moved.y() << " where the first moved "
+            << shift->x() << "," << shift->y();
+      }
+    }
+    CheckRounds(rounds, from, c.exportSizes && c.importSizes ? QPoint(64, 64) : QPoint(), lines);
+    record.Add(QString::fromStdString(c.name), lines);
+  }
+  record.Check();
+}
+
+// The model through its own XPDL three times over, each file imported into
+// a new model: whatever the export's and the import's size conversion, the
+// first import keeps every element's size and their places one to another,
+// and each round after it gives the model before it back, moved by the
+// import's offset alone, its annotations with their names and texts, its
+// events of their kinds.
+TEST_P(MdiXpdlRoundTrip, RoundAfterRoundItsOwnFileGivesTheModelBack) { RunRounds(RoundsCases(false)); }
+
+// Only the cases that drift or only those that do not.
+std::vector<RoundsCase> Drifting(std::vector<RoundsCase> cases, bool drifts)
+{
+  cases.erase(std::remove_if(cases.begin(), cases.end(), [&](const RoundsCase &c) { return c.drifts != drifts; }),
+              cases.end());
+  return cases;
+}
+
+// The same rounds from a model first imported from another tool's file of
+// two pools of rows side by side, apart, touching or over each other: the
+// first import overlaps them no more than the file draws (no head added
+// past the end of a row reaches over the pool beside it), and each round
+// after it gives the model before it back, moved by the import's offset.
+TEST_P(MdiXpdlRoundTrip, RoundAfterRoundPoolsOfRowsSideBySideFromAnotherToolsFileComeBack)
+{
+  RunRounds(Drifting(RoundsCases(true), false));
+}
+
+// The same rounds from the other files: pools of columns side by side, one
+// pool, lanes without a place of their own. Still wrong: the lane
+// arrangement after the first import, cramped against the sheet's edge,
+// reaches other places once the next import moves the model off it.
+TEST_P(MdiXpdlRoundTrip, DISABLED_RoundAfterRoundAModelReadFromAnotherToolsFileComesBack)
+{
+  RunRounds(Drifting(RoundsCases(true), true));
 }
 
 }  // namespace
