@@ -354,8 +354,10 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   poolFrames_.clear();
   laneFrames_.clear();
   framed_.clear();
+  roundLanes_.clear();
   laneHolds_.clear();
   namesLanes_ = false;
+  ownFile_ = modelSizes_ = false;
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -398,6 +400,11 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   Nodes.reserve(size_t(tree_.Size() / 8));
   Connectors.reserve(size_t(tree_.Size() / 12));
   ReadPools(pools);
+  // Our own file: its pools carry our mark. Written without the size
+  // conversion, it says so on its package.
+  for (int e = pools >= 0 ? tree_.FirstChild(pools) : -1; e >= 0 && !ownFile_; e = tree_.NextSibling(pools, e))
+    ownFile_ = tree_.Node(e).code == kPool && XmlHasAttribute(tree_.Node(e), u"Mistery");
+  modelSizes_ = ownFile_ && AsciiEqualsNoCase(XmlAttributeView(tree_.Node(0), u"ModelSizes").trimmed(), u"true");
   step(82);
   ReadLanes(lanes);
   step(84);
@@ -691,19 +698,64 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       return std::nullopt;
     return std::pair<int, int>(int(best.first), int(best.second));
   };
+  // A lane holding lanes and no elements of its own is a band round the
+  // lanes it holds, where the file draws it and them, along the way they
+  // follow one another: as [from, to) in the file's units.
+  const auto roundHeld = [&](int e, const QStringList &held, bool vertical) -> std::optional<std::pair<int, int>> {
+    xpdl_Object band;
+    bool unplaced = false;
+    if (!ReadNodeGraphics(e, band, &unplaced) || unplaced || !band.Fault.isEmpty() ||
+        holdsElements(XmlAttribute(tree_.Node(e), u"Id")))
+      return std::nullopt;
+    long long from = vertical ? band.X : band.Y;
+    long long to = from + (vertical ? band.Width : band.Height);
+    for (const QString &n : held) {
+      xpdl_Object in;
+      bool inUnplaced = false;
+      if (ReadNodeGraphics(laneElements.value(n), in, &inUnplaced) && !inUnplaced && in.Fault.isEmpty()) {
+        from = std::min<long long>(from, vertical ? in.X : in.Y);
+        to = std::max<long long>(to, vertical ? (long long)in.X + in.Width : (long long)in.Y + in.Height);
+      }
+    }
+    if (to - from < SwimlaneLeastSize() || from < std::numeric_limits<int>::min() ||
+        to > std::numeric_limits<int>::max())
+      return std::nullopt;
+    return std::pair<int, int>(int(from), int(to));
+  };
+  // The pool a lane stands in: the one it names, else the one it is written in.
+  const auto poolOfLane = [&](int e) {
+    QString pool = XmlAttribute(tree_.Node(e), u"ParentPool");
+    for (int up = tree_.Node(e).parent; pool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
+      if (tree_.Node(up).code == kPool)
+        pool = XmlAttribute(tree_.Node(up), u"Id");
+    return pool;
+  };
+  const QSet<QString> ownPlaces = PoolsOfLanesAtOwnPlaces(sections, poolOfLane);
   for (const int section : sections)
     for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
       if (tree_.Node(e).code != kLane)
         continue;
       NoteSwimlane(e, QStringLiteral("raia"));
       std::optional<std::pair<int, int>> own;
+      bool roundLater = false;
+      QStringList roundHeldIds;
       if (const QStringList held = heldLanes(e); !held.isEmpty()) {
         QString pool = XmlAttribute(tree_.Node(e), u"ParentPool");
         for (int up = tree_.Node(e).parent; pool.isEmpty() && up >= 0; up = tree_.Node(up).parent)
           if (tree_.Node(up).code == kPool)
             pool = XmlAttribute(tree_.Node(up), u"Id");
         own = ownPart(e, held, poolFrames_.value(pool).vertical);
-        if (!own) {
+        if (!own)
+          own = roundHeld(e, held, poolFrames_.value(pool).vertical);
+        xpdl_Object band;
+        bool bandUnplaced = false;
+        // Without a place and holding no element of its own: round the
+        // lanes it holds, once they are placed.
+        roundLater = !own && ReadNodeGraphics(e, band, &bandUnplaced) && bandUnplaced &&
+                     !holdsElements(XmlAttribute(tree_.Node(e), u"Id"));
+        if (roundLater)
+          roundHeldIds = held;
+        if (!own && !roundLater) {
           LeftOutNodes.push_back({XmlAttribute(tree_.Node(e), u"Id"),
                                   InterchangeDecodeName(XmlAttribute(tree_.Node(e), u"Name")),
                                   QStringLiteral("raia"),
@@ -737,6 +789,14 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         (vertical ? lane.X : lane.Y) = own->first;
         (vertical ? lane.Width : lane.Height) = own->second - own->first;
       }
+      if (roundLater) {
+        // Nothing of its own to take a place from until its lanes have one.
+        lane.X = lane.Y = lane.Width = lane.Height = 0;
+        lane.NoNodeKept = true;
+        roundLanes_.push_back({lane.Id, roundHeldIds});
+        Lanes.push_back(std::move(lane));
+        continue;
+      }
       if (unplaced) {
         // Placed once the activities are read.
         LaneFrame frame;
@@ -754,7 +814,8 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         continue;
       }
       // The lane's Y is an offset from its pool's top (a column's X from its
-      // pool's left); it spans the pool.
+      // pool's left); it spans the pool. In a pool whose lanes the file
+      // places at the drawing's own places, they stay there.
       for (int p = 0; p < int(Pools.size()); ++p) {
         xpdl_Object &pool = Pools[size_t(p)];
         if (pool.Id != lane.ParentPool)
@@ -762,9 +823,11 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
         if (!poolFrames_.value(pool.Id).ownRow &&
             std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
           // Far past any model, never wrapped round into it.
-          const auto offset = [](int from, int by) {
-            return int(std::clamp<long long>((long long)from + by, std::numeric_limits<int>::min(),
-                                             std::numeric_limits<int>::max()));
+          const bool fromCorner = !ownPlaces.contains(pool.Id);
+          const auto offset = [fromCorner](int from, int by) {
+            return fromCorner ? int(std::clamp<long long>((long long)from + by, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()))
+                              : from;
           };
           // One of hardly any size keeps it: it is none, and spans nothing.
           const bool none = lane.Width >= 0 && lane.Height >= 0 && (long long)lane.Width + lane.Height <= 5;
@@ -785,6 +848,58 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       }
       Lanes.push_back(std::move(lane));
     }
+}
+
+QSet<QString> kClassXPDLImport::PoolsOfLanesAtOwnPlaces(const std::vector<int> &sections,
+                                                         const std::function<QString(int)> &poolOf) const
+{
+  // What a tool rounds: a lane may reach this far past its pool's side.
+  constexpr long long kSlack = 3;
+  struct Reading {
+    long long from = 0, length = 0;  // the pool along the way its lanes follow one another
+    bool vertical = false;
+    bool own = true, corner = true, any = false;
+  };
+  QHash<QString, Reading> pools;
+  for (int p = 0; p < int(Pools.size()); ++p) {
+    const xpdl_Object &pool = Pools[size_t(p)];
+    const PoolFrame frame = poolFrames_.value(pool.Id);
+    if (pools.contains(pool.Id) || frame.ownRow ||
+        std::find(unplacedPools_.begin(), unplacedPools_.end(), p) != unplacedPools_.end())
+      continue;
+    Reading r;
+    r.vertical = frame.vertical;
+    r.from = r.vertical ? pool.X : pool.Y;
+    r.length = r.vertical ? pool.Width : pool.Height;
+    pools.insert(pool.Id, r);
+  }
+  if (pools.isEmpty())
+    return {};
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != kLane)
+        continue;
+      const auto pool = pools.find(poolOf(e));
+      if (pool == pools.end())
+        continue;
+      xpdl_Object lane;
+      bool unplaced = false;
+      if (!ReadNodeGraphics(e, lane, &unplaced) || unplaced || !lane.Fault.isEmpty())
+        continue;
+      // One of hardly any size tells nothing.
+      if (lane.Width >= 0 && lane.Height >= 0 && (long long)lane.Width + lane.Height <= 5)
+        continue;
+      const long long from = pool->vertical ? lane.X : lane.Y;
+      const long long to = from + (pool->vertical ? lane.Width : lane.Height);
+      pool->any = true;
+      pool->own = pool->own && from >= pool->from - kSlack && to <= pool->from + pool->length + kSlack;
+      pool->corner = pool->corner && from >= -kSlack && to <= pool->length + kSlack;
+    }
+  QSet<QString> out;
+  for (auto it = pools.cbegin(); it != pools.cend(); ++it)
+    if (it->any && it->own && !it->corner)
+      out.insert(it.key());
+  return out;
 }
 
 // Lanes and pools drawn without position or size (colours only, or only a
@@ -1031,6 +1146,39 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
 }
 
 void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
+{
+  // A lane round the lanes it holds takes no room before they have theirs.
+  for (xpdl_Object &lane : Lanes)
+    for (const auto &round : roundLanes_)
+      if (lane.Id == round.first)
+        lane.NoNodeKept = true;
+  FitBandsToNodes(leftOut);
+  FitRoundLanes();
+}
+
+void kClassXPDLImport::FitRoundLanes()
+{
+  for (const auto &[id, held] : roundLanes_) {
+    Extent e;
+    for (const xpdl_Object &in : Lanes)
+      if (held.contains(in.Id) && !in.NoNodeKept && in.Width > 0 && in.Height > 0)
+        e.Add(in.X, in.Y, (long long)in.X + in.Width, (long long)in.Y + in.Height);
+    for (xpdl_Object &lane : Lanes) {
+      if (lane.Id != id)
+        continue;
+      lane.NoNodeKept = !e.any;
+      if (e.any) {
+        lane.X = Clamped(e.left);
+        lane.Y = Clamped(e.top);
+        lane.Width = Clamped(e.right - e.left);
+        lane.Height = Clamped(e.bottom - e.top);
+      }
+      break;
+    }
+  }
+}
+
+void kClassXPDLImport::FitBandsToNodes(const std::vector<bool> &leftOut)
 {
   if (laneBands_.empty() && framed_.empty())
     return;
@@ -1333,6 +1481,15 @@ void kClassXPDLImport::ReadArtifacts(int section)
       node.Kind = kRecordKindGroup;
     } else if (AsciiEqualsNoCase(type.Value, u"ANNOTATION")) {
       node.Name = InterchangeDecodeName(annotation.Value);
+      // Our own writer gives an annotation's name beside its text, the name
+      // and the description: the two come back apart.
+      if (ownFile_ && !name.Value.isEmpty()) {
+        const QString named = InterchangeDecodeName(name.Value);
+        if (!named.isEmpty() && node.Name.startsWith(named + u' ')) {
+          node.Description = node.Name.mid(named.size() + 1);
+          node.Name = named;
+        }
+      }
       node.ObjectType = node.OccType = 80;
       node.Kind = kRecordKindAnnotation;
     } else if (AsciiEqualsNoCase(type.Value, u"DataObject")) {

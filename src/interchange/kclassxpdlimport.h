@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -39,6 +40,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   std::optional<std::vector<int>> SwimlaneNodes(bool pool, int index) const override;
   // Pools and lanes narrower or lower than 3 are drawn by no tool.
   int SwimlaneLeastSize() const override { return 3; }
+  // Our own writer marks the files it writes without the size conversion.
+  bool DrawnAtModelSizes() const override { return modelSizes_; }
 
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {
@@ -51,6 +54,13 @@ class kClassXPDLImport : public kInterchangeRecords {
   bool ReadTree(const ProgressFn &progress);
   void ReadPools(int section);
   void ReadLanes(const std::vector<int> &sections);
+  // The pools drawn with a place whose lanes with a place the file draws
+  // at the drawing's own places, as some tools write them, not from the
+  // pool's corner: each lies within its pool along the way they follow one
+  // another where read so, and not every one does where read from the
+  // corner. poolOf gives a lane element's pool id.
+  QSet<QString> PoolsOfLanesAtOwnPlaces(const std::vector<int> &sections,
+                                        const std::function<QString(int)> &poolOf) const;
   void ReadArtifacts(int section);
   void ReadActivities(const std::vector<int> &sections, bool dataObjects);
   void ReadDataStoreReferences(const std::vector<int> &sections);
@@ -127,6 +137,11 @@ class kClassXPDLImport : public kInterchangeRecords {
     std::vector<Band> lanes;
   };
   std::vector<LaneGroup> laneBands_;
+  // The lanes without a place holding only lanes, each by its id with the
+  // ids of the lanes it holds: placed round them once they are placed.
+  std::vector<std::pair<QString, QStringList>> roundLanes_;
+  void FitBandsToNodes(const std::vector<bool> &leftOut);
+  void FitRoundLanes();
   std::vector<bool> poolShown_, poolUnplaced_;
   // Each pool element of the file by id, kept or not: whether its graphics
   // give it a place, whether it is drawn vertical, its size where the file
@@ -178,6 +193,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   // import: a lane it sizes holds them and nothing else.
   std::vector<std::vector<int>> laneHolds_;
   bool namesLanes_ = false;  // some node names a lane read
+  bool ownFile_ = false;     // written by our own writer
+  bool modelSizes_ = false;  // our own file at the model's places and sizes
 };
 
 // The description processing of the XPDL reader on text the XML reader has

@@ -425,6 +425,8 @@ struct Xpdl {
       return -1;
     return t.Child(infos, u"NodeGraphicsInfo");
   }
+  // One of hardly any size is no band and tells nothing of its pool's.
+  static bool Tiny(const QRectF &r) { return r.width() + r.height() <= 5; }
   bool Place(int e, QRectF &r) const
   {
     const int g = Graphics(e);
@@ -447,6 +449,16 @@ struct Xpdl {
     const int size = int(t.nodes.size());
     QHash<QString, QString> poolOfProcess;
     QHash<QString, int> shownPools;
+    // Written by our own writer: its pools carry our mark.
+    bool ours = false;
+    // The pools whose lanes are drawn in their frame (another tool's pools
+    // it shows): a lane's place may be its own or an offset from the corner.
+    struct Frame {
+      QRectF rect;
+      bool vertical = false;
+      bool own = true, corner = true, any = false;
+    };
+    QHash<QString, Frame> frames;
     for (int i = 0; i < size; ++i) {
       if (t[i].name != QLatin1String("Pool"))
         continue;
@@ -459,10 +471,16 @@ struct Xpdl {
       const QString visible = Field(i, u"BoundaryVisible").trimmed();
       p.hidden = !(visible == QLatin1String("1") || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
       // Our own file marks the pools that stand for a pool row.
-      if (t.HasAttr(i, u"Mistery"))
+      if (t.HasAttr(i, u"Mistery")) {
         p.hidden = !t.HasAttr(i, u"PoolRow");
+        ours = true;
+      }
       if (Place(i, p.rect))
         p.drawnIn = 0;
+      // Our own pool rows draw their lanes where they are.
+      if (!p.hidden && p.drawnIn == 0 && !t.HasAttr(i, u"Mistery"))
+        frames.insert(p.id, {p.rect, Field(i, u"Orientation").trimmed().compare(QLatin1String("VERTICAL"),
+                                                                                  Qt::CaseInsensitive) == 0});
       // A process's pool is the first the file shows of it.
       const QString process = Field(i, u"Process");
       const int before = process.isEmpty() ? -1 : out.Find(poolOfProcess.value(process));
@@ -504,11 +522,59 @@ struct Xpdl {
           break;
         }
       l.laneId = up;
-      // Places of lanes are read by each tool its own way; the lanes'
-      // lists are what the account checks.
       l.drawnIn = Graphics(i) >= 0 ? 0 : -1;
+      if (!Place(i, l.rect))
+        l.rect = QRectF();
+      else if (const auto f = frames.find(l.poolId); f != frames.end() && !Tiny(l.rect)) {
+        // Where it lies along the way its pool's lanes follow one another,
+        // read as placed and as from the pool's corner; a tool rounds by up
+        // to 3 units.
+        constexpr double kSlack = 3;
+        const double from = f->vertical ? l.rect.left() : l.rect.top();
+        const double to = from + (f->vertical ? l.rect.width() : l.rect.height());
+        const double start = f->vertical ? f->rect.left() : f->rect.top();
+        const double length = f->vertical ? f->rect.width() : f->rect.height();
+        f->any = true;
+        f->own = f->own && from >= start - kSlack && to <= start + length + kSlack;
+        f->corner = f->corner && from >= -kSlack && to <= length + kSlack;
+      }
       out.Items.push_back(std::move(l));
       out.Index();
+    }
+    // Placed lanes in their pool's frame: at their own places where all of
+    // a pool's fit it so and not all fit it from its corner, else from its
+    // corner; a row spans its pool across, a column its pool down.
+    QHash<QString, std::vector<kInventoryItem *>> lanesOf;
+    for (kInventoryItem &l : out.Items) {
+      if (l.kind != kInventoryItem::Lane || l.rect.isEmpty())
+        continue;
+      const auto f = frames.constFind(l.poolId);
+      if (f == frames.cend())
+        continue;
+      if (!(f->any && f->own && !f->corner))
+        l.rect.translate(f->rect.topLeft());
+      if (!Tiny(l.rect))
+        lanesOf[l.poolId].push_back(&l);
+    }
+    for (auto it = lanesOf.cbegin(); it != lanesOf.cend(); ++it) {
+      const Frame &f = frames[it.key()];
+      const auto spanned = [&f](QRectF r) {
+        if (f.vertical)
+          return QRectF(r.left(), f.rect.top(), r.width(), f.rect.height());
+        return QRectF(f.rect.left(), r.top(), f.rect.width(), r.height());
+      };
+      // Lanes drawn apart that would lie over each other so (rows in a pool
+      // said to stand upright): the file's lanes do not follow its pool's
+      // way, and each is where it is drawn.
+      const std::vector<kInventoryItem *> &lanes = it.value();
+      bool fits = true;
+      for (std::size_t a = 0; a < lanes.size() && fits; ++a)
+        for (std::size_t b = a + 1; b < lanes.size() && fits; ++b)
+          fits = lanes[a]->rect.intersects(lanes[b]->rect) ||
+                 !spanned(lanes[a]->rect).intersects(spanned(lanes[b]->rect));
+      if (fits)
+        for (kInventoryItem *l : lanes)
+          l->rect = spanned(l->rect);
     }
     // A process several shown pools stand for gives its elements none:
     // their drawing tells which.
@@ -533,6 +599,9 @@ struct Xpdl {
         e.artifact = true;
         if (type.compare(QLatin1String("Annotation"), Qt::CaseInsensitive) == 0) {
           e.name = Field(i, u"TextAnnotation");
+          // Our own file names an annotation whose text says more than its name.
+          if (const QString named = Field(i, u"Name"); ours && !named.isEmpty() && e.name.startsWith(named + u' '))
+            e.name = named;
         } else if (type.compare(QLatin1String("DataObject"), Qt::CaseInsensitive) == 0) {
           e.name = Field(i, u"Name");
           if (const int held = t.Child(i, u"DataObject"); e.name.isEmpty() && held >= 0)

@@ -142,9 +142,10 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
   // A pool of `lanes` lanes (named "Raia k.j", or `laneName`), each holding
   // an event or task, a task, a gateway, and right of them a data object,
   // an annotation or a data store reference; an empty lane of the size
-  // given first or last. Placed pools stand from `origin`.
+  // given first or last. Placed pools stand from `origin`. Each lane is
+  // `spare` deeper than what it holds, its elements amid it.
   Pool MakePool(int k, bool vertical, Gfx poolGfx, Gfx laneGfx, bool namesPool, int lanes, Empty empty,
-                bool emptyFirst, QPoint origin, int rotation, const QString &laneName = QString())
+                bool emptyFirst, QPoint origin, int rotation, const QString &laneName = QString(), int spare = 120)
   {
     Pool p;
     p.id = QStringLiteral("p%1").arg(k);
@@ -181,7 +182,7 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
       int depth = 0;
       for (const Kind kind : kinds)
         depth = std::max(depth, vertical ? SizeOf(kind).width() : SizeOf(kind).height());
-      l.along = depth + 120;
+      l.along = depth + spare;
       int cursor = 60;
       for (size_t i = 0; i < kinds.size(); ++i) {
         const QSize s = SizeOf(kinds[i]);
@@ -219,6 +220,43 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     p.lanes = std::move(made);
     p.place = vertical ? QRect(origin, QSize(offset, longest)) : QRect(origin, QSize(longest, offset));
     return p;
+  }
+
+  // Where the file draws each lane of a placed pool, in the drawing's frame.
+  static std::vector<std::pair<const Lane *, QRect>> DrawnBands(const std::vector<Pool> &pools)
+  {
+    std::vector<std::pair<const Lane *, QRect>> out;
+    for (const Pool &p : pools) {
+      if (p.gfx != Gfx::Placed)
+        continue;
+      int offset = 0;
+      for (const Lane &l : p.lanes) {
+        if (l.gfx == Gfx::Placed)
+          out.push_back({&l, p.vertical ? QRect(p.place.x() + offset, p.place.y(), l.along, l.across)
+                                        : QRect(p.place.x(), p.place.y() + offset, l.across, l.along)});
+        offset += std::max(0, l.along);
+      }
+    }
+    return out;
+  }
+  // Whether the file draws two lanes of these names over each other.
+  static bool DrawnOverEachOther(const std::vector<Pool> &pools, const QString &a, const QString &b)
+  {
+    const auto bands = DrawnBands(pools);
+    for (const auto &[la, ra] : bands)
+      for (const auto &[lb, rb] : bands)
+        if (la != lb && la->name == a && lb->name == b && ra.intersects(rb))
+          return true;
+    return false;
+  }
+  // Whether the file draws a node of a placed lane in the band of another
+  // lane of that name.
+  static bool DrawnIn(const std::vector<Pool> &pools, const Lane &own, const Node &n, const QString &lane)
+  {
+    for (const auto &[l, band] : DrawnBands(pools))
+      if (l != &own && l->name == lane && band.intersects(n.at))
+        return true;
+    return false;
   }
 
   // Left out without a word (README): a lane of hardly any size, none of it
@@ -295,7 +333,8 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
             EXPECT_EQ(laneRow.value(&l), in) << n.name.toStdString() << " in another lane of its lane's name";
           }
           for (const Row *r : lanes)
-            if (r != in && r->place.adjusted(seam, seam, -seam, -seam).intersects(e->place))
+            if (r != in && r->place.adjusted(seam, seam, -seam, -seam).intersects(e->place) &&
+                !DrawnIn(pools, l, n, r->name))
               ADD_FAILURE() << n.name.toStdString() << " " << Text(e->place) << " of " << l.name.toStdString()
                             << " " << Text(in->place) << " touches the lane " << r->name.toStdString() << " "
                             << Text(r->place);
@@ -325,7 +364,8 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     for (size_t i = 0; i < lanes.size(); ++i)
       for (size_t j = i + 1; j < lanes.size(); ++j) {
         const QRect both = lanes[i]->place.intersected(lanes[j]->place);
-        if (!both.isEmpty() && std::min(both.width(), both.height()) > seam)
+        if (!both.isEmpty() && std::min(both.width(), both.height()) > seam &&
+            !DrawnOverEachOther(pools, lanes[i]->name, lanes[j]->name))
           ADD_FAILURE() << "lanes " << lanes[i]->name.toStdString() << " " << Text(lanes[i]->place) << " and "
                         << lanes[j]->name.toStdString() << " " << Text(lanes[j]->place) << " pile";
       }
@@ -547,6 +587,90 @@ TEST_P(MdiLanesGeneratedXpdl, AVerticalPoolAboveOrBelowAnotherKeepsItsColumns)
             },
             2, 40));
   EXPECT_EQ(runs, 7);
+  record.Check();
+}
+
+// Where each placed lane stands after the dialog against where the file
+// draws it: along the way its pool's lanes follow one another, its start
+// and length moved as its elements are (the window keeps lanes in steps of
+// 16); one line per lane that stands elsewhere.
+QStringList LanesElsewhere(const std::vector<Pool> &pools, const std::vector<Row> &rows)
+{
+  QStringList out;
+  const auto row = [&](const QString &name, bool swimlane) -> const Row * {
+    for (const Row &r : rows)
+      if (r.name == name && IsLane(r.occ) == swimlane && (swimlane || !IsSwimlane(r.occ)))
+        return &r;
+    return nullptr;
+  };
+  for (const Pool &p : pools) {
+    if (p.gfx != Gfx::Placed)
+      continue;
+    int offset = 0;
+    for (const Lane &l : p.lanes) {
+      const int start = (p.vertical ? p.place.x() : p.place.y()) + offset;
+      offset += std::max(0, l.along);
+      if (l.gfx != Gfx::Placed || l.nodes.empty())
+        continue;
+      const Row *lane = row(l.name, true);
+      const Row *node = row(l.nodes.front().name, false);
+      if (!lane || !node) {
+        out << l.name + QStringLiteral(" or its first element not stored");
+        continue;
+      }
+      const QRect &at = l.nodes.front().at;
+      const int moved = p.vertical ? node->place.center().x() - at.center().x() : node->place.center().y() - at.center().y();
+      const int from = p.vertical ? lane->place.x() : lane->place.y();
+      const int length = p.vertical ? lane->place.width() : lane->place.height();
+      if (std::abs(from - (start + moved)) > 16 || std::abs(length - l.along) > 16)
+        out << QStringLiteral("%1 at %2, %3 long where the file draws it at %4, %5 long")
+                   .arg(l.name)
+                   .arg(from)
+                   .arg(length)
+                   .arg(start + moved)
+                   .arg(l.along);
+    }
+  }
+  return out;
+}
+
+// Pools one below the other (rows) or beside each other (columns), apart
+// by 0, 10, 16 or 20 units or over each other by 20 or 104, each of two
+// lanes: lanes written at the drawing's own places, as many tools write
+// them, and, beside them, from their pool's corner. Each lane stands where
+// the file draws it, each element in it.
+TEST_P(MdiLanesGeneratedXpdl, LanesAtTheirOwnPlacesInPoolsCloseToEachOtherStandWhereTheFileDrawsThem)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  int rotation = 0;
+  for (const bool vertical : {false, true})
+    for (const bool absolute : {true, false})
+      for (const int gap : {0, 10, 16, 20, -20, -104}) {
+        const auto make = [&](int k, QPoint origin) {
+          // Deep enough that pools over each other by 104 leave each
+          // lane's elements clear of the other pool.
+          Pool p = MakePool(k, vertical, Gfx::Placed, Gfx::Placed, true, 2, Empty::None, false, origin, rotation++,
+                            QString(), 360);
+          p.lanesAbsolute = absolute;
+          return p;
+        };
+        std::vector<Pool> pools;
+        QPoint origin(40, 40);
+        for (int k = 1; k <= 2; ++k) {
+          pools.push_back(make(k, origin));
+          const QRect &placed = pools.back().place;
+          origin = vertical ? QPoint(placed.right() + 1 + gap, 40) : QPoint(40, placed.bottom() + 1 + gap);
+        }
+        const std::string name = std::string(vertical ? "colunas, pools lado a lado" : "linhas, pools um abaixo do outro") +
+                                 (absolute ? ", raias no lugar do desenho" : ", raias do canto do pool") +
+                                 (gap < 0 ? ", sobrepostos em " + std::to_string(-gap)
+                                          : ", a " + std::to_string(gap) + " um do outro");
+        Run(name, pools);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LanesElsewhere(pools, afterDialog).join(u'\n').toStdString(), "");
+      }
+  EXPECT_EQ(runs, 24);
   record.Check();
 }
 

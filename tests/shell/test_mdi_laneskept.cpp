@@ -68,7 +68,9 @@ class MdiLanesKept : public MdiImportDialogTest {
   }
   // Each element inside the band of the lane owning it and in no other
   // lane's band but for the seam; one line per fault.
-  static QStringList InTheirLanes(const QMap<QString, StoredPlace> &rows, const QMap<QString, QString> &owners)
+  // Lanes in holding ride round the lanes they hold: not another lane for what those hold.
+  static QStringList InTheirLanes(const QMap<QString, StoredPlace> &rows, const QMap<QString, QString> &owners,
+                                  const QStringList &holding = {})
   {
     QStringList faults;
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
@@ -81,7 +83,7 @@ class MdiLanesKept : public MdiImportDialogTest {
         faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " outside its lane " +
                                          it.value().toStdString() + " " + KeptText(lane));
       for (auto b = rows.cbegin(); b != rows.cend(); ++b)
-        if ((b->occ == 146 || b->occ == 148) && b.key() != it.value() &&
+        if ((b->occ == 146 || b->occ == 148) && b.key() != it.value() && !holding.contains(b.key()) &&
             b->place.adjusted(kKeptSeam, kKeptSeam, -kKeptSeam, -kKeptSeam).intersects(e))
           faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " in the lane " +
                                            b.key().toStdString() + " " + KeptText(b->place));
@@ -211,11 +213,11 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
 // in a lane no diagram draws listing the two, or in a lane the diagram
 // draws over the whole area listing them all: the import sizes the lane
 // round the corners, or keeps it where drawn, and yet places every undrawn
-// task in the free room between them (inside the drawn lane, its own),
-// none over another nor over a corner, none named, "sucesso", after the
-// dialog and after the arrangement (before, 2,890 were left out "sem lugar
-// no diagrama nem espaço livre no modelo", where the arrangement then left
-// room).
+// task in the free room between them (inside the drawn lane, its own,
+// after the arrangement too), none over another nor over a corner, none
+// named, "sucesso", after the dialog and after the arrangement (before,
+// 2,890 were left out "sem lugar no diagrama nem espaço livre no modelo",
+// where the arrangement then left room).
 TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes)
 {
   ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
@@ -259,9 +261,12 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Cantos %1").arg(++models)));
     Import(M().actImportBPMN, file, QStringLiteral("cantos.bpmn"));
     EXPECT_EQ(afterStatus, kSuccess);
+    // The lane drawn listing them holds them all in its free room.
     EXPECT_EQ(told.toStdString(),
-              "Modelo importado.\r\n\r\n3000 elementos não têm lugar no primeiro diagrama do arquivo e foram postos "
-              "lado a lado abaixo do desenho e nos espaços livres da área de desenho.\n");
+              std::string("Modelo importado.\r\n\r\n3000 elementos não têm lugar no primeiro diagrama do arquivo e "
+                          "foram postos lado a lado ") +
+                  (lane == Lane::DrawnListingAll ? "" : "abaixo do desenho e ") +
+                  "nos espaços livres da área de desenho.\n");
     for (const QMap<QString, StoredPlace> &rows : {stored, StoredPlaces()}) {
       std::vector<QRect> laid;
       for (int i = 1; i <= kUndrawn; ++i) {
@@ -273,10 +278,10 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
             << name.toStdString() << " " << KeptText(r);
         for (const char *corner : {"Canto 1", "Canto 2"})
           EXPECT_FALSE(r.intersects(rows.value(QLatin1String(corner)).place)) << name.toStdString();
-        // Inside the lane, or in the rows laid out below the drawing.
+        // Inside the lane listing it.
         if (lane == Lane::DrawnListingAll) {
           const QRect band = rows.value(QStringLiteral("Raia")).place;
-          EXPECT_TRUE(band.contains(r) || r.top() > band.bottom()) << name.toStdString() << " " << KeptText(r) << " " << KeptText(band);
+          EXPECT_TRUE(band.contains(r)) << name.toStdString() << " " << KeptText(r) << " " << KeptText(band);
         }
         laid.push_back(r);
       }
@@ -316,12 +321,12 @@ QString XTask(const QString &id, const QString &name, int x, int y, const QStrin
 }
 
 
-// An XPDL lane holding lanes of the file (NestedLane) stands for them, as a
-// BPMN lane holding a childLaneSet does: the lanes it holds are read in its
-// place, each with its task in it after the dialog and after the
-// arrangement, and the holding lane is named with that reason (before, it
-// was kept over them, piling, or without a place dropped without a word).
-TEST_P(MdiLanesKept, AnXpdlLaneHoldingNestedLanesIsNamedAndTheLanesItHoldsAreRead)
+// An XPDL lane holding lanes of the file (NestedLane) and nothing of its
+// own, drawn with a place, is kept under its name as a lane round the lanes
+// it holds, each of them with its task in it after the dialog and after the
+// arrangement, nothing named (before, it was named "contém outras raias,
+// importadas no seu lugar" and dropped), with a place or without one.
+TEST_P(MdiLanesKept, AnXpdlLaneHoldingOnlyNestedLanesIsKeptRoundThem)
 {
   ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
   for (const bool placed : {true, false}) {
@@ -347,15 +352,25 @@ TEST_P(MdiLanesKept, AnXpdlLaneHoldingNestedLanesIsNamedAndTheLanesItHoldsAreRea
                               QStringLiteral("</Activities></WorkflowProcess>\n");
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Aninhadas %1").arg(++models)));
     Import(M().actImportXPDL, XpdlOf(pools, processes), QStringLiteral("aninhadas.xpdl"));
-    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
-    EXPECT_EQ(told.toStdString(), "Modelo importado parcialmente.\r\n\r\n1 elemento do arquivo não importado:\r\n"
-                                  "raia \"Grupo\": contém outras raias, importadas no seu lugar\n");
-    EXPECT_FALSE(stored.contains(QStringLiteral("Grupo")));
     const QMap<QString, QString> owners{{QStringLiteral("Vender"), QStringLiteral("Vendas")},
                                         {QStringLiteral("Atender"), QStringLiteral("Balcão")},
                                         {QStringLiteral("Publicar"), QStringLiteral("Site")}};
-    EXPECT_EQ(InTheirLanes(stored, owners).join(u'\n').toStdString(), "") << "after the dialog";
-    EXPECT_EQ(InTheirLanes(StoredPlaces(), owners).join(u'\n').toStdString(), "") << "after the arrangement";
+    // With a place or without, it is kept with its name, round the lanes
+    // it holds and not over the lane beside them.
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told.toStdString(), "");
+    ASSERT_TRUE(stored.contains(QStringLiteral("Grupo")));
+    const StoredPlace group = stored.value(QStringLiteral("Grupo"));
+    EXPECT_EQ(group.occ, 146);
+    for (const QString &inner : {QStringLiteral("Balcão"), QStringLiteral("Site")})
+      EXPECT_TRUE(group.place.contains(stored.value(inner).place))
+          << inner.toStdString() << " " << KeptText(stored.value(inner).place) << " outside " << KeptText(group.place);
+    EXPECT_FALSE(group.place.adjusted(kKeptSeam, kKeptSeam, -kKeptSeam, -kKeptSeam)
+                     .intersects(stored.value(QStringLiteral("Vendas")).place))
+        << KeptText(group.place);
+    const QStringList holding{QStringLiteral("Grupo")};
+    EXPECT_EQ(InTheirLanes(stored, owners, holding).join(u'\n').toStdString(), "") << "after the dialog";
+    EXPECT_EQ(InTheirLanes(StoredPlaces(), owners, holding).join(u'\n').toStdString(), "") << "after the arrangement";
   }
 }
 

@@ -8,7 +8,8 @@
 
 // Generated XPDL files of pools and lanes in every way tools write them:
 // pools placed, with colours only, a size only or no graphics; lanes placed
-// (from their pool's corner), likewise placeless, naming their pool or only
+// (from their pool's corner, or at the drawing's own places), likewise
+// placeless, naming their pool or only
 // written inside it; horizontal and vertical pools, alone or mixed; empty
 // lanes of hardly any or of a negative size; and in each lane elements of
 // every kind that names one (activities, artifacts, data objects, data store
@@ -42,6 +43,9 @@ struct Pool {
   Gfx gfx = Gfx::ColoursOnly;
   QRect place;  // the drawing's, when placed
   std::vector<Lane> lanes;
+  // Placed lanes written at the drawing's own places, as some tools write
+  // them, a head's width in from the pool's side, not from its corner.
+  bool lanesAbsolute = false;
 };
 
 inline const char *GfxName(Gfx g)
@@ -71,12 +75,19 @@ inline QString Place(int x, int y, int width, int height, const QString &extra =
                   QStringLiteral("<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/>").arg(x).arg(y));
 }
 
-// The lane's place as the file writes it: from its pool's corner.
+// A head's width: where lanes written at their own places start in their pool.
+constexpr int kAbsoluteHead = 30;
+
+// The lane's place as the file writes it: from its pool's corner, or at
+// the drawing's own place.
 inline QString LaneGraphics(const Pool &p, const Lane &l, int offset)
 {
   const QString colours = QStringLiteral("BorderColor=\"-16777216\" FillColor=\"-1\"");
   switch (l.gfx) {
     case Gfx::Placed:
+      if (p.lanesAbsolute)
+        return p.vertical ? Place(p.place.x() + offset, p.place.y() + kAbsoluteHead, l.along, l.across - kAbsoluteHead)
+                          : Place(p.place.x() + kAbsoluteHead, p.place.y() + offset, l.across - kAbsoluteHead, l.along);
       return p.vertical ? Place(offset, 0, l.along, l.across) : Place(0, offset, l.across, l.along);
     case Gfx::ColoursOnly: return Graphics(colours);
     case Gfx::SizeOnly:
