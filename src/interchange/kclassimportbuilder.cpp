@@ -908,9 +908,39 @@ void kClassImportBuilder::PlanSwimlanes()
       const bool noSize = (long long)plan.width + plan.height <= 5 ||
                           (record.Width >= 0 && record.Height >= 0 && (long long)record.Width + record.Height <= 5);
       const int least = records_.SwimlaneLeastSize();
-      bool placed[2] = {!noSize && plan.width >= 1 && record.Width >= least &&
+      // An empty lane drawn thinner than its format's least, right before
+      // another lane of its pool, is a thin band there all the same (not
+      // where it lies wholly before the drawing area: the lane after it
+      // keeps that room).
+      const auto thinEmptyBeforeLane = [&] {
+        const int drawn = vertical ? record.Width : record.Height;
+        if (pools || noSize || drawn < 1 || drawn >= least || (vertical ? record.Height : record.Width) < least ||
+            (vertical ? (long long)plan.x + plan.width : (long long)plan.y + plan.height) <=
+                TfrmModel::kCanvasMarginLow + 1)
+          return false;
+        const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, i);
+        if (listed && !listed->empty())
+          return false;
+        const long long from = vertical ? record.X : record.Y;
+        if (!listed)
+          for (const std::optional<QRect> &r : nodes)
+            if (r && region[0].Holds(r->center().x()) && region[1].Holds(r->center().y()))
+              return false;
+        for (std::size_t k = 0; k < records_.LaneRecords().size(); ++k) {
+          const xpdl_Object &o = records_.LaneRecords()[k];
+          const long long start = vertical ? o.X : o.Y;
+          if (int(k) != i && !o.Unplaced && o.ParentPool == record.ParentPool &&
+              (o.OccType == 147 || o.OccType == 148) == vertical && (vertical ? o.Width : o.Height) >= least &&
+              start >= from + drawn && start <= from + least)
+            return true;
+        }
+        return false;
+      };
+      const bool thinKept = thinEmptyBeforeLane();
+      bool placed[2] = {!noSize && plan.width >= 1 && (record.Width >= least || (thinKept && vertical)) &&
                             InsideAlong(plan.x, (long long)plan.width + (vertical || record.HeadInside ? 0 : hd / 2)),
-                        !noSize && plan.height >= 1 && record.Height >= least && InsideAlong(plan.y, plan.height)};
+                        !noSize && plan.height >= 1 && (record.Height >= least || (thinKept && !vertical)) &&
+                            InsideAlong(plan.y, plan.height)};
       // Drawn round none of the drawn elements it lists (a lane of 6 x 6
       // or 100 x 5 listing its tasks): its drawing is no band, and it is
       // sized round them, as one of no size is.

@@ -263,9 +263,10 @@ std::vector<DrawnLane> LanesOf(const gen::Participant &p)
   return out;
 }
 
-// An empty lane drawn 1, 2, 3, 4 or 16 units thin between two lanes (BPMN;
-// XPDL, which draws no lane lower than 3, from 3) or 1 to 18 units thin at
-// the top of its pool, the lanes after it drawn as much lower, the sizes
+// An empty lane drawn 1, 2, 3, 4 or 16 units thin between two lanes (BPMN
+// and XPDL) or 1 to 18 units thin at the top of its pool (XPDL without the
+// size conversion, where it lies before the drawing area, from 3), the
+// lanes after it drawn as much lower, the sizes
 // converted or not: every lane stored in the file's order, each lane
 // holding tasks as long as the same file draws it without the thin one
 // (less at most a step where the drawing area leaves the thin one no room
@@ -283,10 +284,9 @@ TEST_P(MdiLaneBands, AThinEmptyLaneBetweenLanesOrAtThePoolsTopTakesNothing)
     std::vector<int> thickness;
     bool columns = false;
   };
-  // XPDL draws no lane lower than 3.
   const Form forms[] = {{false, Thin::Between, true, {1, 2, 3, 4, 16}}, {false, Thin::Between, false, {1, 2, 3, 4}},
-                        {true, Thin::Between, true, {3, 4, 16}},         {true, Thin::Between, false, {3, 4, 16}},
-                        {false, Thin::Top, true, {1, 2, 3, 4, 16, 17, 18}}, {true, Thin::Top, true, {3, 17}},
+                        {true, Thin::Between, true, {1, 2, 3, 4, 16}},   {true, Thin::Between, false, {1, 2, 3, 4, 16}},
+                        {false, Thin::Top, true, {1, 2, 3, 4, 16, 17, 18}}, {true, Thin::Top, true, {1, 2, 3, 17}},
                         {true, Thin::Top, false, {3, 17}},
                         {false, Thin::Between, true, {1, 3, 16}, true},
                         {false, Thin::Top, true, {1, 3, 17}, true}};
