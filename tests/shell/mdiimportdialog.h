@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "approvedrecords.h"
 #include "comtobj.h"
@@ -27,6 +29,18 @@ struct StoredPlace {
   int occ = 0;
   QRect place;
 };
+
+// One stored occurrence with its object's name (line breaks as blanks).
+struct StoredRow {
+  QString name;
+  int occ = 0;
+  QRect place;
+};
+
+inline std::string PlaceText(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
 
 class MdiImportDialogTest : public MdiBackendTest {
  protected:
@@ -108,23 +122,43 @@ class MdiImportDialogTest : public MdiBackendTest {
     MdiBackendTest::TearDown();
   }
 
-  // The open model's occurrences by their object's name (line breaks as blanks).
-  QMap<QString, StoredPlace> StoredPlaces()
+  // The open model's occurrences.
+  std::vector<StoredRow> StoredRows()
   {
-    QMap<QString, StoredPlace> out;
+    std::vector<StoredRow> out;
     kAdoQuery &q = M().qryAux2;
     q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
                             "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
     q.SetBindValues({model});
     EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
-      const QString name = q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-      EXPECT_FALSE(out.contains(name)) << name.toStdString();
-      out.insert(name, {q.Field(1).toInt(),
-                        QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
-    }
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out.push_back({q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")), q.Field(1).toInt(),
+                     QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
     q.Close();
     return out;
+  }
+  // The same by their object's name, each name once.
+  QMap<QString, StoredPlace> StoredPlaces()
+  {
+    QMap<QString, StoredPlace> out;
+    for (const StoredRow &r : StoredRows()) {
+      EXPECT_FALSE(out.contains(r.name)) << r.name.toStdString();
+      out.insert(r.name, {r.occ, r.place});
+    }
+    return out;
+  }
+
+  // Runs the command with the file at path: stored takes the model as the
+  // dialog leaves it; told gathers every box shown.
+  void ImportGathering(QAction *action, const QString &path, const std::function<void(TfrmImportModel &)> &ready,
+                       QMap<QString, StoredPlace> &stored, QString &told)
+  {
+    zorvtest::MessageLog().clear();
+    stored.clear();
+    RunImport(action, path, ready, [&](TfrmImportModel &) { stored = StoredPlaces(); });
+    told.clear();
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      told += r.text + u'\n';
   }
 
   // Runs the main window's "Exportar" XPDL on the open model; its dialog

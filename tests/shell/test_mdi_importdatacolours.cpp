@@ -178,11 +178,6 @@ class MdiImportDataAndColours : public MdiImportDialogTest {
 INSTANTIATE_TEST_SUITE_P(Backends, MdiImportDataAndColours,
                          testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb), MdiBackendName);
 
-std::string RectText(const QRect &r)
-{
-  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
 // A data object written as an XPDL 2.1 artifact (named by the artifact, or
 // by the data object inside it) arrives as a data object of its name, in
 // the band of the lane it names, with the lanes placed or not, as the run
@@ -238,8 +233,8 @@ TEST_P(MdiImportDataAndColours, DataObjectArtifactsArriveAsDataObjectsOfTheirNam
             EXPECT_EQ(o.type, 140) << e.name.toStdString();
             EXPECT_EQ(o.occ, 140) << e.name.toStdString();
           }
-          EXPECT_TRUE(band.contains(o.place)) << e.name.toStdString() << " " << RectText(o.place) << " out of lane "
-                                              << l.name.toStdString() << " " << RectText(band);
+          EXPECT_TRUE(band.contains(o.place)) << e.name.toStdString() << " " << PlaceText(o.place) << " out of lane "
+                                              << l.name.toStdString() << " " << PlaceText(band);
           for (const LaneOf &other : lanes)
             if (&other != &l)
               EXPECT_FALSE(stored.value(other.name).place.contains(o.place.center()))

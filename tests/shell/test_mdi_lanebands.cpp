@@ -41,11 +41,6 @@ int SnappedLength(int v)
   return steps * 16;
 }
 
-std::string Text(const QRect &r)
-{
-  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
 class MdiLaneBands : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_lanebands")); }
@@ -54,15 +49,9 @@ class MdiLaneBands : public MdiImportDialogTest {
   // leaves it; told gathers every box shown.
   void Import(QAction *action, const QByteArray &file, const QString &name)
   {
-    zorvtest::MessageLog().clear();
-    stored.clear();
-    RunImport(
+    ImportGathering(
         action, interchangetest::WriteFixture(file, name),
-        [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
-        [&](TfrmImportModel &) { stored = StoredPlaces(); });
-    told.clear();
-    for (const MsgRequest &r : zorvtest::MessageLog())
-      told += r.text + u'\n';
+        [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); }, stored, told);
   }
 
   QMap<QString, StoredPlace> stored;
@@ -225,26 +214,26 @@ QStringList BandFaults(const std::vector<DrawnLane> &lanes, const QMap<QString, 
     }
     const QRect band = rows.value(l.name).place;
     if (before && Start(band, columns) <= Start(*before, columns))
-      faults << QString::fromStdString(l.name.toStdString() + " " + Text(band) + " not after " + Text(*before));
+      faults << QString::fromStdString(l.name.toStdString() + " " + PlaceText(band) + " not after " + PlaceText(*before));
     before = &rows.find(l.name)->place;
     if (l.tasks.empty()) {
       if (thinLength >= 0 && (Length(band, columns) < kLeastBand || Length(band, columns) > thinLength))
-        faults << QString::fromStdString(l.name.toStdString() + " " + Text(band) + " not " +
+        faults << QString::fromStdString(l.name.toStdString() + " " + PlaceText(band) + " not " +
                                          std::to_string(kLeastBand) + " to " + std::to_string(thinLength) + " long");
     } else if (Length(band, columns) < lengths.value(l.name) - kLeastBand ||
                (exactLengths && Length(band, columns) > lengths.value(l.name))) {
-      faults << QString::fromStdString(l.name.toStdString() + " " + Text(band) + " not " +
+      faults << QString::fromStdString(l.name.toStdString() + " " + PlaceText(band) + " not " +
                                        std::to_string(lengths.value(l.name)) + " long, less a step at most");
     }
     for (const auto &task : l.tasks) {
       const QRect t = rows.value(task.first).place;
       if (!band.contains(t))
-        faults << QString::fromStdString(task.first.toStdString() + " " + Text(t) + " outside its lane " +
-                                         l.name.toStdString() + " " + Text(band));
+        faults << QString::fromStdString(task.first.toStdString() + " " + PlaceText(t) + " outside its lane " +
+                                         l.name.toStdString() + " " + PlaceText(band));
       for (const DrawnLane &other : lanes)
         if (other.name != l.name && rows.value(other.name).place.contains(t.center()))
-          faults << QString::fromStdString(task.first.toStdString() + " " + Text(t) + " in the lane " +
-                                           other.name.toStdString() + " " + Text(rows.value(other.name).place));
+          faults << QString::fromStdString(task.first.toStdString() + " " + PlaceText(t) + " in the lane " +
+                                           other.name.toStdString() + " " + PlaceText(rows.value(other.name).place));
     }
   }
   return faults;
@@ -471,22 +460,22 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
         }
         const QRect r = rows.value(name).place;
         if (f.drawn.contains(i) && !arranged && r != drawing.value(name))
-          faults << QString::fromStdString(name.toStdString() + " " + Text(r) + " not where drawn " +
-                                           Text(drawing.value(name)));
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn " +
+                                           PlaceText(drawing.value(name)));
         if (!f.drawn.contains(i) && r.size() != taskSize)
-          faults << QString::fromStdString(name.toStdString() + " " + Text(r) + " not at its type's size");
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not at its type's size");
         if (r.left() < TfrmModel::kCanvasMarginLow || r.top() < TfrmModel::kCanvasMarginLow ||
             r.right() >= TfrmModel::kCanvasMarginHigh || r.bottom() >= TfrmModel::kCanvasMarginHigh)
-          faults << QString::fromStdString(name.toStdString() + " " + Text(r) + " outside the drawing area");
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside the drawing area");
         for (std::size_t k = 0; k < f.lanes.size(); ++k) {
           const QString lane = QStringLiteral("Raia %1").arg(k + 1);
           const QRect band = rows.value(lane).place;
           if (laneOf.value(i) == lane && !band.contains(r))
-            faults << QString::fromStdString(name.toStdString() + " " + Text(r) + " outside its lane " +
-                                             lane.toStdString() + " " + Text(band));
+            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside its lane " +
+                                             lane.toStdString() + " " + PlaceText(band));
           else if (laneOf.contains(i) && laneOf.value(i) != lane && band.contains(r.center()))
-            faults << QString::fromStdString(name.toStdString() + " " + Text(r) + " in the lane " +
-                                             lane.toStdString() + " " + Text(band));
+            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " in the lane " +
+                                             lane.toStdString() + " " + PlaceText(band));
         }
         laid.push_back(r);
       }
@@ -496,7 +485,7 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
       for (std::size_t i = 0; i < laid.size(); ++i)
         for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
           if (laid[i].intersects(laid[j]))
-            faults << QString::fromStdString(Text(laid[i]) + " over " + Text(laid[j]));
+            faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
       EXPECT_EQ(faults.mid(0, 12).join(u'\n').toStdString(), "") << faults.size() << " faults";
     }
   }

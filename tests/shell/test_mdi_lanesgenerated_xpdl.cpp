@@ -43,16 +43,7 @@ constexpr int kArrangedSeam = 12 + kDialogSeam;
 
 enum class Empty { None, Zero, TwoByThree, Negative };
 
-struct Row {
-  QString name;
-  int occ = 0;
-  QRect place;
-};
-
-std::string Text(const QRect &r)
-{
-  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
+using Row = StoredRow;
 
 bool IsLane(int occ) { return occ == 146 || occ == 148; }
 bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
@@ -70,20 +61,6 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
   }
   void OpenNewBpmnModel() { MdiImportDialogTest::OpenNewBpmnModel(QStringLiteral("Gerado %1").arg(++models)); }
 
-  std::vector<Row> Rows()
-  {
-    std::vector<Row> out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
-                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out.push_back({q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")), q.Field(1).toInt(),
-                     QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
-    q.Close();
-    return out;
-  }
 
   // Runs the command; the dialog reads the file and starts.
   void Import(const QString &path)
@@ -91,7 +68,7 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     RunImport(
         M().actImportXPDL, path, [&](TfrmImportModel &form) { form.ckbRuleSizes->setChecked(ruleSizes); },
         [&](TfrmImportModel &) {
-          afterDialog = Rows();
+          afterDialog = StoredRows();
           dialogOutcome = StoredModelOutcome(M().qryAux2, model);
         });
   }
@@ -314,18 +291,18 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
           std::string bands;
           for (const Row *r : lanes)
             if (r->name == l.name) {
-              bands += " " + Text(r->place);
+              bands += " " + PlaceText(r->place);
               if (r->place.contains(e->place) && (!in || laneRow.value(&l) == r))
                 in = r;
             }
           if (!in) {
-            ADD_FAILURE() << n.name.toStdString() << " " << Text(e->place) << " not inside its lane "
+            ADD_FAILURE() << n.name.toStdString() << " " << PlaceText(e->place) << " not inside its lane "
                           << l.name.toStdString() << bands;
             continue;
           }
           EXPECT_EQ(in->occ, p.vertical ? 148 : 146) << l.name.toStdString();
           if (!laneRow.contains(&l)) {
-            EXPECT_FALSE(taken.contains(in)) << l.name.toStdString() << " " << Text(in->place)
+            EXPECT_FALSE(taken.contains(in)) << l.name.toStdString() << " " << PlaceText(in->place)
                                              << " holds the elements of two lanes";
             laneRow.insert(&l, in);
             taken.insert(in);
@@ -335,9 +312,9 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
           for (const Row *r : lanes)
             if (r != in && r->place.adjusted(seam, seam, -seam, -seam).intersects(e->place) &&
                 !DrawnIn(pools, l, n, r->name))
-              ADD_FAILURE() << n.name.toStdString() << " " << Text(e->place) << " of " << l.name.toStdString()
-                            << " " << Text(in->place) << " touches the lane " << r->name.toStdString() << " "
-                            << Text(r->place);
+              ADD_FAILURE() << n.name.toStdString() << " " << PlaceText(e->place) << " of " << l.name.toStdString()
+                            << " " << PlaceText(in->place) << " touches the lane " << r->name.toStdString() << " "
+                            << PlaceText(r->place);
         }
     // A pool row holds the lanes of its pool.
     for (const Pool &p : pools)
@@ -347,8 +324,8 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
           for (const Lane &l : p.lanes)
             if (const Row *in = laneRow.value(&l))
               EXPECT_TRUE(pr.place.contains(in->place))
-                  << "pool " << p.name.toStdString() << " " << Text(pr.place) << " does not hold its lane "
-                  << l.name.toStdString() << " " << Text(in->place);
+                  << "pool " << p.name.toStdString() << " " << PlaceText(pr.place) << " does not hold its lane "
+                  << l.name.toStdString() << " " << PlaceText(in->place);
         }
     // No two elements over each other that the file does not draw so.
     std::vector<const Row *> nodes;
@@ -358,16 +335,16 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     for (size_t i = 0; i < nodes.size(); ++i)
       for (size_t j = i + 1; j < nodes.size(); ++j)
         if (nodes[i]->place.intersects(nodes[j]->place) && !DrawnOver(pools, nodes[i]->name, nodes[j]->name))
-          ADD_FAILURE() << nodes[i]->name.toStdString() << " " << Text(nodes[i]->place) << " over "
-                        << nodes[j]->name.toStdString() << " " << Text(nodes[j]->place);
+          ADD_FAILURE() << nodes[i]->name.toStdString() << " " << PlaceText(nodes[i]->place) << " over "
+                        << nodes[j]->name.toStdString() << " " << PlaceText(nodes[j]->place);
     // Lanes do not pile: two meet in a seam at most.
     for (size_t i = 0; i < lanes.size(); ++i)
       for (size_t j = i + 1; j < lanes.size(); ++j) {
         const QRect both = lanes[i]->place.intersected(lanes[j]->place);
         if (!both.isEmpty() && std::min(both.width(), both.height()) > seam &&
             !DrawnOverEachOther(pools, lanes[i]->name, lanes[j]->name))
-          ADD_FAILURE() << "lanes " << lanes[i]->name.toStdString() << " " << Text(lanes[i]->place) << " and "
-                        << lanes[j]->name.toStdString() << " " << Text(lanes[j]->place) << " pile";
+          ADD_FAILURE() << "lanes " << lanes[i]->name.toStdString() << " " << PlaceText(lanes[i]->place) << " and "
+                        << lanes[j]->name.toStdString() << " " << PlaceText(lanes[j]->place) << " pile";
       }
   }
 
@@ -391,7 +368,7 @@ class MdiLanesGeneratedXpdl : public MdiImportDialogTest {
     EXPECT_EQ(afterStatus == QStringLiteral("   Modelo importado com sucesso"), told.isEmpty())
         << afterStatus.toStdString() << " / " << told.toStdString();
     Check(pools, afterDialog, told, kDialogSeam, "after the dialog");
-    Check(pools, Rows(), told, kArrangedSeam, "after the lane arrangement");
+    Check(pools, StoredRows(), told, kArrangedSeam, "after the lane arrangement");
     ++runs;
   }
 

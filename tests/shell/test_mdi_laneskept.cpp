@@ -34,11 +34,6 @@ namespace gen = bpmnlanesgen;
 constexpr int kKeptSeam = 12 + 15;
 const QString kSuccess = QStringLiteral("   Modelo importado com sucesso");
 
-std::string KeptText(const QRect &r)
-{
-  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
 class MdiLanesKept : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_laneskept")); }
@@ -47,13 +42,7 @@ class MdiLanesKept : public MdiImportDialogTest {
   // leaves it, told every box shown.
   void Import(QAction *action, const QByteArray &file, const QString &name)
   {
-    zorvtest::MessageLog().clear();
-    stored.clear();
-    RunImport(action, interchangetest::WriteFixture(file, name), {},
-              [&](TfrmImportModel &) { stored = StoredPlaces(); });
-    told.clear();
-    for (const MsgRequest &r : zorvtest::MessageLog())
-      told += r.text + u'\n';
+    ImportGathering(action, interchangetest::WriteFixture(file, name), {}, stored, told);
   }
   // The lane command by hand on the open model, then saved and closed: the
   // stored places after it; the message log holds what it told.
@@ -80,13 +69,13 @@ class MdiLanesKept : public MdiImportDialogTest {
       }
       const QRect e = rows.value(it.key()).place, lane = rows.value(it.value()).place;
       if (!lane.contains(e))
-        faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " outside its lane " +
-                                         it.value().toStdString() + " " + KeptText(lane));
+        faults << QString::fromStdString(it.key().toStdString() + " " + PlaceText(e) + " outside its lane " +
+                                         it.value().toStdString() + " " + PlaceText(lane));
       for (auto b = rows.cbegin(); b != rows.cend(); ++b)
         if ((b->occ == 146 || b->occ == 148) && b.key() != it.value() && !holding.contains(b.key()) &&
             b->place.adjusted(kKeptSeam, kKeptSeam, -kKeptSeam, -kKeptSeam).intersects(e))
-          faults << QString::fromStdString(it.key().toStdString() + " " + KeptText(e) + " in the lane " +
-                                           b.key().toStdString() + " " + KeptText(b->place));
+          faults << QString::fromStdString(it.key().toStdString() + " " + PlaceText(e) + " in the lane " +
+                                           b.key().toStdString() + " " + PlaceText(b->place));
     }
     return faults;
   }
@@ -192,7 +181,7 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
       bands << arranged.value(l.name).place;
     for (int k = 0; k + 1 < bands.size(); ++k)
       EXPECT_TRUE(bands[k + 1].top() > bands[k].top() && bands[k].bottom() + 1 - bands[k + 1].top() <= kKeptSeam)
-          << KeptText(bands[k]) << " " << KeptText(bands[k + 1]);
+          << PlaceText(bands[k]) << " " << PlaceText(bands[k + 1]);
   }
   // A participant drawn beside the first's lane: both stay where the
   // import put them.
@@ -205,7 +194,7 @@ TEST_P(MdiLanesKept, AnEmptyLaneOfHardlyAnyLengthBesideItsNeighbourLeavesTheArra
   EXPECT_EQ(afterStatus, kSuccess);
   const QMap<QString, StoredPlace> after = StoredPlaces();
   for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-    EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+    EXPECT_EQ(PlaceText(after.value(it.key()).place), PlaceText(it->place)) << it.key().toStdString();
 }
 
 // 3,000 tasks the first diagram draws nowhere beside two drawn at the far
@@ -275,13 +264,13 @@ TEST_P(MdiLanesKept, UndrawnElementsFindTheFreeRoomOfALaneSizedRoundTheDrawnOnes
         const QRect r = rows.value(name).place;
         EXPECT_TRUE(r.left() >= TfrmModel::kCanvasMarginLow && r.top() >= TfrmModel::kCanvasMarginLow &&
                     r.right() < TfrmModel::kCanvasMarginHigh && r.bottom() < TfrmModel::kCanvasMarginHigh)
-            << name.toStdString() << " " << KeptText(r);
+            << name.toStdString() << " " << PlaceText(r);
         for (const char *corner : {"Canto 1", "Canto 2"})
           EXPECT_FALSE(r.intersects(rows.value(QLatin1String(corner)).place)) << name.toStdString();
         // Inside the lane listing it.
         if (lane == Lane::DrawnListingAll) {
           const QRect band = rows.value(QStringLiteral("Raia")).place;
-          EXPECT_TRUE(band.contains(r)) << name.toStdString() << " " << KeptText(r) << " " << KeptText(band);
+          EXPECT_TRUE(band.contains(r)) << name.toStdString() << " " << PlaceText(r) << " " << PlaceText(band);
         }
         laid.push_back(r);
       }
@@ -364,10 +353,10 @@ TEST_P(MdiLanesKept, AnXpdlLaneHoldingOnlyNestedLanesIsKeptRoundThem)
     EXPECT_EQ(group.occ, 146);
     for (const QString &inner : {QStringLiteral("Balcão"), QStringLiteral("Site")})
       EXPECT_TRUE(group.place.contains(stored.value(inner).place))
-          << inner.toStdString() << " " << KeptText(stored.value(inner).place) << " outside " << KeptText(group.place);
+          << inner.toStdString() << " " << PlaceText(stored.value(inner).place) << " outside " << PlaceText(group.place);
     EXPECT_FALSE(group.place.adjusted(kKeptSeam, kKeptSeam, -kKeptSeam, -kKeptSeam)
                      .intersects(stored.value(QStringLiteral("Vendas")).place))
-        << KeptText(group.place);
+        << PlaceText(group.place);
     const QStringList holding{QStringLiteral("Grupo")};
     EXPECT_EQ(InTheirLanes(stored, owners, holding).join(u'\n').toStdString(), "") << "after the dialog";
     EXPECT_EQ(InTheirLanes(StoredPlaces(), owners, holding).join(u'\n').toStdString(), "") << "after the arrangement";
@@ -473,7 +462,7 @@ TEST_P(MdiLanesKept, TheLaneCommandsLeaveLanesSideBySideWhereTheyStandAndSaySo)
         EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
         EXPECT_EQ(zorvtest::MessageLog().back().text, why);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-          EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+          EXPECT_EQ(PlaceText(after.value(it.key()).place), PlaceText(it->place)) << it.key().toStdString();
       } else {
         EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
       }
@@ -521,11 +510,11 @@ TEST_P(MdiLanesKept, APoolRowNeverLiesOverAnotherPoolsLanesOrRow)
           const bool own =
               std::any_of(p.lanes.begin(), p.lanes.end(), [&](const gen::Lane &l) { return l.name == it.key(); });
           if (own)
-            EXPECT_TRUE(row.contains(it->place)) << p.name.toStdString() << " " << KeptText(row) << " "
-                                                 << it.key().toStdString() << " " << KeptText(it->place);
+            EXPECT_TRUE(row.contains(it->place)) << p.name.toStdString() << " " << PlaceText(row) << " "
+                                                 << it.key().toStdString() << " " << PlaceText(it->place);
           else
-            EXPECT_FALSE(row.intersects(it->place)) << p.name.toStdString() << " " << KeptText(row) << " over "
-                                                    << it.key().toStdString() << " " << KeptText(it->place);
+            EXPECT_FALSE(row.intersects(it->place)) << p.name.toStdString() << " " << PlaceText(row) << " over "
+                                                    << it.key().toStdString() << " " << PlaceText(it->place);
         }
       }
       EXPECT_EQ(InTheirLanes(rows, Owners(parts)).join(u'\n').toStdString(), "");
@@ -601,7 +590,7 @@ TEST_P(MdiLanesKept, AThinEmptyLaneAboveALaneHoldingTasksTakesNothing)
       const QMap<QString, QString> own = xpdl ? owners : Owners(parts);
       EXPECT_EQ(InTheirLanes(stored, own).join(u'\n').toStdString(), "") << "after the dialog";
       EXPECT_EQ(InTheirLanes(StoredPlaces(), own).join(u'\n').toStdString(), "") << "after the arrangement";
-      EXPECT_EQ(KeptText(stored.value(listing).place), KeptText(without.value(listing).place));
+      EXPECT_EQ(PlaceText(stored.value(listing).place), PlaceText(without.value(listing).place));
     }
   }
 }
@@ -660,7 +649,7 @@ TEST_P(MdiLanesKept, ALaneWhoseElementsAreDrawnInAnotherLaneStaysWhereItIsDrawn)
     const QMap<QString, StoredPlace> arranged = StoredPlaces();
     for (const QString &lane : lanes) {
       ASSERT_TRUE(own.contains(lane) && stored.contains(lane)) << lane.toStdString();
-      EXPECT_EQ(KeptText(stored.value(lane).place), KeptText(own.value(lane).place)) << lane.toStdString();
+      EXPECT_EQ(PlaceText(stored.value(lane).place), PlaceText(own.value(lane).place)) << lane.toStdString();
       // The arrangement starts the first lane by what the lanes hold, and
       // each other where it starts.
       if (lane != lanes.front())
@@ -781,7 +770,7 @@ TEST_P(MdiLanesKept, TheLaneCommandsOnLanesOfOnePoolSideBySideSpeakOfNoPools)
     EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
     EXPECT_EQ(zorvtest::MessageLog().back().text, why);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-      EXPECT_EQ(KeptText(after.value(it.key()).place), KeptText(it->place)) << it.key().toStdString();
+      EXPECT_EQ(PlaceText(after.value(it.key()).place), PlaceText(it->place)) << it.key().toStdString();
   }
 }
 
@@ -846,11 +835,11 @@ TEST_P(MdiLanesKept, APoolRowsHeadStaysOffTheLanesOfAPoolDrawnCloseBeside)
           if (it->occ != 146 && it->occ != 148)
             continue;
           if (lanes.contains(it.key()))
-            EXPECT_TRUE(row.contains(it->place)) << pool.toStdString() << " " << KeptText(row) << " "
-                                                 << it.key().toStdString() << " " << KeptText(it->place);
+            EXPECT_TRUE(row.contains(it->place)) << pool.toStdString() << " " << PlaceText(row) << " "
+                                                 << it.key().toStdString() << " " << PlaceText(it->place);
           else
-            EXPECT_FALSE(row.intersects(it->place)) << pool.toStdString() << " " << KeptText(row) << " over "
-                                                    << it.key().toStdString() << " " << KeptText(it->place);
+            EXPECT_FALSE(row.intersects(it->place)) << pool.toStdString() << " " << PlaceText(row) << " over "
+                                                    << it.key().toStdString() << " " << PlaceText(it->place);
         }
       }
       EXPECT_EQ(InTheirLanes(rows, owners).join(u'\n').toStdString(), "");

@@ -123,35 +123,12 @@ bool IsSwimlane(int occ) { return occ >= 145 && occ <= 148; }
 bool IsPoolRow(int occ) { return occ == 145 || occ == 147; }
 bool IsLaneRow(int occ) { return occ == 146 || occ == 148; }
 
-std::string Text(const QRect &r)
-{
-  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
-struct Row {
-  QString name;
-  int occ = 0;
-  QRect place;
-};
+using Row = StoredRow;
 
 class MdiXpdlPiledPools : public MdiImportDialogTest {
  protected:
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_xpdlpiled")); }
 
-  std::vector<Row> Rows()
-  {
-    std::vector<Row> out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
-                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out.push_back({q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")), q.Field(1).toInt(),
-                     QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
-    q.Close();
-    return out;
-  }
 
   // The file imported into a new model through the command, the account
   // reading checked in its place when given; the end box in told.
@@ -235,8 +212,8 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
         }
         const Row &lane = *laneRows.front();
         if (poolRows.size() == 1 && !poolRows.front()->place.contains(lane.place))
-          faults << QString::fromStdString(l.name.toStdString() + " " + Text(lane.place) + " outside its pool " +
-                                           p.name.toStdString() + " " + Text(poolRows.front()->place));
+          faults << QString::fromStdString(l.name.toStdString() + " " + PlaceText(lane.place) + " outside its pool " +
+                                           p.name.toStdString() + " " + PlaceText(poolRows.front()->place));
         for (const Task &t : l.tasks) {
           const std::vector<const Row *> taskRows = rowsNamed(t.name, isTask);
           if (taskRows.size() != 1) {
@@ -245,16 +222,16 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
           }
           const QRect at = taskRows.front()->place;
           if (!lane.place.contains(at))
-            faults << QString::fromStdString(t.name.toStdString() + " " + Text(at) + " outside its lane " +
-                                             l.name.toStdString() + " " + Text(lane.place));
+            faults << QString::fromStdString(t.name.toStdString() + " " + PlaceText(at) + " outside its lane " +
+                                             l.name.toStdString() + " " + PlaceText(lane.place));
           for (const Pool &op : pools)
             for (const Lane &ol : op.lanes) {
               if (&ol == &l || ol.at.intersects(t.at))
                 continue;
               for (const Row *other : rowsNamed(ol.name, IsLaneRow))
                 if (other->place.adjusted(27, 27, -27, -27).intersects(at))
-                  faults << QString::fromStdString(t.name.toStdString() + " " + Text(at) + " in the lane " +
-                                                   ol.name.toStdString() + " " + Text(other->place));
+                  faults << QString::fromStdString(t.name.toStdString() + " " + PlaceText(at) + " in the lane " +
+                                                   ol.name.toStdString() + " " + PlaceText(other->place));
             }
         }
       }
@@ -288,7 +265,7 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(round == 0 ? "the file" : round == 1 ? "its model's own file" : "the own file again");
       ASSERT_NO_FATAL_FAILURE(Import(path));
-      const std::vector<Row> rows = Rows();
+      const std::vector<Row> rows = StoredRows();
       EXPECT_EQ(Faults(pools, rows).join(u'\n').toStdString(), "");
       // The file's own drawing of lanes over each other is no fault.
       EXPECT_EQ(told.toStdString(), "");
