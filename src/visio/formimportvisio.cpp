@@ -266,10 +266,15 @@ bool TfrmImportVisio::LoadObjectTypes()
   if (TypeList.empty())
     TypeList.emplace_back(80, 80);
   AddFreeShapeTypes();
-  for (const auto &[object, occurrence] : TypeList)
-    lisObjZorv->addItem(importHost_ ? importHost_->Methodology().GetObjectTypeName(occurrence ? occurrence : object,
-                                                                                    true)
-                                    : QString::number(object));
+  for (const auto &[object, occurrence] : TypeList) {
+    const std::uint8_t type = occurrence ? occurrence : object;
+    QString name = importHost_ ? importHost_->Methodology().GetObjectTypeName(type, true) : QString::number(object);
+    // A pool offered beside its lane where the methodology has no row of
+    // its own for it: named as a pool, not as any object.
+    if (importHost_ && (type == 145 || type == 147) && name == kClassMethodology::GetBuiltInObjectTypeName(type))
+      name = type == 145 ? QStringLiteral("Pool horizontal") : QStringLiteral("Pool vertical");
+    lisObjZorv->addItem(name);
+  }
   if (lisObjZorv->count() > 0)
     lisObjZorv->setCurrentRow(0);
   return true;

@@ -662,6 +662,10 @@ TEST_P(VisioImportDialog, TitleAndButtonsAreTheActionsCaptionAndTwoOfReadAndImpo
   ASSERT_TRUE(dlg->CreateRule(0, 0, true));
   dlg->actActionsEvaluateExecute();
   EXPECT_TRUE(dlg->btnExecute2->isEnabled());
+  // The pools offered beside their lanes are named as pools.
+  EXPECT_EQ(dlg->lisObjZorv->findItems(QStringLiteral("Pool horizontal"), Qt::MatchExactly).size(), 1);
+  EXPECT_EQ(dlg->lisObjZorv->findItems(QStringLiteral("Pool vertical"), Qt::MatchExactly).size(), 1);
+  EXPECT_TRUE(dlg->lisObjZorv->findItems(QStringLiteral("Objeto"), Qt::MatchExactly).isEmpty());
   zorvtest::SaveScreenshot(*dlg, QStringLiteral("visio_import_dialog_buttons"));
   // The second import button imports.
   dlg->btnExecute2->click();
@@ -2727,9 +2731,11 @@ TEST_P(VisioImportDialog, TheSuggestionMapsTheKindsOfAStencilNamedByKindAlone)
       left << dlg->lisObjVisio->item(i)->text();
     for (const Kind &k : kinds) {
       const bool task = taskMappedFirst && QLatin1String(k.master) == QLatin1String("Task");
+      // The pool offered beside its lane is named as a pool.
+      const auto type = std::uint8_t(task ? 194 : k.occurrenceType);
       if (k.objectType != 0 || task)
         expected << QLatin1String(k.master) + QStringLiteral(" = ") +
-                        host.methodology.GetObjectTypeName(std::uint8_t(task ? 194 : k.occurrenceType), true);
+                        (type == 145 ? QStringLiteral("Pool horizontal") : host.methodology.GetObjectTypeName(type, true));
     }
     rules.sort();
     expected.sort();
