@@ -683,9 +683,34 @@ int kClassXPDLExport::OwningPool(const OccRow *node, const std::vector<const Occ
   for (size_t i = 0; i < pools.size(); ++i) {
     const OccRow *pool = pools[i];
     if (pool && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y && cy <= pool->y + pool->height)
-      return int(i);
+      return PiledPoolHolding(int(i), cx, cy, pools);
   }
   return 0;
+}
+
+int kClassXPDLExport::PiledPoolHolding(int first, int x, int y, const std::vector<const OccRow *> &pools) const
+{
+  const OccRow *at = pools[size_t(first)];
+  const auto samePlace = [&](const OccRow *p) {
+    return p && p->x == at->x && p->y == at->y && p->width == at->width && p->height == at->height;
+  };
+  bool piled = false;
+  for (size_t j = size_t(first) + 1; j < pools.size() && !piled; ++j)
+    piled = samePlace(pools[j]);
+  if (!piled)
+    return first;
+  // An element goes with the lane it lies in, to the pool that lane is written in.
+  const OwnedLane *best = nullptr;
+  for (const OwnedLane &lane : OwnedLanes) {
+    const QRect &r = lane.place;
+    if (x < r.x() || qint64(x) > qint64(r.x()) + r.width() || y < r.y() || qint64(y) > qint64(r.y()) + r.height())
+      continue;
+    if (lane.pool < 0 || size_t(lane.pool) >= pools.size() || !samePlace(pools[size_t(lane.pool)]))
+      continue;
+    if (!best || lane.area < best->area)
+      best = &lane;
+  }
+  return best ? best->pool : first;
 }
 
 QString kClassXPDLExport::NodeGraphics(int indent, int x, int y, int width, int height, int borderColor,
@@ -1214,6 +1239,9 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
 void kClassXPDLExport::FAssignLanesToPools()
 {
   LaneOwners.clear();
+  OwnedLanes.clear();
+  // The owners of rows follow the lanes' pools.
+  ++PoolStamp;
   struct Pool {
     const QString *key;
     const OccRow *row;
@@ -1281,6 +1309,7 @@ void kClassXPDLExport::FAssignLanesToPools()
     }
     given[*owner->key].push_back(lane);
     LaneOwners.insert(*key, *owner->key);
+    OwnedLanes.push_back({rect(*lane), area(*lane), owner->order});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimeZone>
 #include <QVariantList>
@@ -236,6 +237,18 @@ class kClassXPDLExport {
   // taken in the order they were made. Lane key to pool key.
   void FAssignLanesToPools();
   QHash<QString, QString> LaneOwners;
+  // The lanes so assigned, in the order they were taken, each with the
+  // index of its pool in PoolOccIDs.
+  struct OwnedLane {
+    QRect place;
+    qint64 area = 0;
+    int pool = 0;
+  };
+  std::vector<OwnedLane> OwnedLanes;
+  // Of pool rows drawn at the place of pools[first], the one whose lane
+  // holds the point: the least such lane, of two alike the first taken;
+  // first where the pool row is drawn alone or no lane holds the point.
+  int PiledPoolHolding(int first, int x, int y, const std::vector<const OccRow *> &pools) const;
 
   // Opens the SQL with its bound values; a failure marks the run failed.
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values = {});

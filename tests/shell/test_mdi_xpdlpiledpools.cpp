@@ -3,7 +3,8 @@
 // imported through the Importar page's command, exported through the
 // Exportar page's and imported again twice, on SQLite and MariaDB: each
 // lane of the file is one row, in the pool row of its own pool, every
-// element in its lane; the own file writes each lane once, in its pool, and
+// element in its lane; the own file writes each lane once, in its pool,
+// each activity in the process of the pool its lane is written in, and
 // reads back the same rows round after round.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "formexportxpdl.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
+#include "kclassxpdlexport.h"
 #include "kdbmidas_functions.h"
 #include "kimportinventory.h"
 #include "mdiimportdialog.h"
@@ -29,9 +31,13 @@ using namespace shelltest;
 
 namespace piledpools {
 
+enum class Kind { Task, SubProcess, Start, End };
 struct Task {
   QString id, name;
   QRect at;  // the drawing's own place
+  Kind kind = Kind::Task;
+  // The sub-process whose activity set holds it; empty for the process's own.
+  QString in;
 };
 struct Lane {
   QString id, name;
@@ -59,33 +65,74 @@ QString Graphics(const QRect &r, const QString &lane = QString())
       .arg(lane.isEmpty() ? QString() : QStringLiteral(" LaneId=\"%1\"").arg(lane));
 }
 
+QString ActivityText(const Task &t, const QString &lane)
+{
+  QString inner;
+  switch (t.kind) {
+    case Kind::Task: inner = QStringLiteral("<Implementation><Task/></Implementation>"); break;
+    case Kind::SubProcess:
+      inner = QStringLiteral("<BlockActivity ActivitySetId=\"as-%1\" View=\"EXPANDED\"/>").arg(t.id);
+      break;
+    case Kind::Start: inner = QStringLiteral("<Event><StartEvent Trigger=\"None\"/></Event>"); break;
+    case Kind::End: inner = QStringLiteral("<Event><EndEvent Result=\"None\"/></Event>"); break;
+  }
+  // A sub-process carries the mark our own writer gives one, so that the
+  // model holds a sub-process and not a task.
+  return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"%5>%3%4</Activity>\n")
+      .arg(t.id, t.name, inner, Graphics(t.at, lane),
+           t.kind == Kind::SubProcess ? QStringLiteral(" zorv:SubProcess=\"true\"") : QString());
+}
+
 QByteArray File(const std::vector<Pool> &pools)
 {
   QString poolsText, processes;
   for (const Pool &p : pools) {
-    QString lanes, activities, transitions, last;
+    QString lanes, activities, transitions, last, sets;
     for (const Lane &l : p.lanes) {
       lanes += QStringLiteral("<Lane Id=\"%1\" Name=\"%2\" ParentPool=\"%3\">%4</Lane>\n")
                    .arg(l.id, l.name, p.id, Graphics(p.fromCorner ? l.at.translated(-p.at.topLeft()) : l.at));
       for (const Task &t : l.tasks) {
-        activities += QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Implementation><Task/></Implementation>%3"
-                                     "</Activity>\n")
-                          .arg(t.id, t.name, Graphics(t.at, l.id));
+        if (!t.in.isEmpty())
+          continue;
+        activities += ActivityText(t, l.id);
         if (!last.isEmpty())
           transitions += QStringLiteral("<Transition Id=\"f-%1\" From=\"%2\" To=\"%1\"/>\n").arg(t.id, last);
         last = t.id;
+        if (t.kind != Kind::SubProcess)
+          continue;
+        // Its inner elements in its activity set, one after the other.
+        QString innerActivities, innerTransitions, before;
+        for (const Lane &ll : p.lanes)
+          for (const Task &u : ll.tasks)
+            if (u.in == t.id) {
+              innerActivities += ActivityText(u, ll.id);
+              if (!before.isEmpty())
+                innerTransitions +=
+                    QStringLiteral("<Transition Id=\"f-%1\" From=\"%2\" To=\"%1\"/>\n").arg(u.id, before);
+              before = u.id;
+            }
+        sets += QStringLiteral("<ActivitySet Id=\"as-%1\">\n<Activities>\n%2</Activities>\n<Transitions>\n%3"
+                               "</Transitions>\n</ActivitySet>\n")
+                    .arg(t.id, innerActivities, innerTransitions);
       }
     }
     poolsText += QStringLiteral("<Pool Id=\"%1\" Name=\"%2\" Process=\"w-%1\" BoundaryVisible=\"true\">\n"
                                 "<Lanes>\n%3</Lanes>\n%4</Pool>\n")
                      .arg(p.id, p.name, lanes, Graphics(p.at));
-    processes += QStringLiteral("<WorkflowProcess Id=\"w-%1\" Name=\"%2\">\n<Activities>\n%3</Activities>\n"
+    processes += QStringLiteral("<WorkflowProcess Id=\"w-%1\" Name=\"%2\">\n%5<Activities>\n%3</Activities>\n"
                                 "<Transitions>\n%4</Transitions>\n</WorkflowProcess>\n")
-                     .arg(p.id, p.name, activities, transitions);
+                     .arg(p.id, p.name, activities, transitions,
+                          sets.isEmpty() ? QString() : QStringLiteral("<ActivitySets>\n%1</ActivitySets>\n").arg(sets));
   }
+  bool subProcess = false;
+  for (const Pool &p : pools)
+    for (const Lane &l : p.lanes)
+      for (const Task &t : l.tasks)
+        subProcess = subProcess || t.kind == Kind::SubProcess;
   return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\" Name=\"Empilhados\">\n"
-                         "<PackageHeader><XPDLVersion>2.2</XPDLVersion><Vendor>Empilhador</Vendor></PackageHeader>\n"
+                         "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\"%1 Id=\"pk\" Name=\"Empilhados\">\n")
+              .arg(subProcess ? QStringLiteral(" xmlns:zorv=\"%1\"").arg(kClassXPDLExport::kNamespaceUri) : QString()) +
+          QStringLiteral("<PackageHeader><XPDLVersion>2.2</XPDLVersion><Vendor>Empilhador</Vendor></PackageHeader>\n"
                          "<Pools>\n") +
           poolsText + QStringLiteral("</Pools>\n<WorkflowProcesses>\n") + processes +
           QStringLiteral("</WorkflowProcesses>\n</Package>\n"))
@@ -116,6 +163,24 @@ std::vector<Pool> Piled(int count, int lanes, const QRect &poolAt, bool fromCorn
     }
     pools.push_back(std::move(p));
   }
+  return pools;
+}
+
+// The same with an embedded sub-process of three elements (a start, a task,
+// an end) beside the two tasks of lane `lane` of pool `pool`.
+std::vector<Pool> WithSubProcess(std::vector<Pool> pools, size_t pool, size_t lane)
+{
+  Lane &l = pools[pool].lanes[lane];
+  const QString tag = QStringLiteral("%1_%2").arg(pool + 1).arg(lane + 1);
+  const int left = l.at.x() + 610, top = l.at.y() + 20;
+  const QString sub = QStringLiteral("s") + tag;
+  l.tasks.push_back({sub, QStringLiteral("Subprocesso %1").arg(tag), QRect(left, top, 270, 200), Kind::SubProcess});
+  l.tasks.push_back({sub + QStringLiteral("_i"), QStringLiteral("Início %1").arg(tag), QRect(left + 20, top + 85, 30, 30),
+                     Kind::Start, sub});
+  l.tasks.push_back({sub + QStringLiteral("_t"), QStringLiteral("Passo %1").arg(tag), QRect(left + 90, top + 70, 90, 60),
+                     Kind::Task, sub});
+  l.tasks.push_back({sub + QStringLiteral("_f"), QStringLiteral("Fim %1").arg(tag), QRect(left + 220, top + 85, 30, 30),
+                     Kind::End, sub});
   return pools;
 }
 
@@ -151,15 +216,18 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
   }
 
   // The open model exported through the command: each lane the file
-  // writes as "pool name: lane name", and the ids written more than once.
-  QStringList Exported(const QString &path, QStringList &twice)
+  // writes as "pool name: lane name", and the ids written more than once;
+  // each activity's name with the pools whose processes write it.
+  QStringList Exported(const QString &path, QStringList &twice, QMap<QString, QStringList> &written)
   {
+    written.clear();
     QFile::remove(path);
     ExportXpdl(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       return {QStringLiteral("nenhum arquivo")};
-    QMap<QString, QString> poolNames;
+    QMap<QString, QString> poolNames, processPools;
+    QString process;
     std::vector<std::pair<QString, QString>> lanes;
     QMap<QString, int> ids;
     QXmlStreamReader r(&file);
@@ -167,11 +235,18 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
       if (r.readNext() != QXmlStreamReader::StartElement)
         continue;
       const QString id = r.attributes().value(QStringLiteral("Id")).toString();
-      if (r.name() == QStringLiteral("Pool"))
-        poolNames.insert(id, r.attributes().value(QStringLiteral("Name")).toString());
-      else if (r.name() == QStringLiteral("Lane"))
-        lanes.push_back({r.attributes().value(QStringLiteral("ParentPool")).toString(),
-                         r.attributes().value(QStringLiteral("Name")).toString()});
+      const QString name = r.attributes().value(QStringLiteral("Name")).toString();
+      if (r.name() == QStringLiteral("Pool")) {
+        poolNames.insert(id, name);
+        processPools.insert(r.attributes().value(QStringLiteral("Process")).toString(), name);
+      } else if (r.name() == QStringLiteral("WorkflowProcess")) {
+        process = id;
+      } else if (r.name() == QStringLiteral("Activity") && !process.isEmpty()) {
+        // Names the model breaks over lines, read as one line.
+        written[QString(name).replace(u'\n', u' ')] << processPools.value(process, QStringLiteral("?"));
+      } else if (r.name() == QStringLiteral("Lane")) {
+        lanes.push_back({r.attributes().value(QStringLiteral("ParentPool")).toString(), name});
+      }
       if (r.name() == QStringLiteral("Pool") || r.name() == QStringLiteral("Lane"))
         ++ids[id];
     }
@@ -249,6 +324,26 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
     return out;
   }
 
+  // The open model's flows by the names at their ends, sorted.
+  QStringList Flows()
+  {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc C, dbObjectOcc OA, dbObject A, dbObjectOcc "
+                            "OB, dbObject B WHERE C.ModelID = ? AND OA.ObjectOccID = C.ObjectOccIDOrigin AND "
+                            "A.ObjectID = OA.ObjectID AND OB.ObjectOccID = C.ObjectOccIDDestiny AND B.ObjectID = "
+                            "OB.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out << QStringLiteral("fluxo %1 -> %2")
+                 .arg(q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
+                      q.Field(1).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    q.Close();
+    out.sort();
+    return out;
+  }
+
   // The file imported, then its model exported and imported twice over:
   // each round judged against the file's drawing, its export against its
   // pools, and the rows the same round after round.
@@ -260,6 +355,25 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
       for (const Lane &l : p.lanes)
         expected << p.name + QStringLiteral(": ") + l.name;
     expected.sort();
+    // Each activity's own pool, and the pools of the least lanes the file
+    // draws round its centre (a model cannot tell it from those).
+    QMap<QString, QStringList> drawnIn;
+    for (const Pool &p : pools)
+      for (const Lane &l : p.lanes)
+        for (const Task &t : l.tasks) {
+          QStringList &in = drawnIn[t.name];
+          in << p.name;
+          qint64 least = -1;
+          for (const Pool &op : pools)
+            for (const Lane &ol : op.lanes)
+              if (ol.at.contains(t.at.center()) && (least < 0 || qint64(ol.at.width()) * ol.at.height() < least))
+                least = qint64(ol.at.width()) * ol.at.height();
+          for (const Pool &op : pools)
+            for (const Lane &ol : op.lanes)
+              if (ol.at.contains(t.at.center()) && qint64(ol.at.width()) * ol.at.height() == least &&
+                  !in.contains(op.name))
+                in << op.name;
+        }
     QString path = interchangetest::WriteFixture(File(pools), QStringLiteral("empilhados.xpdl"));
     QStringList first;
     for (int round = 0; round < 3; ++round) {
@@ -271,15 +385,25 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
       EXPECT_EQ(told.toStdString(), "");
       EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
       if (round == 0)
-        first = Kinds(rows);
+        first = Kinds(rows) + Flows();
       else
-        EXPECT_EQ(Kinds(rows).join(u'\n').toStdString(), first.join(u'\n').toStdString());
+        EXPECT_EQ((Kinds(rows) + Flows()).join(u'\n').toStdString(), first.join(u'\n').toStdString());
       if (round == 2)
         break;
       path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("empilhados%1.xpdl").arg(round + 1));
       QStringList twice;
-      EXPECT_EQ(Exported(path, twice).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+      QMap<QString, QStringList> written;
+      EXPECT_EQ(Exported(path, twice, written).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
       EXPECT_EQ(twice.join(u',').toStdString(), "") << "ids written more than once";
+      // Each activity in the process of the pool holding its lane, once.
+      QStringList misplaced;
+      for (auto it = drawnIn.cbegin(); it != drawnIn.cend(); ++it) {
+        const QStringList in = written.value(it.key());
+        if (in.size() != 1 || !it.value().contains(in.front()))
+          misplaced << QStringLiteral("%1 written in [%2], drawn in %3")
+                           .arg(it.key(), in.join(QStringLiteral(", ")), it.value().front());
+      }
+      EXPECT_EQ(misplaced.join(u'\n').toStdString(), "");
     }
   }
 
@@ -312,6 +436,44 @@ TEST_P(MdiXpdlPiledPools, EachLaneComesBackOnceInItsOwnPoolRoundAfterRound)
   // Each pool's lanes from its corner: the file draws them over the other's.
   Run("dois pools de duas raias num só retângulo, raias do canto do pool", Piled(2, 2, QRect(40, 40, 930, 480), true));
   Run("três pools de uma raia num só retângulo, raias do canto do pool", Piled(3, 1, QRect(40, 40, 930, 240), true));
+}
+
+// The same piles with an embedded sub-process of three elements in a lane
+// of the second pool or of the first: the sub-process and its elements go
+// to the process of the pool whose lane holds them and come back in that
+// lane, round after round.
+TEST_P(MdiXpdlPiledPools, EachActivityGoesToThePoolOfItsLaneAndComesBackInItRoundAfterRound)
+{
+  {
+    // The first pool's one lane over the whole rectangle, the second's two
+    // lanes each over half of it, all from the pools' corner.
+    std::vector<Pool> pools = Piled(2, 2, QRect(40, 40, 930, 480), true);
+    Lane &whole = pools[0].lanes[0];
+    whole.at.setHeight(480);
+    pools[0].lanes.pop_back();
+    Run("uma raia do primeiro pool sobre as duas do segundo", WithSubProcess(pools, 1, 1));
+  }
+  {
+    // Each pool a lane over a third of the rectangle and one over the rest,
+    // the first's small one above, the second's below: what lies in either
+    // small lane is that lane's pool's, whichever pool comes first.
+    std::vector<Pool> pools = Piled(2, 2, QRect(40, 40, 930, 720), true);
+    pools[0].lanes[1].at.setHeight(480);
+    pools[1].lanes[0].at.setHeight(480);
+    pools[1].lanes[1].at.translate(0, 240);
+    for (Task &t : pools[1].lanes[1].tasks)
+      t.at.translate(0, 240);
+    Run("raias de alturas diferentes nos dois pools", WithSubProcess(pools, 1, 1));
+  }
+  Run("sub-processo na segunda raia do segundo pool",
+      WithSubProcess(Piled(2, 2, QRect(40, 40, 930, 480)), 1, 1));
+  Run("sub-processo na primeira raia do segundo pool, retângulo no canto",
+      WithSubProcess(Piled(2, 2, QRect(0, 0, 1000, 480)), 1, 0));
+  Run("sub-processo no terceiro pool de uma raia", WithSubProcess(Piled(3, 1, QRect(40, 40, 930, 240)), 2, 0));
+  Run("sub-processo no primeiro pool, afastado das raias",
+      WithSubProcess(Piled(2, 2, QRect(2000, 40, 600, 300)), 0, 1));
+  Run("sub-processo no segundo pool, raias do canto do pool",
+      WithSubProcess(Piled(2, 2, QRect(40, 40, 930, 480), true), 1, 1));
 }
 
 // The model of two pools drawn at one rectangle, each pool's lanes from its
