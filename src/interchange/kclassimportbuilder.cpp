@@ -1563,9 +1563,20 @@ void kClassImportBuilder::PlaceUnplaced()
   std::vector<comTObj *> inFlowOrder = UnplacedInFlowOrder();
   if (std::any_of(laneObjects_.begin(), laneObjects_.end(), [](const comTObj *l) { return l != nullptr; })) {
     const QSet<const comTObj *> all(inFlowOrder.begin(), inFlowOrder.end());
-    const std::vector<comTObj *> rest = PlaceInOwnLanes(inFlowOrder, false, all);
+    std::vector<comTObj *> rest = PlaceInOwnLanes(inFlowOrder, false, all);
+    // Where it has no room left, it grows to take them.
+    const std::size_t before = rest.size();
+    if (!rest.empty())
+      rest = GrowOwnLanes(rest);
     const QSet<const comTObj *> left(rest.begin(), rest.end());
     std::erase_if(inFlowOrder, [&](const comTObj *o) { return !left.contains(o); });
+    if (rest.size() != before) {
+      // The drawing grew with the lanes.
+      drawing = QRect();
+      for (comTObj *o : createdObjects_)
+        if (!apart_.contains(o))
+          drawing |= DrawnPlace(*o);
+    }
   }
   // Rows below the drawing; where the next row would pass the foot of the
   // model window's drawing area, a band of rows starts at the drawing's top
@@ -1783,6 +1794,122 @@ std::vector<comTObj *> kClassImportBuilder::PlaceInOwnLanes(const std::vector<co
   }
   out.insert(out.end(), left.begin(), left.end());
   return out;
+}
+
+std::vector<comTObj *> kClassImportBuilder::GrowOwnLanes(const std::vector<comTObj *> &objects)
+{
+  // The drawn lane listing each, as PlaceInOwnLanes finds it.
+  QHash<int, int> listedIn;
+  for (int j = 0; j < int(lanePlans_.size()); ++j)
+    if (j < int(laneObjects_.size()) && laneObjects_[std::size_t(j)] &&
+        lanePlans_[std::size_t(j)].fate == SwimlanePlan::Drawn)
+      if (const std::optional<std::vector<int>> listed = records_.SwimlaneNodes(false, j))
+        for (const int node : *listed)
+          if (!listedIn.contains(node))
+            listedIn.insert(node, j);
+  QHash<const comTObj *, int> nodeOf;
+  for (const Apart &a : unplaced_)
+    nodeOf.insert(a.object, a.node);
+  std::map<int, std::vector<comTObj *>> byLane;
+  for (comTObj *o : objects)
+    if (const auto it = listedIn.constFind(nodeOf.value(o, -1)); it != listedIn.cend())
+      byLane[*it].push_back(o);
+  if (byLane.empty())
+    return objects;
+  QSet<const comTObj *> waiting(objects.begin(), objects.end());
+  const std::vector<xpdl_Object> &laneRecords = records_.LaneRecords();
+  for (auto &[lane, group] : byLane) {
+    comTObj &own = *laneObjects_[std::size_t(lane)];
+    const std::uint8_t occ = std::size_t(lane) < laneRecords.size() ? laneRecords[std::size_t(lane)].OccType : 0;
+    const bool columns = occ == 147 || occ == 148;
+    const auto across = [columns](const QSize &s) { return columns ? s.height() : s.width(); };
+    const auto along = [columns](const QSize &s) { return columns ? s.width() : s.height(); };
+    // A few rounds at most: each takes what the rows it added hold.
+    for (int round = 0; round < 4 && !group.empty(); ++round) {
+      // Rows across the band beside its head, clear of its edges, each row
+      // as deep as the deepest element and as many in it as the widest
+      // leaves room for.
+      int widest = 0, deepest = 0;
+      for (comTObj *o : group) {
+        const QSize s = ModelPlace(*o).size();
+        widest = std::max(widest, across(s));
+        deepest = std::max(deepest, along(s));
+      }
+      const long long room =
+          (long long)across(DrawnPlace(own).size()) - across(ModelPlace(own).size()) - 2LL * kApartGap;
+      if (room < widest)
+        break;
+      const long long perRow = (room + kApartGap) / (widest + kApartGap);
+      const long long rows = (static_cast<long long>(group.size()) + perRow - 1) / perRow;
+      const long long extra = (rows * (deepest + kApartGap) + kApartGap + 15) / 16 * 16;
+      if (extra > TfrmModel::kCanvasMarginHigh || !GrowLane(own, columns, int(extra), waiting))
+        break;
+      std::vector<comTObj *> left = PlaceInOwnLanes(group, false, waiting);
+      const QSet<const comTObj *> still(left.begin(), left.end());
+      for (comTObj *o : group)
+        if (!still.contains(o))
+          waiting.remove(o);
+      if (left.size() == group.size())
+        break;
+      group = std::move(left);
+    }
+  }
+  std::vector<comTObj *> out;
+  for (comTObj *o : objects)
+    if (waiting.contains(o))
+      out.push_back(o);
+  return out;
+}
+
+bool kClassImportBuilder::GrowLane(comTObj &lane, bool columns, int extra, const QSet<const comTObj *> &waiting)
+{
+  const QRect band = DrawnPlace(lane);
+  const auto from = [columns](const QRect &r) { return columns ? r.left() : r.top(); };
+  const auto length = [columns](const QRect &r) { return columns ? r.width() : r.height(); };
+  const long long start = from(band), end = start + length(band);
+  const auto acrossMeets = [&](const QRect &r) {
+    return columns ? r.top() <= band.bottom() && r.bottom() >= band.top()
+                   : r.left() <= band.right() && r.right() >= band.left();
+  };
+  enum class Way { Move, Stretch };
+  std::vector<std::pair<comTObj *, Way>> changes;
+  for (comTObj *o : createdObjects_) {
+    if (waiting.contains(o))
+      continue;
+    const bool isBand = o->cMetaLane > 0;
+    const QRect r = isBand ? DrawnPlace(*o) : ModelPlace(*o);
+    const long long at = from(r);
+    Way way;
+    if (!isBand) {
+      // An element goes with the band its centre lies in.
+      if ((columns ? r.center().x() : r.center().y()) < end)
+        continue;
+      way = Way::Move;
+    } else if (o == &lane || r.contains(band)) {
+      way = Way::Stretch;
+    } else if (at + length(r) <= end) {
+      continue;
+    } else if (at >= end || (at > start && acrossMeets(r))) {
+      way = Way::Move;
+    } else {
+      return false;
+    }
+    if (!(way == Way::Move ? InsideAlong(at + extra, length(r)) : InsideAlong(at, (long long)length(r) + extra)))
+      return false;
+    changes.push_back({o, way});
+  }
+  const QPoint by = columns ? QPoint(extra, 0) : QPoint(0, extra);
+  for (const auto &[o, way] : changes) {
+    const QPoint corner = ModelWindow->ObjectModelPosition(*o);
+    if (way == Way::Move) {
+      ModelWindow->SetObjectModelPosition(*o, corner + by);
+    } else {
+      o->cResize(o->cMetaWidth + by.x(), o->cMetaHeight + by.y(), o->cMetaLane);
+      ModelWindow->SetObjectModelPosition(*o, corner);
+    }
+    o->cPositionChanged = true;
+  }
+  return true;
 }
 
 void kClassImportBuilder::TakeOutApart(const std::vector<comTObj *> &objects)

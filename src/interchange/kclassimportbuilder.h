@@ -185,6 +185,14 @@ class kClassImportBuilder {
   // back those it could not place, in their order.
   std::vector<comTObj *> PlaceInOwnLanes(const std::vector<comTObj *> &objects, bool unlisted,
                                          const QSet<const comTObj *> &waiting);
+  // A drawn lane that lists elements it has no free room left for grows
+  // along the axis its lanes follow one another on, enough to take them in
+  // rows, and takes them; gives back those still without a place.
+  std::vector<comTObj *> GrowOwnLanes(const std::vector<comTObj *> &objects);
+  // Makes the lane's band longer by extra along that axis: what follows it
+  // moves along, the bands round it grow with it; false, changing nothing,
+  // where something stands across its end or would pass the drawing area.
+  bool GrowLane(comTObj &lane, bool columns, int extra, const QSet<const comTObj *> &waiting);
   // Fills Account from the records and what was made of them.
   void FillAccount();
   // Takes the elements made for unplaced nodes out of the model again,

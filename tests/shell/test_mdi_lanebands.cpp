@@ -325,30 +325,41 @@ TEST_P(MdiLaneBands, AThinEmptyLaneBetweenLanesOrAtThePoolsTopTakesNothing)
 }
 
 
-// A BPMN file of one participant whose lanes are drawn where given, each
-// listing the tasks given by number; tasks 1 to count, those in drawn drawn
-// where given, the others drawn nowhere; the lanes list a task at most once.
+// A BPMN file of one participant (drawn where given, if given) whose lanes
+// are drawn where given (rows, or columns), each listing the tasks given by
+// number; tasks 1 to count, those in drawn drawn where given, the others
+// drawn nowhere; the lanes list a task at most once.
 struct UndrawnLane {
   QRect place;
   std::vector<int> tasks;
 };
 
-QByteArray UndrawnFile(const std::vector<UndrawnLane> &lanes, int count, const QMap<int, QPoint> &drawn)
+QByteArray UndrawnFile(const std::vector<UndrawnLane> &lanes, int count, const QMap<int, QPoint> &drawn,
+                       bool columns = false, const QRect &pool = QRect())
 {
   QString laneText, tasks, shapes;
+  if (!pool.isNull())
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"pt_\" bpmnElement=\"pt\" isHorizontal=\"%5\"><dc:Bounds x=\"%1\" "
+                             "y=\"%2\" width=\"%3\" height=\"%4\"/></bpmndi:BPMNShape>")
+                  .arg(pool.x())
+                  .arg(pool.y())
+                  .arg(pool.width())
+                  .arg(pool.height())
+                  .arg(columns ? QStringLiteral("false") : QStringLiteral("true"));
   for (std::size_t k = 0; k < lanes.size(); ++k) {
     laneText += QStringLiteral("<bpmn2:lane id=\"L%1\" name=\"Raia %1\">").arg(k + 1);
     for (const int t : lanes[k].tasks)
       laneText += QStringLiteral("<bpmn2:flowNodeRef>t%1</bpmn2:flowNodeRef>").arg(t);
     laneText += QStringLiteral("</bpmn2:lane>");
     const QRect &r = lanes[k].place;
-    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"L%1_\" bpmnElement=\"L%1\" isHorizontal=\"true\"><dc:Bounds "
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"L%1_\" bpmnElement=\"L%1\" isHorizontal=\"%6\"><dc:Bounds "
                              "x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>")
                   .arg(k + 1)
                   .arg(r.x())
                   .arg(r.y())
                   .arg(r.width())
-                  .arg(r.height());
+                  .arg(r.height())
+                  .arg(columns ? QStringLiteral("false") : QStringLiteral("true"));
   }
   for (int i = 1; i <= count; ++i)
     tasks += QStringLiteral("<bpmn2:task id=\"t%1\" name=\"Tarefa %1\"/>").arg(i);
@@ -486,6 +497,165 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
         for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
           if (laid[i].intersects(laid[j]))
             faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
+      EXPECT_EQ(faults.mid(0, 12).join(u'\n').toStdString(), "") << faults.size() << " faults";
+    }
+  }
+}
+
+// A lane with no free room left for the tasks it lists that the file draws
+// nowhere: a small lane alone and the middle one of three, as rows and as
+// columns, listing 20 or 200 such tasks beside its drawn ones; the first
+// and the last of three listing 20 each; the middle one of three in a pool
+// the file draws: every task arrives, "sucesso", the end box telling only
+// that the undrawn ones were laid out; each drawn task where the same file
+// without the undrawn ones puts it in its lane; none over another; the
+// lanes one after another inside their pool; each task inside the lane
+// listing it and in no other lane, after the dialog and after the lane
+// arrangement. Before, those the lane had no room for were laid out below
+// the drawing, outside every lane.
+TEST_P(MdiLaneBands, UndrawnElementsOfALaneWithNoRoomLeftAllArriveInTheirLane)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  struct Form {
+    const char *name;
+    bool columns;
+    std::vector<UndrawnLane> lanes;
+    int count;
+    QMap<int, QPoint> drawn;
+    QRect pool = QRect();
+  };
+  // Three lanes one after another, each with one task drawn in it; the
+  // lanes given list the undrawn tasks from 4 on, as many each.
+  const auto three = [](bool columns, std::vector<int> listing, int undrawn) {
+    std::vector<UndrawnLane> lanes;
+    QMap<int, QPoint> drawn;
+    for (int k = 0; k < 3; ++k) {
+      lanes.push_back({columns ? QRect(200 * k, 0, 200, 600) : QRect(0, 200 * k, 600, 200), {k + 1}});
+      drawn.insert(k + 1, columns ? QPoint(200 * k + 60, 300) : QPoint(300, 200 * k + 70));
+    }
+    int next = 4;
+    for (const int k : listing)
+      for (int i = 0; i < undrawn; ++i)
+        lanes[std::size_t(k)].tasks.push_back(next++);
+    return std::tuple(lanes, next - 1, drawn);
+  };
+  std::vector<Form> forms;
+  for (const int undrawn : {20, 200}) {
+    forms.push_back({"a small lane listing its 2 drawn tasks and more drawn nowhere",
+                     false,
+                     {{QRect(0, 0, 600, 200), Numbers(1, undrawn + 2)}},
+                     undrawn + 2,
+                     {{1, QPoint(150, 70)}, {2, QPoint(350, 70)}}});
+    forms.push_back({"a small column listing its drawn task and more drawn nowhere",
+                     true,
+                     {{QRect(0, 0, 200, 600), Numbers(1, undrawn + 1)}},
+                     undrawn + 1,
+                     {{1, QPoint(60, 250)}}});
+    for (const bool columns : {false, true}) {
+      const auto [middle, middleCount, middleDrawn] = three(columns, {1}, undrawn);
+      forms.push_back({columns ? "the middle one of three columns" : "the middle one of three lanes", columns, middle,
+                       middleCount, middleDrawn});
+    }
+  }
+  // Two lanes listing 20 each (200 each would take more than the drawing
+  // area holds along).
+  for (const bool columns : {false, true}) {
+    const auto [ends, endsCount, endsDrawn] = three(columns, {0, 2}, 20);
+    forms.push_back({columns ? "the first and the last of three columns" : "the first and the last of three lanes",
+                     columns, ends, endsCount, endsDrawn});
+  }
+  // The pool drawn round its lanes, its head before them.
+  for (const bool columns : {false, true}) {
+    const auto [middle, middleCount, middleDrawn] = three(columns, {1}, 20);
+    forms.push_back({columns ? "the middle one of three columns in a drawn pool"
+                             : "the middle one of three lanes in a drawn pool",
+                     columns, middle, middleCount, middleDrawn,
+                     columns ? QRect(0, -30, 600, 630) : QRect(-30, 0, 630, 600)});
+  }
+  const QSize taskSize = M().Methodology.GetObjectTypeSize(190);
+  for (const Form &f : forms) {
+    SCOPED_TRACE(QStringLiteral("%1, %2 tasks").arg(QLatin1String(f.name)).arg(f.count).toStdString());
+    // Each task's lane, by number.
+    QMap<int, QString> laneOf;
+    for (std::size_t k = 0; k < f.lanes.size(); ++k)
+      for (const int t : f.lanes[k].tasks)
+        laneOf.insert(t, QStringLiteral("Raia %1").arg(k + 1));
+    // The drawing: the same file without the undrawn tasks, each drawn task
+    // from its lane's corner.
+    std::vector<UndrawnLane> drawnOnly = f.lanes;
+    for (UndrawnLane &l : drawnOnly)
+      std::erase_if(l.tasks, [&](int t) { return !f.drawn.contains(t); });
+    QMap<QString, QPoint> drawing;
+    {
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Desenho %1").arg(++models)));
+      QByteArray file = UndrawnFile(drawnOnly, f.count, f.drawn, f.columns, f.pool);
+      for (int i = 1; i <= f.count; ++i)
+        if (!f.drawn.contains(i))
+          file.replace(QStringLiteral("<bpmn2:task id=\"t%1\" name=\"Tarefa %1\"/>").arg(i).toUtf8(), QByteArray());
+      Import(M().actImportBPMN, file, QStringLiteral("desenho.bpmn"));
+      ASSERT_EQ(afterStatus, kSuccess);
+      for (const int i : f.drawn.keys()) {
+        const QString name = QStringLiteral("Tarefa %1").arg(i);
+        drawing.insert(name, stored.value(name).place.topLeft() - stored.value(laneOf.value(i)).place.topLeft());
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Sem desenho %1").arg(++models)));
+    Import(M().actImportBPMN, UndrawnFile(f.lanes, f.count, f.drawn, f.columns, f.pool),
+           QStringLiteral("semdesenho.bpmn"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    const QString laidOut = QStringLiteral("Modelo importado.\r\n\r\n%1 elementos não têm lugar no primeiro diagrama "
+                                           "do arquivo e foram postos lado a lado ")
+                                .arg(f.count - f.drawn.size());
+    EXPECT_TRUE(told.startsWith(laidOut) && told.endsWith(QStringLiteral("nos espaços livres da área de desenho.\n")) &&
+                told.count(u'\n') == 3)
+        << told.toStdString();
+    for (const bool arranged : {false, true}) {
+      SCOPED_TRACE(arranged ? "after the arrangement" : "after the dialog");
+      const QMap<QString, StoredPlace> rows = arranged ? StoredPlaces() : stored;
+      QStringList faults;
+      std::vector<QRect> laid;
+      for (int i = 1; i <= f.count; ++i) {
+        const QString name = QStringLiteral("Tarefa %1").arg(i);
+        if (!rows.contains(name)) {
+          faults << name + QStringLiteral(" not stored");
+          continue;
+        }
+        const QRect r = rows.value(name).place;
+        const QPoint fromLane = r.topLeft() - rows.value(laneOf.value(i)).place.topLeft();
+        if (f.drawn.contains(i) && !arranged && fromLane != drawing.value(name))
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn in its lane");
+        if (!f.drawn.contains(i) && r.size() != taskSize)
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not at its type's size");
+        if (r.left() < TfrmModel::kCanvasMarginLow || r.top() < TfrmModel::kCanvasMarginLow ||
+            r.right() >= TfrmModel::kCanvasMarginHigh || r.bottom() >= TfrmModel::kCanvasMarginHigh)
+          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside the drawing area");
+        for (std::size_t k = 0; k < f.lanes.size(); ++k) {
+          const QString lane = QStringLiteral("Raia %1").arg(k + 1);
+          const QRect band = rows.value(lane).place;
+          if (laneOf.value(i) == lane && !band.contains(r))
+            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside its lane " +
+                                             lane.toStdString() + " " + PlaceText(band));
+          else if (laneOf.value(i) != lane && band.contains(r.center()))
+            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " in the lane " +
+                                             lane.toStdString() + " " + PlaceText(band));
+        }
+        laid.push_back(r);
+      }
+      std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+      for (std::size_t i = 0; i < laid.size(); ++i)
+        for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
+          if (laid[i].intersects(laid[j]))
+            faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
+      // The lanes one after another, inside their pool.
+      const QRect pool = rows.value(QStringLiteral("Loja")).place;
+      for (std::size_t k = 0; k < f.lanes.size(); ++k) {
+        const QRect a = rows.value(QStringLiteral("Raia %1").arg(k + 1)).place;
+        if (!pool.contains(a))
+          faults << QString::fromStdString(PlaceText(a) + " outside its pool " + PlaceText(pool));
+        const QRect b = rows.value(QStringLiteral("Raia %1").arg(k + 2)).place;
+        if (k + 1 < f.lanes.size() && Start(b, f.columns) <= Start(a, f.columns))
+          faults << QString::fromStdString(PlaceText(b) + " not after " + PlaceText(a));
+      }
       EXPECT_EQ(faults.mid(0, 12).join(u'\n').toStdString(), "") << faults.size() << " faults";
     }
   }
