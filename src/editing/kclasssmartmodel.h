@@ -16,6 +16,15 @@ class kAdoQuery;
 class kAnalysisOverlay;
 class kModelWindowAccess;
 
+// How an arrangement that follows an import treats what it finds.
+struct kLaneArrangement {
+  // The lanes stand where the model written had them (a file of our own
+  // read back): lanes starting later than the arrangement's margin, yet
+  // before all they hold (that model's margin was cut short, by the
+  // drawing area's edge or by hand), start where they stand.
+  bool keepStarts = false;
+};
+
 // The smart-model engine: one-shot actions on the elements of an open model
 // window and on the rows behind them. It never touches the undo stack: its
 // callers bracket each action. Actions that write several rows do it in one
@@ -100,10 +109,11 @@ class kClassSmartModel {
   // them there.
   // `held`: text boxes that lie in the lanes as what they hold, although
   // no connector joins them (the import's, placed in the lane they name).
+  using LaneArrangement = kLaneArrangement;
   bool ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {},
-                            const QSet<const comTObj *> &held = {});
+                            const QSet<const comTObj *> &held = {}, LaneArrangement way = {});
   bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {},
-                              const QSet<const comTObj *> &held = {});
+                              const QSet<const comTObj *> &held = {}, LaneArrangement way = {});
   static constexpr int kApartGap = 96;
   // Whether the window's lanes of the orientation follow one another along
   // it. The arrangement stacks them all in one row; lanes standing side by
@@ -153,7 +163,7 @@ class kClassSmartModel {
   QHash<QString, Currency> costCache_, timeCache_;
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
   bool ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart,
-                    const QSet<const comTObj *> &held);
+                    const QSet<const comTObj *> &held, LaneArrangement way);
   static void KeepApartOffLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
                                 const QSet<const comTObj *> &apart);
   // One flow layout; rightward is LayoutFlowRightward's placement.

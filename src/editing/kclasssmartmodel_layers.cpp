@@ -51,21 +51,21 @@ std::vector<comTObj *> LanesHeldBy(const kModelWindowAccess &window, const comTO
 // ---- Lanes ----
 
 bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart,
-                                            const QSet<const comTObj *> &held)
+                                            const QSet<const comTObj *> &held, LaneArrangement way)
 {
-  return ArrangeLanes(window, true, apart, held);
+  return ArrangeLanes(window, true, apart, held, way);
 }
 bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart,
-                                              const QSet<const comTObj *> &held)
+                                              const QSet<const comTObj *> &held, LaneArrangement way)
 {
-  return ArrangeLanes(window, false, apart, held);
+  return ArrangeLanes(window, false, apart, held, way);
 }
 
 // Written for vertical lanes; horizontal lanes are the same turned by a
 // quarter: "along" is the axis the lanes follow one another on (x for
 // vertical lanes), "across" the other one.
 bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart,
-                                    const QSet<const comTObj *> &held)
+                                    const QSet<const comTObj *> &held, LaneArrangement way)
 {
   if (!window)
     return false;
@@ -185,6 +185,19 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
   const auto roomed = [&](double least) { return pools.empty() ? edge : std::min(edge + poolRoom, least); };
   x0 = std::max(x0, vertical ? edge : roomed(minX));
   y0 = std::max(y0, vertical ? roomed(minY) : edge);
+  if (way.keepStarts) {
+    // Across, the lanes' common start; along, the first lane's start.
+    int acrossNow = INT_MAX;
+    for (const Lane &l : lanes)
+      acrossNow = std::min(acrossNow, vertical ? l.object->Top + hy : l.object->Left + hx);
+    double &across = vertical ? y0 : x0;
+    if (acrossNow > across && acrossNow <= (vertical ? minY : minX))
+      across = acrossNow;
+    const int alongNow = vertical ? lanes.front().object->Left + hx : lanes.front().object->Top + hy;
+    double &alongFirst = vertical ? x0 : y0;
+    if (alongNow > alongFirst && alongNow <= (vertical ? minX : minY))
+      alongFirst = alongNow;
+  }
 
   comTObj *first = lanes.front().object;
   const double alongStart = vertical ? x0 - hx : y0 - hy;

@@ -180,6 +180,9 @@ class kInterchangeRecords {
   // Whether the file is one of our own written with the model's places and
   // sizes as they are: the import takes them so, converting none.
   virtual bool DrawnAtModelSizes() const { return false; }
+  // Whether the file is one of our own whose pool rows hold their heads
+  // (an earlier version's hold none), whatever its sizes.
+  virtual bool WrittenByUs() const { return false; }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).

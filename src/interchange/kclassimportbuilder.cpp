@@ -2265,6 +2265,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   UnplacedOccIds.clear();
   TextOccIds.clear();
   LanesSideBySide[0] = LanesSideBySide[1] = false;
+  FromOwnFile = records_.WrittenByUs();
   unplaced_.clear();
   apart_.clear();
   inLanes_.clear();

@@ -103,6 +103,8 @@ class kClassImportBuilder {
   // side (over more than half their length, each of a length the window
   // keeps): the lane arrangement, stacking them, would pile them.
   bool LanesSideBySide[2] = {false, false};  // horizontal, vertical
+  // Whether the last run's file is one of our own, of this version.
+  bool FromOwnFile = false;
   // What the last run could not build, one line each as the end box names
   // it: the elements the reader left out and those the model has no place
   // or rule for, the connectors with an end at one of them, and the other

@@ -298,6 +298,12 @@ QString XpdlCleanDescription(const QString &text)
 
 kClassXPDLImport::kClassXPDLImport() { wrapNamesOnAccess_ = true; }
 
+bool kClassXPDLImport::WrittenByUs() const
+{
+  return ownFile_ &&
+         std::any_of(poolFrames_.cbegin(), poolFrames_.cend(), [](const PoolFrame &f) { return f.headInside; });
+}
+
 bool kClassXPDLImport::OpenFile(const QString &path)
 {
   ClearRecords();

@@ -42,6 +42,7 @@ class kClassXPDLImport : public kInterchangeRecords {
   int SwimlaneLeastSize() const override { return 3; }
   // Our own writer marks the files it writes without the size conversion.
   bool DrawnAtModelSizes() const override { return modelSizes_; }
+  bool WrittenByUs() const override;
 
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {

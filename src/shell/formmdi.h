@@ -945,7 +945,8 @@ class TfrmMDI : public QMainWindow {
   std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   // Elements of apartOccIds (laid out apart by an import) stay out of the lanes.
-  void ArrangeLanes(bool vertical, const QStringList &apartOccIds = {}, const QStringList &heldOccIds = {});
+  void ArrangeLanes(bool vertical, const QStringList &apartOccIds = {}, const QStringList &heldOccIds = {},
+                    kClassSmartModel::LaneArrangement way = {});
   // The lane commands as a user runs them: lanes standing side by side are
   // left where they stand, with a word.
   void ArrangeLanesByHand(bool vertical);

@@ -184,12 +184,16 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
     // stacking them would pile them.
     // A drawing's columns are arranged as columns.
     const bool columns = visioForm && visioForm->Builder.LanesAsColumns;
+    // A file of our own draws the lanes where the model written had them:
+    // they keep the margins they come with.
+    kClassSmartModel::LaneArrangement way;
+    way.keepStarts = importForm && importForm->Builder.FromOwnFile;
     if (actFormatHorzLanes->isEnabled() && !columns) {
       if (!importForm || !importForm->Builder.LanesSideBySide[0])
-        ArrangeLanes(false, apart, held);
+        ArrangeLanes(false, apart, held, way);
     } else if (actFormatVertLanes->isEnabled()) {
       if (!importForm || !importForm->Builder.LanesSideBySide[1])
-        ArrangeLanes(true, apart, held);
+        ArrangeLanes(true, apart, held, way);
     }
     if (!InterchangeHost().SaveOpenModelLayout())
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);

@@ -71,7 +71,8 @@ bool TfrmMDI::UnselectAllAndRepaint()
 
 // ---- Lanes.
 
-void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const QStringList &heldOccIds)
+void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const QStringList &heldOccIds,
+                           kClassSmartModel::LaneArrangement way)
 {
   TfrmModel *w = CurrentModelWindow;
   kModelWindowAccess *access = ModelWindowAccess();
@@ -87,9 +88,9 @@ void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds, const 
         if (const comTObj *o = w->FindObjectByOccId(id))
           held.insert(o);
       if (vertical)
-        SmartModel.ArrangeVerticalLanes(access, apart, held);
+        SmartModel.ArrangeVerticalLanes(access, apart, held, way);
       else
-        SmartModel.ArrangeHorizontalLanes(access, apart, held);
+        SmartModel.ArrangeHorizontalLanes(access, apart, held, way);
       w->SetConnectorsSelection(2);
       // The lanes' new z-order is their stacking at once, as an undo back to
       // this step would stack them: otherwise the step restores another front lane.

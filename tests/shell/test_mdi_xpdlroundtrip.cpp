@@ -90,10 +90,12 @@ QString ColorText(int color)
 // The innermost row of the kinds asked whose band holds the rectangle.
 const Row *Holding(const std::vector<Row> &rows, const QRect &place, bool pools)
 {
+  // Of two as small, the first by name: the rows come in each database's order.
   const Row *best = nullptr;
+  const auto area = [](const Row &r) { return qint64(r.place.width()) * r.place.height(); };
   for (const Row &r : rows)
     if ((pools ? IsPool(r.occ) : IsLane(r.occ)) && r.place.contains(place) &&
-        (!best || qint64(r.place.width()) * r.place.height() < qint64(best->place.width()) * best->place.height()))
+        (!best || area(r) < area(*best) || (area(r) == area(*best) && r.name < best->name)))
       best = &r;
   return best;
 }
@@ -487,11 +489,14 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
   }
 
   // Every row with its kind, name, colour and rectangle moved by `by`, and
-  // each element with its description and the lane and pool it lies in.
-  static std::string Placed(const Round &round, const QPoint &by)
+  // each element with its description and the lane and pool it lies in;
+  // pools and lanes only where `swimlanes`.
+  static std::string Placed(const Round &round, const QPoint &by, bool swimlanes = true)
   {
     QStringList out;
     for (const Row &r : round.rows) {
+      if (!swimlanes && IsSwimlane(r.occ))
+        continue;
       QString line = QStringLiteral("%1 \"%2\" cor %3 %4")
                          .arg(r.occ)
                          .arg(r.name, ColorText(r.color), RectText(r.place.translated(by)));
@@ -510,10 +515,38 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     return (out + relations).join(u'\n').toStdString();
   }
 
+  // Each pool and lane of `round` against the same of `before` moved by
+  // `by`: one line for each rectangle off by more than `slack` on a side.
+  static std::string SwimlanesOff(const Round &round, const Round &before, const QPoint &by, int slack)
+  {
+    QStringList out;
+    for (const Row &b : before.rows) {
+      if (!IsSwimlane(b.occ))
+        continue;
+      const auto found = std::find_if(round.rows.begin(), round.rows.end(),
+                                      [&](const Row &r) { return r.occ == b.occ && r.name == b.name; });
+      const QRect want = b.place.translated(by);
+      if (found == round.rows.end()) {
+        out << b.name + QStringLiteral(" not back");
+        continue;
+      }
+      const QRect &got = found->place;
+      if (std::abs(got.left() - want.left()) > slack || std::abs(got.top() - want.top()) > slack ||
+          std::abs(got.right() - want.right()) > slack || std::abs(got.bottom() - want.bottom()) > slack ||
+          found->color != b.color)
+        out << QStringLiteral("\"%1\" %2 where it was %3").arg(b.name, RectText(got), RectText(want));
+    }
+    return out.join(u'\n').toStdString();
+  }
+
   // Rounds after the first: each model the one before it, moved by the
   // import's offset only (with the size conversion on both sides; none
-  // else), with the same end.
-  void CheckRounds(const std::vector<Round> &rounds, size_t from, const QPoint &offset, QStringList &lines)
+  // else), with the same end. `slack`: in the first round through the
+  // model's own file, how far its pools and lanes may lie off (the first
+  // import left them at the drawing area's edge, at places the window at
+  // its zoom cannot give again to the unit).
+  void CheckRounds(const std::vector<Round> &rounds, size_t from, const QPoint &offset, QStringList &lines,
+                   int slack = 0)
   {
     for (size_t k = 0; k < rounds.size(); ++k) {
       const Round &r = rounds[k];
@@ -525,7 +558,12 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
       if (k <= from)
         continue;
       SCOPED_TRACE("volta " + std::to_string(k));
-      EXPECT_EQ(Placed(r, QPoint()), Placed(rounds[k - 1], offset));
+      if (slack > 0 && k == from + 1) {
+        EXPECT_EQ(SwimlanesOff(r, rounds[k - 1], offset, slack), "");
+        EXPECT_EQ(Placed(r, QPoint(), false), Placed(rounds[k - 1], offset, false));
+      } else {
+        EXPECT_EQ(Placed(r, QPoint()), Placed(rounds[k - 1], offset));
+      }
       EXPECT_EQ(r.told.toStdString(), rounds[k - 1].told.toStdString());
     }
   }
@@ -813,9 +851,9 @@ struct RoundsCase {
   Form form;
   std::vector<xpdllanes::Pool> file;
   bool exportSizes = true, importSizes = true;
-  // Still drifting round after round: a lane arrangement cramped against
-  // the sheet's edge on the first import.
-  bool drifts = false;
+  // The first import's lane arrangement is held by the drawing area's
+  // edge: the lanes start at it, short of the margin they take elsewhere.
+  bool atTheEdge = false;
 };
 
 // Models built in the window (fromFiles false), or files of another tool.
@@ -878,20 +916,20 @@ std::vector<RoundsCase> RoundsCases(bool fromFiles)
                (gap < 0 ? ", sobrepostos em " + std::to_string(-gap) : ", a " + std::to_string(gap) + " um do outro");
       c.file = {FilePool(1, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40)),
                 FilePool(2, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40) + along + QPoint(gap, 0))};
-      c.drifts = vertical;
+      c.atTheEdge = vertical;
       cases.push_back(c);
     }
     RoundsCase one;
     one.name = std::string("arquivo: um pool de ") + (vertical ? "colunas" : "linhas");
     one.file = {FilePool(1, vertical, Gfx::Placed, Gfx::Placed, QPoint(40, 40))};
-    one.drifts = true;
+    one.atTheEdge = true;
     cases.push_back(one);
     for (const Gfx poolGfx : {Gfx::Placed, Gfx::ColoursOnly}) {
       RoundsCase c;
       c.name = std::string("arquivo: raias sem lugar próprio, ") + (vertical ? "colunas" : "linhas") +
                (poolGfx == Gfx::Placed ? ", pool com lugar" : ", pool sem lugar");
       c.file = {FilePool(1, vertical, poolGfx, Gfx::ColoursOnly, QPoint(40, 40))};
-      c.drifts = true;
+      c.atTheEdge = true;
       cases.push_back(c);
     }
   }
@@ -1017,7 +1055,7 @@ void MdiXpdlRoundTrip::RunRounds(const std::vector<RoundsCase> &cases)
             << shift->x() << "," << shift->y();
       }
     }
-    CheckRounds(rounds, from, c.exportSizes && c.importSizes ? QPoint(64, 64) : QPoint(), lines);
+    CheckRounds(rounds, from, c.exportSizes && c.importSizes ? QPoint(64, 64) : QPoint(), lines, c.atTheEdge ? 3 : 0);
     record.Add(QString::fromStdString(c.name), lines);
   }
   record.Check();
@@ -1031,10 +1069,12 @@ void MdiXpdlRoundTrip::RunRounds(const std::vector<RoundsCase> &cases)
 // events of their kinds.
 TEST_P(MdiXpdlRoundTrip, RoundAfterRoundItsOwnFileGivesTheModelBack) { RunRounds(RoundsCases(false)); }
 
-// Only the cases that drift or only those that do not.
-std::vector<RoundsCase> Drifting(std::vector<RoundsCase> cases, bool drifts)
+// Only the cases whose first import is held at the drawing area's edge, or
+// only the others.
+std::vector<RoundsCase> AtTheEdge(std::vector<RoundsCase> cases, bool atTheEdge)
 {
-  cases.erase(std::remove_if(cases.begin(), cases.end(), [&](const RoundsCase &c) { return c.drifts != drifts; }),
+  cases.erase(std::remove_if(cases.begin(), cases.end(),
+                             [&](const RoundsCase &c) { return c.atTheEdge != atTheEdge; }),
               cases.end());
   return cases;
 }
@@ -1046,16 +1086,20 @@ std::vector<RoundsCase> Drifting(std::vector<RoundsCase> cases, bool drifts)
 // after it gives the model before it back, moved by the import's offset.
 TEST_P(MdiXpdlRoundTrip, RoundAfterRoundPoolsOfRowsSideBySideFromAnotherToolsFileComeBack)
 {
-  RunRounds(Drifting(RoundsCases(true), false));
+  RunRounds(AtTheEdge(RoundsCases(true), false));
 }
 
 // The same rounds from the other files: pools of columns side by side, one
-// pool, lanes without a place of their own. Still wrong: the lane
-// arrangement after the first import, cramped against the sheet's edge,
-// reaches other places once the next import moves the model off it.
-TEST_P(MdiXpdlRoundTrip, DISABLED_RoundAfterRoundAModelReadFromAnotherToolsFileComesBack)
+// pool, lanes without a place of their own, whose first import's lanes
+// start at the drawing area's edge, short of their margin: each round gives
+// the model before it back, moved by the import's offset; the first round's
+// pools and lanes within 3 units of it, as near as the window at its zoom
+// places them (before, the next import, off the edge, gave the lanes their
+// whole margin: they grew 16 to 64 units and each element stood up to 62
+// units further into its lane every round).
+TEST_P(MdiXpdlRoundTrip, RoundAfterRoundAModelReadFromAnotherToolsFileComesBack)
 {
-  RunRounds(Drifting(RoundsCases(true), true));
+  RunRounds(AtTheEdge(RoundsCases(true), true));
 }
 
 }  // namespace
