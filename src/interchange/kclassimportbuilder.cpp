@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -357,6 +358,41 @@ bool kClassImportBuilder::FComputeScaleTable()
   return all;
 }
 
+void kClassImportBuilder::FComputeUnscaledShift()
+{
+  // Taken at its own places, a drawing that starts before the drawing
+  // area would have each part pushed onto the area's edge apart, piled
+  // there; it moves in whole instead, to where the size conversion puts a
+  // drawing's origin (bands' heads before it along x), as long as all of
+  // it still fits.
+  unscaledShift_ = QPoint();
+  if (RuleSizes)
+    return;
+  // The model's own drawings start at the area's margin, not before it.
+  constexpr long long kAreaStart = TfrmModel::kCanvasMarginLow;
+  const bool bands = records_.PoolCount() + records_.LaneCount() > 0;
+  const long long origin[2] = {bands ? 112 : 64, 64};
+  long long low[2] = {LLONG_MAX, LLONG_MAX}, high[2] = {LLONG_MIN, LLONG_MIN};
+  const auto take = [&](const xpdl_Object &o) {
+    if (o.Unplaced || !o.Fault.isEmpty() || o.Width < 1 || o.Height < 1)
+      return;
+    low[0] = std::min<long long>(low[0], o.X);
+    low[1] = std::min<long long>(low[1], o.Y);
+    high[0] = std::max<long long>(high[0], (long long)o.X + o.Width);
+    high[1] = std::max<long long>(high[1], (long long)o.Y + o.Height);
+  };
+  for (const std::vector<xpdl_Object> *records :
+       {&records_.NodeRecords(), &records_.PoolRecords(), &records_.LaneRecords()})
+    for (const xpdl_Object &o : *records)
+      take(o);
+  int shift[2] = {0, 0};
+  for (int axis = 0; axis < 2; ++axis)
+    if (low[axis] < kAreaStart && low[axis] > -TfrmModel::kCanvasMarginHigh &&
+        high[axis] + (origin[axis] - low[axis]) < TfrmModel::kCanvasMarginHigh)
+      shift[axis] = int(origin[axis] - low[axis]);
+  unscaledShift_ = QPoint(shift[0], shift[1]);
+}
+
 void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
 {
   const int n = records_.NodeCount();
@@ -492,8 +528,11 @@ bool kClassImportBuilder::FScaleBounds(std::uint8_t kind, int &x, int &y, int &w
 {
   // The sums go through 64 bits and end saturated, so that a rectangle
   // beyond any model stays beyond it and is left out.
-  if (!RuleSizes)
+  if (!RuleSizes) {
+    x = InterchangeSaturated((long long)x + unscaledShift_.x());
+    y = InterchangeSaturated((long long)y + unscaledShift_.y());
     return true;
+  }
   double px = 1, py = 1, sw = 1, sh = 1;
   FGetPositionScale(px, py);
   FGetSizeScale(kind, sw, sh);
@@ -852,8 +891,8 @@ void kClassImportBuilder::PlanSwimlanes()
   // and makes it reach the next one).
   double px = 1, py = 1;
   FGetPositionScale(px, py);
-  const auto placeOf = [&](long long v, double scale, int offset) {
-    return RuleSizes ? (long long)Truncated(double(v) * scale) + offset : v;
+  const auto placeOf = [&](long long v, double scale, int offset, int shift) {
+    return RuleSizes ? (long long)Truncated(double(v) * scale) + offset : v + shift;
   };
   struct Item {
     bool pool;
@@ -888,8 +927,10 @@ void kClassImportBuilder::PlanSwimlanes()
       // Our own writer's row holds its head: it moves as the nodes do too.
       const int headX = vertical || record.HeadInside ? 64 : 112;
       const std::array<Span, 2> region{
-          Span{placeOf(plan.x, px, headX), placeOf((long long)plan.x + plan.width, px, headX)},
-          Span{placeOf(plan.y, py, 64), placeOf((long long)plan.y + plan.height, py, 64)}};
+          Span{placeOf(plan.x, px, headX, unscaledShift_.x()),
+               placeOf((long long)plan.x + plan.width, px, headX, unscaledShift_.x())},
+          Span{placeOf(plan.y, py, 64, unscaledShift_.y()),
+               placeOf((long long)plan.y + plan.height, py, 64, unscaledShift_.y())}};
       FScaleBounds(kind, plan.x, plan.y, plan.width, plan.height);
       if (RuleSizes && (vertical || record.HeadInside))
         plan.x = InterchangeSaturated((long long)plan.x - (112 - headX));
@@ -2321,6 +2362,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   // Nothing else may write on the connection while the transaction is open.
   std::optional<TimersHeld> held(std::in_place, host);
   const bool written = RunClaimedModelTransaction(*ModelWindow, q, [&] {
+    FComputeUnscaledShift();
     FComputeScalesOfTheKeptNodes();
     {
       // The whole import is all or nothing: its elements need no savepoint

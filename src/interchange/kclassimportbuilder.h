@@ -129,6 +129,9 @@ class kClassImportBuilder {
   bool FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2);
 
   bool FComputeScaleTable();
+  // Where the sizes are not converted: how far the whole drawing moves in.
+  void FComputeUnscaledShift();
+  QPoint unscaledShift_;
   // The scale table without the nodes it leaves out: those whose place or
   // size is no number or whose type the model takes no element of, those
   // whose size fits nowhere in the drawing area, then those it puts past

@@ -253,8 +253,8 @@ std::vector<DrawnLane> LanesOf(const gen::Participant &p)
 }
 
 // An empty lane drawn 1, 2, 3, 4 or 16 units thin between two lanes (BPMN
-// and XPDL) or 1 to 18 units thin at the top of its pool (XPDL without the
-// size conversion, where it lies before the drawing area, from 3), the
+// and XPDL) or 1 to 18 units thin at the top of its pool (a drawing that,
+// without the size conversion, starts before the drawing area), the
 // lanes after it drawn as much lower, the sizes
 // converted or not: every lane stored in the file's order, each lane
 // holding tasks as long as the same file draws it without the thin one
@@ -276,9 +276,11 @@ TEST_P(MdiLaneBands, AThinEmptyLaneBetweenLanesOrAtThePoolsTopTakesNothing)
   const Form forms[] = {{false, Thin::Between, true, {1, 2, 3, 4, 16}}, {false, Thin::Between, false, {1, 2, 3, 4}},
                         {true, Thin::Between, true, {1, 2, 3, 4, 16}},   {true, Thin::Between, false, {1, 2, 3, 4, 16}},
                         {false, Thin::Top, true, {1, 2, 3, 4, 16, 17, 18}}, {true, Thin::Top, true, {1, 2, 3, 17}},
-                        {true, Thin::Top, false, {3, 17}},
+                        {true, Thin::Top, false, {1, 2, 3, 17}},
+                        {false, Thin::Top, false, {1, 2, 3, 4, 16, 17, 18}},
                         {false, Thin::Between, true, {1, 3, 16}, true},
-                        {false, Thin::Top, true, {1, 3, 17}, true}};
+                        {false, Thin::Top, true, {1, 3, 17}, true},
+                        {false, Thin::Top, false, {1, 3, 17}, true}};
   for (const Form &f : forms) {
     ruleSizes = f.sizes;
     QAction *command = f.xpdl ? M().actImportXPDL : M().actImportBPMN;
@@ -658,6 +660,67 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneWithNoRoomLeftAllArriveInTheirLane)
       }
       EXPECT_EQ(faults.mid(0, 12).join(u'\n').toStdString(), "") << faults.size() << " faults";
     }
+  }
+}
+
+// An XPDL file drawn from the page's corner or before it (two lanes from
+// 0,0, or the same from -200,-120), read without the size conversion:
+// "sucesso", and the model the same file drawn 1,000 units further in
+// gives, every row moved alike (to a unit or two of the window's zoom), at
+// its size, none over another. Before, each part was pushed onto the
+// drawing area's edge apart: the first lane lost what it drew before the
+// edge and tasks drawn one above another there came to lie over each other.
+TEST_P(MdiLaneBands, ADrawingThatStartsBeforeTheAreaMovesInWholeWithoutTheSizeConversion)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
+  ruleSizes = false;
+  const auto moved = [](std::vector<DrawnLane> lanes, QPoint by) {
+    for (DrawnLane &l : lanes) {
+      l.place.translate(by);
+      for (auto &[name, place] : l.tasks)
+        place.translate(by);
+    }
+    return lanes;
+  };
+  const auto text = [](const QRect &r) { return QString::fromStdString(PlaceText(r)); };
+  for (const QPoint from : {QPoint(0, 0), QPoint(-200, -120)}) {
+    SCOPED_TRACE(QStringLiteral("drawn from %1,%2").arg(from.x()).arg(from.y()).toStdString());
+    std::vector<DrawnLane> lanes = moved(XpdlLanes(0, Thin::Top), from);
+    // A task right above another, both before the area where drawn from
+    // before it.
+    lanes[0].tasks.push_back({QStringLiteral("Acima"), QRect(QPoint(600, 10) + from, QSize(90, 60))});
+    lanes[0].tasks.push_back({QStringLiteral("Abaixo"), QRect(QPoint(600, 80) + from, QSize(90, 60))});
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Mais dentro %1").arg(++models)));
+    Import(M().actImportXPDL, XpdlFile(moved(lanes, QPoint(1000, 1000))), QStringLiteral("dentro.xpdl"));
+    ASSERT_EQ(afterStatus, kSuccess);
+    const QMap<QString, StoredPlace> inside = stored;
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Antes da área %1").arg(++models)));
+    Import(M().actImportXPDL, XpdlFile(lanes), QStringLiteral("antes.xpdl"));
+    EXPECT_EQ(afterStatus, kSuccess);
+    EXPECT_EQ(told.toStdString(), "");
+    QStringList faults;
+    std::optional<QPoint> shift;
+    std::vector<QRect> placed;
+    for (auto it = inside.cbegin(); it != inside.cend(); ++it) {
+      const QRect want = it.value().place;
+      if (!stored.contains(it.key())) {
+        faults << it.key() + QStringLiteral(" not stored");
+        continue;
+      }
+      const QRect got = stored.value(it.key()).place;
+      const QPoint by = got.topLeft() - want.topLeft();
+      if (!shift)
+        shift = by;
+      if ((by - *shift).manhattanLength() > 3 || got.size() != want.size())
+        faults << it.key() + u' ' + text(got) + QStringLiteral(" where further in ") + text(want);
+      if (const int occ = it.value().occ; occ >= 145 && occ <= 148)
+        continue;
+      for (const QRect &other : placed)
+        if (other.intersects(got))
+          faults << it.key() + u' ' + text(got) + QStringLiteral(" over ") + text(other);
+      placed.push_back(got);
+    }
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
   }
 }
 
