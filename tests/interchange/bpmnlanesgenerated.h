@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +190,17 @@ struct Form {
 
 // Sizes of each kind as the file draws them.
 using SizeOf = std::function<QSize(Kind)>;
+
+// Drawn at half the sizes the methodology gives each kind's model type: the
+// size conversion doubles them.
+template <class Methodology>
+SizeOf HalfSizes(const Methodology &m)
+{
+  return [&m](Kind k) {
+    const int type = k == Kind::Task ? 190 : k == Kind::Event ? 170 : k == Kind::Gateway ? 154 : 140;
+    return m.GetObjectTypeSize(std::uint8_t(type)) / 2;
+  };
+}
 
 // One participant at the corner given, its lanes (or itself without) each
 // holding the nodes given, as rows or columns.

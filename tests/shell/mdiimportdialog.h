@@ -137,6 +137,24 @@ class MdiImportDialogTest : public MdiBackendTest {
     q.Close();
     return out;
   }
+  // The open model's connectors by the names at their ends ("A -> B", line
+  // breaks as blanks), in the database's order.
+  QStringList StoredLinks()
+  {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc C, dbObjectOcc OA, dbObject A, dbObjectOcc "
+                            "OB, dbObject B WHERE C.ModelID = ? AND OA.ObjectOccID = C.ObjectOccIDOrigin AND "
+                            "A.ObjectID = OA.ObjectID AND OB.ObjectOccID = C.ObjectOccIDDestiny AND B.ObjectID = "
+                            "OB.ObjectID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out << q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" -> ") +
+                 q.Field(1).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    q.Close();
+    return out;
+  }
   // The same by their object's name, each name once.
   QMap<QString, StoredPlace> StoredPlaces()
   {

@@ -64,14 +64,7 @@ class MdiLaneBands : public MdiImportDialogTest {
 INSTANTIATE_TEST_SUITE_P(Backends, MdiLaneBands, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
                          MdiBackendName);
 
-// Drawn at half the methodology's sizes: the size conversion doubles them.
-gen::SizeOf HalfSizes(const kClassMethodology &m)
-{
-  return [&m](gen::Kind k) {
-    const int type = k == gen::Kind::Task ? 190 : k == gen::Kind::Event ? 170 : k == gen::Kind::Gateway ? 154 : 140;
-    return m.GetObjectTypeSize(std::uint8_t(type)) / 2;
-  };
-}
+using gen::HalfSizes;
 
 QByteArray XpdlOf(const QString &pools, const QString &processes)
 {
@@ -391,6 +384,55 @@ std::vector<int> Numbers(int from, int to)
   return out;
 }
 
+// Tasks 1 to count of such a file as the model keeps them (rows): each
+// stored, those drawn nowhere at their type's size, all inside the drawing
+// area, each inside the lane ("Raia N", N up to lanes) laneOf gives it and
+// in no other lane, none over another; drawnFault tells a drawn task away
+// from where it was drawn (empty where not). One line per fault.
+QStringList TaskFaults(const QMap<QString, StoredPlace> &rows, int count, std::size_t lanes,
+                       const QMap<int, QString> &laneOf, const QMap<int, QPoint> &drawn, const QSize &taskSize,
+                       const std::function<QString(int, const QString &, const QRect &)> &drawnFault)
+{
+  QStringList faults;
+  std::vector<QRect> laid;
+  for (int i = 1; i <= count; ++i) {
+    const QString name = QStringLiteral("Tarefa %1").arg(i);
+    if (!rows.contains(name)) {
+      faults << name + QStringLiteral(" not stored");
+      continue;
+    }
+    const QRect r = rows.value(name).place;
+    if (drawn.contains(i)) {
+      if (const QString fault = drawnFault(i, name, r); !fault.isEmpty())
+        faults << fault;
+    } else if (r.size() != taskSize) {
+      faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not at its type's size");
+    }
+    if (r.left() < TfrmModel::kCanvasMarginLow || r.top() < TfrmModel::kCanvasMarginLow ||
+        r.right() >= TfrmModel::kCanvasMarginHigh || r.bottom() >= TfrmModel::kCanvasMarginHigh)
+      faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside the drawing area");
+    for (std::size_t k = 0; k < lanes; ++k) {
+      const QString lane = QStringLiteral("Raia %1").arg(k + 1);
+      const QRect band = rows.value(lane).place;
+      if (laneOf.value(i) == lane && !band.contains(r))
+        faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside its lane " +
+                                         lane.toStdString() + " " + PlaceText(band));
+      else if (laneOf.contains(i) && laneOf.value(i) != lane && band.contains(r.center()))
+        faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " in the lane " +
+                                         lane.toStdString() + " " + PlaceText(band));
+    }
+    laid.push_back(r);
+  }
+  // On none of each other: sorted by left edge, each meets only those that
+  // start before it ends.
+  std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+  for (std::size_t i = 0; i < laid.size(); ++i)
+    for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
+      if (laid[i].intersects(laid[j]))
+        faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
+  return faults;
+}
+
 // A lane drawn over the whole drawing area listing only its 3 drawn tasks,
 // its process holding tasks the file draws nowhere; the same lane listing
 // them all; two lanes over the area listing half each: every task arrives,
@@ -463,42 +505,13 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
     for (const bool arranged : {false, true}) {
       SCOPED_TRACE(arranged ? "after the arrangement" : "after the dialog");
       const QMap<QString, StoredPlace> rows = arranged ? StoredPlaces() : stored;
-      QStringList faults;
-      std::vector<QRect> laid;
-      for (int i = 1; i <= f.count; ++i) {
-        const QString name = QStringLiteral("Tarefa %1").arg(i);
-        if (!rows.contains(name)) {
-          faults << name + QStringLiteral(" not stored");
-          continue;
-        }
-        const QRect r = rows.value(name).place;
-        if (f.drawn.contains(i) && !arranged && r != drawing.value(name))
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn " +
-                                           PlaceText(drawing.value(name)));
-        if (!f.drawn.contains(i) && r.size() != taskSize)
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not at its type's size");
-        if (r.left() < TfrmModel::kCanvasMarginLow || r.top() < TfrmModel::kCanvasMarginLow ||
-            r.right() >= TfrmModel::kCanvasMarginHigh || r.bottom() >= TfrmModel::kCanvasMarginHigh)
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside the drawing area");
-        for (std::size_t k = 0; k < f.lanes.size(); ++k) {
-          const QString lane = QStringLiteral("Raia %1").arg(k + 1);
-          const QRect band = rows.value(lane).place;
-          if (laneOf.value(i) == lane && !band.contains(r))
-            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside its lane " +
-                                             lane.toStdString() + " " + PlaceText(band));
-          else if (laneOf.contains(i) && laneOf.value(i) != lane && band.contains(r.center()))
-            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " in the lane " +
-                                             lane.toStdString() + " " + PlaceText(band));
-        }
-        laid.push_back(r);
-      }
-      // On none of each other: sorted by left edge, each meets only those
-      // that start before it ends.
-      std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
-      for (std::size_t i = 0; i < laid.size(); ++i)
-        for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
-          if (laid[i].intersects(laid[j]))
-            faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
+      const auto notWhereDrawn = [&](int, const QString &name, const QRect &r) {
+        return arranged || r == drawing.value(name)
+                   ? QString()
+                   : QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn " +
+                                            PlaceText(drawing.value(name)));
+      };
+      const QStringList faults = TaskFaults(rows, f.count, f.lanes.size(), laneOf, f.drawn, taskSize, notWhereDrawn);
       EXPECT_EQ(faults.mid(0, 12).join(u'\n').toStdString(), "") << faults.size() << " faults";
     }
   }
@@ -614,40 +627,13 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneWithNoRoomLeftAllArriveInTheirLane)
     for (const bool arranged : {false, true}) {
       SCOPED_TRACE(arranged ? "after the arrangement" : "after the dialog");
       const QMap<QString, StoredPlace> rows = arranged ? StoredPlaces() : stored;
-      QStringList faults;
-      std::vector<QRect> laid;
-      for (int i = 1; i <= f.count; ++i) {
-        const QString name = QStringLiteral("Tarefa %1").arg(i);
-        if (!rows.contains(name)) {
-          faults << name + QStringLiteral(" not stored");
-          continue;
-        }
-        const QRect r = rows.value(name).place;
+      const auto notWhereDrawn = [&](int i, const QString &name, const QRect &r) {
         const QPoint fromLane = r.topLeft() - rows.value(laneOf.value(i)).place.topLeft();
-        if (f.drawn.contains(i) && !arranged && fromLane != drawing.value(name))
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn in its lane");
-        if (!f.drawn.contains(i) && r.size() != taskSize)
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not at its type's size");
-        if (r.left() < TfrmModel::kCanvasMarginLow || r.top() < TfrmModel::kCanvasMarginLow ||
-            r.right() >= TfrmModel::kCanvasMarginHigh || r.bottom() >= TfrmModel::kCanvasMarginHigh)
-          faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside the drawing area");
-        for (std::size_t k = 0; k < f.lanes.size(); ++k) {
-          const QString lane = QStringLiteral("Raia %1").arg(k + 1);
-          const QRect band = rows.value(lane).place;
-          if (laneOf.value(i) == lane && !band.contains(r))
-            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " outside its lane " +
-                                             lane.toStdString() + " " + PlaceText(band));
-          else if (laneOf.value(i) != lane && band.contains(r.center()))
-            faults << QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " in the lane " +
-                                             lane.toStdString() + " " + PlaceText(band));
-        }
-        laid.push_back(r);
-      }
-      std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
-      for (std::size_t i = 0; i < laid.size(); ++i)
-        for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
-          if (laid[i].intersects(laid[j]))
-            faults << QString::fromStdString(PlaceText(laid[i]) + " over " + PlaceText(laid[j]));
+        return arranged || fromLane == drawing.value(name)
+                   ? QString()
+                   : QString::fromStdString(name.toStdString() + " " + PlaceText(r) + " not where drawn in its lane");
+      };
+      QStringList faults = TaskFaults(rows, f.count, f.lanes.size(), laneOf, f.drawn, taskSize, notWhereDrawn);
       // The lanes one after another, inside their pool.
       const QRect pool = rows.value(QStringLiteral("Loja")).place;
       for (std::size_t k = 0; k < f.lanes.size(); ++k) {

@@ -88,14 +88,7 @@ class MdiLanesKept : public MdiImportDialogTest {
 INSTANTIATE_TEST_SUITE_P(Backends, MdiLanesKept, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
                          MdiBackendName);
 
-// Drawn at half the methodology's sizes: the size conversion doubles them.
-gen::SizeOf HalfSizes(const kClassMethodology &m)
-{
-  return [&m](gen::Kind k) {
-    const int type = k == gen::Kind::Task ? 190 : k == gen::Kind::Event ? 170 : k == gen::Kind::Gateway ? 154 : 140;
-    return m.GetObjectTypeSize(std::uint8_t(type)) / 2;
-  };
-}
+using gen::HalfSizes;
 
 // The elements of each lane of the participants, by name, to their lane's.
 QMap<QString, QString> Owners(const std::vector<gen::Participant> &parts)

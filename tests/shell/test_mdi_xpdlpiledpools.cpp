@@ -328,18 +328,8 @@ class MdiXpdlPiledPools : public MdiImportDialogTest {
   QStringList Flows()
   {
     QStringList out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc C, dbObjectOcc OA, dbObject A, dbObjectOcc "
-                            "OB, dbObject B WHERE C.ModelID = ? AND OA.ObjectOccID = C.ObjectOccIDOrigin AND "
-                            "A.ObjectID = OA.ObjectID AND OB.ObjectOccID = C.ObjectOccIDDestiny AND B.ObjectID = "
-                            "OB.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out << QStringLiteral("fluxo %1 -> %2")
-                 .arg(q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
-                      q.Field(1).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    q.Close();
+    for (const QString &link : StoredLinks())
+      out << QStringLiteral("fluxo ") + link;
     out.sort();
     return out;
   }

@@ -165,23 +165,6 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     return out;
   }
 
-  QStringList Relationships()
-  {
-    QStringList out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc C, dbObjectOcc OA, dbObject A, dbObjectOcc "
-                            "OB, dbObject B WHERE C.ModelID = ? AND OA.ObjectOccID = C.ObjectOccIDOrigin AND "
-                            "A.ObjectID = OA.ObjectID AND OB.ObjectOccID = C.ObjectOccIDDestiny AND B.ObjectID = "
-                            "OB.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out << q.Field(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" -> ") +
-                 q.Field(1).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    q.Close();
-    return out;
-  }
-
   // Makes the form's rows in the open model as the window makes them:
   // pools first, under their lanes, then lanes, elements and flows.
   void Build(const Form &form)
@@ -253,8 +236,8 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     if (HasFatalFailure())
       return;
     const std::vector<Row> before = Rows();
-    original = Outcome(before, Relationships(), QString(), QString());
-    const QStringList relationshipsBefore = Relationships();
+    original = Outcome(before, StoredLinks(), QString(), QString());
+    const QStringList relationshipsBefore = StoredLinks();
     const QString path = interchangetest::WriteFixture(QByteArray(), QStringLiteral("idaevolta.xpdl"));
     zorvtest::MessageLog().clear();
     const QString exported = Export(path);
@@ -277,14 +260,14 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     zorvtest::MessageLog().clear();
     RunImport(M().actImportXPDL, path, [&](TfrmImportModel &f) { f.ckbRuleSizes->setChecked(sizes); },
               [&](TfrmImportModel &) {
-      dialogOutcome = Outcome(Rows(), Relationships(), QString(), QString());
+      dialogOutcome = Outcome(Rows(), StoredLinks(), QString(), QString());
       dialogStored = StoredModelOutcome(M().qryAux2, model);
     });
     QString told;
     for (const MsgRequest &m : zorvtest::MessageLog())
       told += m.text + u'\n';
     const std::vector<Row> after = Rows();
-    const QStringList relationshipsAfter = Relationships();
+    const QStringList relationshipsAfter = StoredLinks();
     if (earlier)
       CheckEarlier(before, after, told);
     else
@@ -318,7 +301,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     for (const MsgRequest &m : zorvtest::MessageLog())
       told += m.text + u'\n';
     const std::vector<Row> second = Rows();
-    const QStringList relationshipsSecond = Relationships();
+    const QStringList relationshipsSecond = StoredLinks();
     const std::string trail = "first:\n" + Outcome(first, relationshipsFirst, QString(), toldFirst).toStdString() +
                               "\nagain:\n" + Outcome(second, relationshipsSecond, afterStatus, told).toStdString();
     EXPECT_EQ(afterStatus.contains(QStringLiteral("sucesso")), told.isEmpty()) << told.toStdString();
@@ -447,7 +430,7 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
 
   Round Snapshot(const QString &told)
   {
-    Round r{Rows(), Relationships(), {}, afterStatus, told};
+    Round r{Rows(), StoredLinks(), {}, afterStatus, told};
     kAdoQuery &q = M().qryAux2;
     q.SetSql(QStringLiteral("SELECT O.Name, O.Description FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND "
                             "O.ObjectID = OC.ObjectID"));
@@ -551,8 +534,9 @@ class MdiXpdlRoundTrip : public MdiImportDialogTest {
     for (size_t k = 0; k < rounds.size(); ++k) {
       const Round &r = rounds[k];
       // The model built has no import's end.
-      if (k >= from)
+      if (k >= from) {
         EXPECT_EQ(r.status.contains(QStringLiteral("sucesso")), r.told.isEmpty()) << k << " " << r.told.toStdString();
+      }
       for (const QString &line : Outcome(r.rows, r.relationships, r.status, r.told).split(u'\n', Qt::SkipEmptyParts))
         lines << QStringLiteral("volta %1: ").arg(k) + line;
       if (k <= from)
@@ -625,7 +609,7 @@ void AddPool(Form &f, const QString &pool, bool vertical, int lanes, QPoint orig
     QString last;
     for (int i = 0; i < 3; ++i) {
       const QString name = QStringLiteral("%1 %2").arg(holder).arg(QChar(u'a' + i));
-      f.elements.push_back({name, kinds[i], start + step * i});
+      f.elements.push_back({name, kinds[i], start + step * i, 0, {}});
       if (!last.isEmpty())
         f.flows.push_back({last, name});
       last = name;
@@ -698,9 +682,9 @@ std::vector<Form> Forms()
                {}, {}, {}};
     AddPool(below, QStringLiteral("Vendas"), false, 2, QPoint(120, 120), false, inPool);
     const int under = 120 + 2 * kLaneDepth + 200;
-    below.elements.push_back({QStringLiteral("Solta a"), kTask, {400, under}});
-    below.elements.push_back({QStringLiteral("Solta b"), kTask, {720, under}});
-    below.elements.push_back({QStringLiteral("Solta c"), kEnd, {1040, under + 24}});
+    below.elements.push_back({QStringLiteral("Solta a"), kTask, {400, under}, 0, {}});
+    below.elements.push_back({QStringLiteral("Solta b"), kTask, {720, under}, 0, {}});
+    below.elements.push_back({QStringLiteral("Solta c"), kEnd, {1040, under + 24}, 0, {}});
     below.flows.push_back({QStringLiteral("Solta a"), QStringLiteral("Solta b")});
     below.flows.push_back({QStringLiteral("Solta b"), QStringLiteral("Solta c")});
     forms.push_back(below);
@@ -717,9 +701,10 @@ std::vector<Form> Forms()
       s.band.adjust(0, 0, vertical ? 0 : 400, vertical ? 400 : 0);
     const QRect first = more.swimlanes[1].band, second = more.swimlanes[2].band;
     const QPoint past = vertical ? QPoint(0, 112 + 40 + 3 * 200) : QPoint(112 + 40 + 3 * 280, 64);
-    more.elements.push_back({QStringLiteral("Nota"), 80, first.topLeft() + past + QPoint(vertical ? 80 : 0, 0)});
     more.elements.push_back(
-        {QStringLiteral("Subprocesso"), 10, second.topLeft() + past + QPoint(vertical ? 40 : 0, 0), 5});
+        {QStringLiteral("Nota"), 80, first.topLeft() + past + QPoint(vertical ? 80 : 0, 0), 0, {}});
+    more.elements.push_back(
+        {QStringLiteral("Subprocesso"), 10, second.topLeft() + past + QPoint(vertical ? 40 : 0, 0), 5, {}});
     forms.push_back(more);
   }
   // A lane within a lane.
@@ -731,10 +716,10 @@ std::vector<Form> Forms()
   forms.push_back(nested);
   // Nothing at all: elements on the sheet, and a group.
   Form none{"nenhum pool nem raia", {}, {}, {}};
-  none.elements = {{QStringLiteral("Início"), kStart, {200, 200}},
-                   {QStringLiteral("Tarefa"), kTask, {420, 180}},
-                   {QStringLiteral("Fim"), kEnd, {760, 200}},
-                   {QStringLiteral("Grupo"), 142, {1000, 160}}};
+  none.elements = {{QStringLiteral("Início"), kStart, {200, 200}, 0, {}},
+                   {QStringLiteral("Tarefa"), kTask, {420, 180}, 0, {}},
+                   {QStringLiteral("Fim"), kEnd, {760, 200}, 0, {}},
+                   {QStringLiteral("Grupo"), 142, {1000, 160}, 0, {}}};
   none.flows = {{QStringLiteral("Início"), QStringLiteral("Tarefa")}, {QStringLiteral("Tarefa"), QStringLiteral("Fim")}};
   forms.push_back(none);
   return forms;
@@ -876,9 +861,9 @@ std::vector<RoundsCase> RoundsCases(bool fromFiles)
   // No gateway to measure the file's scale by.
   for (const auto &way : ways) {
     Form f{std::string("elementos sem decisão, fora de pools, ") + way.name, {}, {}, {}};
-    f.elements = {{QStringLiteral("Início"), kStart, {200, 200}},
-                  {QStringLiteral("Tarefa"), kTask, {460, 176}},
-                  {QStringLiteral("Fim"), kEnd, {800, 200}}};
+    f.elements = {{QStringLiteral("Início"), kStart, {200, 200}, 0, {}},
+                  {QStringLiteral("Tarefa"), kTask, {460, 176}, 0, {}},
+                  {QStringLiteral("Fim"), kEnd, {800, 200}, 0, {}}};
     f.flows = {{QStringLiteral("Início"), QStringLiteral("Tarefa")}, {QStringLiteral("Tarefa"), QStringLiteral("Fim")}};
     cases.push_back({f.name, f, {}, way.exportSizes, way.importSizes});
   }
@@ -894,7 +879,8 @@ std::vector<RoundsCase> RoundsCases(bool fromFiles)
                           QStringLiteral("Text Annotation")});
     int x = 112 + 40 + 3 * 280 + 240;
     for (const int type : {181, 183, 184, 185, 188, 189, 211, 213}) {
-      f.elements.push_back({QStringLiteral("Fim %1").arg(type), type, f.swimlanes[1].band.topLeft() + QPoint(x, 88)});
+      f.elements.push_back(
+          {QStringLiteral("Fim %1").arg(type), type, f.swimlanes[1].band.topLeft() + QPoint(x, 88), 0, {}});
       x += 160;
     }
     // The export dialog keeps its boxes' states: the last case leaves them ticked.
