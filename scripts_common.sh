@@ -69,13 +69,20 @@ zorv_build() {
 # stopped). So COMMAND runs in a session of its own, with a mark in its
 # environment: on the signal its group is sent TERM (ninja then ends the
 # compiles it started), and what is left of the session or carries the
-# mark 5 s later is killed (zorv_end_run, which names it as NAME's).
+# mark 5 s later by the clock is killed (zorv_end_run, which names it as
+# NAME's). A signal the shell ignores (zorv_honoured) is left ignored, and
+# COMMAND runs on: the shell's traps are as they were when it returns.
 zorv_run_ended() {
   local name=$1
   shift
-  local pid= s=0 status=0 i
+  local pid= s=0 status=0 termed= now signals saved
   local mark="run-$$-$(date +%s%N)"
-  trap 'status=130; [ -z "$pid" ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true' INT TERM HUP
+  zorv_honoured signals
+  saved=
+  [ -z "$signals" ] || saved=$(trap -p $signals)
+  # The kill is reckoned from the first signal.
+  [ -z "$signals" ] || trap 'status=130; [ -n "$termed" ] || zorv_clock termed
+    [ -z "$pid" ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true' $signals
   # (Its standard input is /dev/null, as a job's: neither reads it.)
   ZORV_RUN_MARK=$mark setsid -w "$@" &
   pid=$!
@@ -87,16 +94,48 @@ zorv_run_ended() {
     [ "$status" -eq 0 ] && zorv_running "$pid" || break
   done
   if [ "$status" -ne 0 ]; then
-    for i in $(seq 1 50); do
-      zorv_running "$pid" || break
+    # Five seconds by the clock: on a loaded machine fifty "sleep 0.1" took
+    # twice as long.
+    while zorv_running "$pid"; do
+      zorv_clock now
+      [ $((now - termed)) -lt 5000000 ] || break
       sleep 0.1
     done
     zorv_end_run "$mark" "$pid" "$name"
     wait "$pid" 2>/dev/null || true
   fi
-  trap - INT TERM HUP
+  zorv_traps_back "$signals" "$saved"
   [ "$status" -eq 0 ] || return "$status"
   return "$s"
+}
+
+# zorv_honoured VAR sets VAR to those of INT, TERM and HUP this shell does
+# not ignore, blank-separated. A script started with INT ignored (a
+# background command of another script, as POSIX starts it) or HUP (nohup)
+# goes on through it: bash refuses to trap such a signal, and "trap -"
+# would make it fatal (the script then died of the INT at once, its build or
+# tests running on without it).
+zorv_honoured() {
+  local sig list=
+  for sig in INT TERM HUP; do
+    [ "$(trap -p "$sig")" = "trap -- '' SIG$sig" ] || list+=" $sig"
+  done
+  printf -v "$1" '%s' "${list# }"
+}
+
+# zorv_traps_back SIGNALS SAVED: the traps of SIGNALS as "trap -p" printed
+# them (SAVED) before they were set; those it did not print had none.
+zorv_traps_back() {
+  [ -z "$1" ] || trap - $1
+  eval "$2"
+}
+
+# zorv_clock VAR sets VAR to the time in microseconds.
+zorv_clock() {
+  local t=${EPOCHREALTIME:-}
+  # (Its decimal point is the locale's.)
+  if [ -n "$t" ]; then t=${t//[!0-9]/}; else t=$(date +%s%6N); fi
+  printf -v "$1" '%s' "$t"
 }
 
 # zorv_running PID: whether PID runs (a zombie has ended).
@@ -114,7 +153,8 @@ zorv_running() {
 # starts, in whole hours, which a loaded machine's late start can put an
 # hour off. An empty EPOCH sets no stop. COMMAND's output is also kept in
 # LOG. Returns COMMAND's status; 124 or 137 when it was stopped, 130 when
-# this shell was interrupted (INT, TERM or HUP), which ends it too.
+# this shell was interrupted (INT, TERM or HUP, unless it ignores it:
+# zorv_honoured), which ends it too.
 # Whatever the run started is ended when it returns, stopped or not: timeout
 # ends its own process group, but the tests start LibreOffice and Chromium
 # in groups of their own, and some of what those start leave the group or
@@ -141,14 +181,19 @@ zorv_ctest_until() {
   ZORV_RUN_MARK=$mark setsid -w timeout --kill-after=30 "$left" "$@" >"$pipe" &
   pid=$!
   # An interrupt reaches this shell, not timeout's group: pass it on.
-  trap 'kill -TERM "$pid" 2>/dev/null; status=130' INT TERM HUP
+  # A signal the shell ignores is left so (zorv_honoured).
+  local signals saved
+  zorv_honoured signals
+  saved=
+  [ -z "$signals" ] || saved=$(trap -p $signals)
+  [ -z "$signals" ] || trap 'kill -TERM "$pid" 2>/dev/null; status=130' $signals
   while :; do
     wait "$pid" && s=0 || s=$?
     # A trapped signal ends the wait early; the command still runs.
     kill -0 "$pid" 2>/dev/null || break
   done
   zorv_end_run "$mark" "$pid"
-  trap - INT TERM HUP
+  zorv_traps_back "$signals" "$saved"
   wait "$reader" || true
   rm -f "$pipe"
   [ "$status" -eq 0 ] && status=$s
