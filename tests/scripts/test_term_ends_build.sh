@@ -103,26 +103,26 @@ zorv_ctest_until "" "\$dir/ctest.log" "$ctest" --test-dir "\$dir/tests" >/dev/nu
 echo "the tests ended" >&2
 SH
 
-# until_there FILE...: waits up to 30 s in all for the files.
+# until_there FILE...: waits for the files, up to 30 s by the clock (a
+# count of sleeps takes longer on a loaded machine).
 until_there() {
-  local f i=0 missing=1
-  while [ $i -lt 600 ]; do
+  local f end=$((SECONDS + 30)) missing
+  while :; do
     missing=0
     for f; do
       [ -s "$f" ] || { missing=1; break; }
     done
     [ "$missing" = 1 ] || return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.05
-    i=$((i + 1))
   done
-  return 1
 }
 
 # check NAME SIGNAL AT_START STEP...: starts the stand-in NAME with SIGNAL
 # at AT_START (DEFAULT or IGNORE), sends it SIGNAL once its STEPs (names
 # of their files, in the case's folder) run; prints what failed.
 check() {
-  local name=$1 sig=$2 how=$3 dir="$work/$1-$2-$3" files=() step waiter status=0 i left says
+  local name=$1 sig=$2 how=$3 dir="$work/$1-$2-$3" files=() step waiter status=0 end left says
   shift 3
   says="$name, $sig $([ "$how" = IGNORE ] && echo ignored || echo "at its default") at the start:"
   for step; do
@@ -147,8 +147,8 @@ check() {
     done
   fi
   # It ends within 30 s (a loaded machine: 5 s for the TERM, then the kill).
-  i=0
-  while kill -0 "$waiter" 2>/dev/null && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
+  end=$((SECONDS + 30))
+  while kill -0 "$waiter" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
   if kill -0 "$waiter" 2>/dev/null; then
     echo "$says the script still runs 30 s after the $sig"
     kill -KILL "$waiter" 2>/dev/null
