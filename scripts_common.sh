@@ -75,7 +75,7 @@ zorv_build() {
 zorv_run_ended() {
   local name=$1
   shift
-  local pid= s=0 status=0 termed= now signals saved
+  local pid= s=0 status=0 termed= now left signals saved
   local mark="run-$$-$(date +%s%N)"
   zorv_honoured signals
   saved=
@@ -98,8 +98,11 @@ zorv_run_ended() {
     # twice as long.
     while zorv_running "$pid"; do
       zorv_clock now
-      [ $((now - termed)) -lt 5000000 ] || break
-      sleep 0.1
+      left=$((termed + 5000000 - now))
+      [ "$left" -gt 0 ] || break
+      [ "$left" -lt 100000 ] || left=100000
+      printf -v left '0.%06d' "$left"
+      sleep "$left"
     done
     zorv_end_run "$mark" "$pid" "$name"
     wait "$pid" 2>/dev/null || true
