@@ -75,28 +75,31 @@ zorv_build() {
 zorv_run_ended() {
   local name=$1
   shift
-  local pid= s=0 status=0 termed= now left signals saved
+  local run_pid= s=0 status=0 termed= now left signals saved
   local mark="run-$$-$(date +%s%N)"
   zorv_honoured signals
   saved=
   [ -z "$signals" ] || saved=$(trap -p $signals)
-  # The kill is reckoned from the first signal.
+  # The kill is reckoned from the first signal. The trap may run inside a
+  # function called here, and reads its names there: none of them is one of
+  # theirs (a second TERM in zorv_end_run sent TERM to its "pid", any
+  # process).
   [ -z "$signals" ] || trap 'status=130; [ -n "$termed" ] || zorv_clock termed
-    [ -z "$pid" ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true' $signals
+    [ -z "$run_pid" ] || kill -TERM -- "-$run_pid" "$run_pid" 2>/dev/null || true' $signals
   # (Its standard input is /dev/null, as a job's: neither reads it.)
   ZORV_RUN_MARK=$mark setsid -w "$@" &
-  pid=$!
+  run_pid=$!
   # A signal before its id was known.
-  [ "$status" -eq 0 ] || kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
+  [ "$status" -eq 0 ] || kill -TERM -- "-$run_pid" "$run_pid" 2>/dev/null || true
   while :; do
-    wait "$pid" && s=0 || s=$?
+    wait "$run_pid" && s=0 || s=$?
     # A trapped signal ends the wait early; the command may still run.
-    [ "$status" -eq 0 ] && zorv_running "$pid" || break
+    [ "$status" -eq 0 ] && zorv_running "$run_pid" || break
   done
   if [ "$status" -ne 0 ]; then
     # Five seconds by the clock: on a loaded machine fifty "sleep 0.1" took
     # twice as long.
-    while zorv_running "$pid"; do
+    while zorv_running "$run_pid"; do
       zorv_clock now
       left=$((termed + 5000000 - now))
       [ "$left" -gt 0 ] || break
@@ -104,8 +107,8 @@ zorv_run_ended() {
       printf -v left '0.%06d' "$left"
       sleep "$left"
     done
-    zorv_end_run "$mark" "$pid" "$name"
-    wait "$pid" 2>/dev/null || true
+    zorv_end_run "$mark" "$run_pid" "$name"
+    wait "$run_pid" 2>/dev/null || true
   fi
   zorv_traps_back "$signals" "$saved"
   [ "$status" -eq 0 ] || return "$status"
@@ -167,7 +170,7 @@ zorv_running() {
 zorv_ctest_until() {
   local deadline=$1 log=$2
   shift 2
-  local pipe="$log.pipe" left=0 pid reader s status=0
+  local pipe="$log.pipe" left=0 run_pid reader s status=0
   local mark="run-$$-$(date +%s%N)"
   rm -f "$pipe"
   mkfifo "$pipe"
@@ -182,20 +185,21 @@ zorv_ctest_until() {
   # the session's. Under job control setsid forks and waits (-w); the mark
   # still finds the run. timeout 0 sets no time-out.
   ZORV_RUN_MARK=$mark setsid -w timeout --kill-after=30 "$left" "$@" >"$pipe" &
-  pid=$!
+  run_pid=$!
   # An interrupt reaches this shell, not timeout's group: pass it on.
-  # A signal the shell ignores is left so (zorv_honoured).
+  # A signal the shell ignores is left so (zorv_honoured). The trap's names
+  # are none of zorv_end_run's (zorv_run_ended).
   local signals saved
   zorv_honoured signals
   saved=
   [ -z "$signals" ] || saved=$(trap -p $signals)
-  [ -z "$signals" ] || trap 'kill -TERM "$pid" 2>/dev/null; status=130' $signals
+  [ -z "$signals" ] || trap 'kill -TERM "$run_pid" 2>/dev/null; status=130' $signals
   while :; do
-    wait "$pid" && s=0 || s=$?
+    wait "$run_pid" && s=0 || s=$?
     # A trapped signal ends the wait early; the command still runs.
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$run_pid" 2>/dev/null || break
   done
-  zorv_end_run "$mark" "$pid"
+  zorv_end_run "$mark" "$run_pid"
   zorv_traps_back "$signals" "$saved"
   wait "$reader" || true
   rm -f "$pipe"
