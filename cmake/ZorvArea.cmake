@@ -61,9 +61,14 @@ set(ZORV_OWN_UNITS
 # itself writes. In a build folder where a file was never checked
 # (CHANGED, the default) it is compiled only when it or a file it reads
 # changed since the commit where this checkout's branch left the main line
-# (own-files-changed.txt, written here); otherwise only its preprocessor
-# runs, through the precompiled header, for those dependencies (0.04 to
-# 0.3 s a file; its compile takes 1 to 5 s).
+# (own-files-changed.txt, written here). Where no header changed since
+# then (a clone of the main line), nothing runs for a file not changed: its
+# check names the file and every header of the project for dependencies,
+# so that the first edit of one of those starts it again; only then does
+# its preprocessor run, for its own dependencies, and it compiles when it
+# reads the file edited. Where a header changed, its preprocessor runs at
+# once, through the precompiled header, to learn whether it reads one
+# (0.04 to 0.3 s a file; its compile takes 1 to 5 s).
 # ALL compiles every one, OFF none. Measured in README.
 set(ZORV_CHECK_OWN_FILES CHANGED CACHE STRING
     "Which files that follow another in their unit are compiled on their own in a new build folder: CHANGED, ALL or OFF")
@@ -92,16 +97,11 @@ function(zorv_check_own_files)
   if(NOT ZORV_UNITY_BUILD OR NOT ZORV_CHECK_OWN_FILES)
     return()
   endif()
-  set(changed ALL)
-  if(ZORV_CHECK_OWN_FILES STREQUAL "CHANGED")
-    set(changed ${CMAKE_BINARY_DIR}/own-files-changed.txt)
-    zorv_own_files_changed(${changed})
-  endif()
+  zorv_own_files_launcher(launcher src tests app bench cmake)
   set(own)
   foreach(f ${ZORV_OWN_UNITS})
     list(APPEND own ${PROJECT_SOURCE_DIR}/${f})
   endforeach()
-  set(launcher ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh ${changed})
   if(CMAKE_CXX_COMPILER_LAUNCHER)
     list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()

@@ -101,3 +101,52 @@ function(zorv_own_files_changed list)
     message(STATUS "Own-file checks in a new build folder: the files that read a file ${said}")
   endif()
 endfunction()
+
+# zorv_own_files_launcher(var dir...): the compiler launcher of the own-file
+# checks (cmake/syntax_only.sh with its two lists) in var, for
+# ZORV_CHECK_OWN_FILES (CHANGED or ALL). Writes the list of the files
+# changed (CHANGED) and the headers of the project's folders named, in
+# depfile form: what a check that runs nothing names for its dependencies,
+# so that ninja starts it again when one of them changes. A compile reads
+# headers only (no file includes a .cpp): where no header changed since the
+# main line, a new build folder's check of a file not changed runs nothing;
+# where one did, that list is left empty and the check runs the
+# preprocessor to learn whether the file reads it. Both lists are rewritten
+# by every configure, the launcher never changes, so no check starts again
+# for it.
+function(zorv_own_files_launcher var)
+  set(changed ALL)
+  set(headers ${CMAKE_BINARY_DIR}/own-files-headers.d)
+  set(read FALSE)
+  if(ZORV_CHECK_OWN_FILES STREQUAL "CHANGED")
+    set(read TRUE)
+    set(changed ${CMAKE_BINARY_DIR}/own-files-changed.txt)
+    zorv_own_files_changed(${changed})
+    file(STRINGS ${changed} files)
+    foreach(f ${files})
+      if(f STREQUAL "ALL" OR f MATCHES "\\.(h|hh|hpp|hxx|inc|inl|ipp|tcc|def)$")
+        set(read FALSE)
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(text "")
+  if(read)
+    set(globs)
+    foreach(d ${ARGN})
+      foreach(e h hh hpp hxx inc inl ipp tcc def)
+        list(APPEND globs ${PROJECT_SOURCE_DIR}/${d}/*.${e})
+      endforeach()
+    endforeach()
+    file(GLOB_RECURSE found LIST_DIRECTORIES false ${globs})
+    list(SORT found)
+    foreach(f ${found})
+      string(REPLACE "$" "$$" f "${f}")
+      string(REPLACE " " "\\ " f "${f}")
+      string(REPLACE "#" "\\#" f "${f}")
+      string(APPEND text " \\\n  ${f}")
+    endforeach()
+  endif()
+  file(WRITE ${headers} "${text}")
+  set(${var} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh ${changed} ${headers} PARENT_SCOPE)
+endfunction()
