@@ -172,6 +172,34 @@ set(ZORV_TEST_TIMEOUT_shell 5400)
 # An area's tests before their time is measured.
 set(ZORV_TEST_TIMEOUT_NEW_AREA 3600)
 
+# What each test executable costs, in seconds: ctest -j starts the costliest
+# first. A build folder whose tests never ran has no times of its own
+# (Testing/Temporary/CTestCostData.txt), and ctest would start them in the
+# order they are declared: the main window's tests, the longest by far,
+# would start last and then run alone. Measured in the first test.sh run
+# of a fresh 8-core machine (ctest -j8, the machine loaded by other builds);
+# once the tests ran, ctest keeps its own times instead.
+set(ZORV_TEST_COST_platform 17)
+set(ZORV_TEST_COST_core 4)
+set(ZORV_TEST_COST_repository 112)
+set(ZORV_TEST_COST_methodology 26)
+set(ZORV_TEST_COST_seed 90)
+set(ZORV_TEST_COST_security 48)
+set(ZORV_TEST_COST_diagram 19)
+set(ZORV_TEST_COST_model 66)
+set(ZORV_TEST_COST_editing 92)
+set(ZORV_TEST_COST_dialogs 41)
+set(ZORV_TEST_COST_maintenance 156)
+set(ZORV_TEST_COST_interchange 64)
+set(ZORV_TEST_COST_reports 173)
+set(ZORV_TEST_COST_office 41)
+set(ZORV_TEST_COST_visio 255)
+set(ZORV_TEST_COST_manuals 83)
+set(ZORV_TEST_COST_website 137)
+set(ZORV_TEST_COST_shell 731)
+# An area's tests before their time is measured: among the middle ones.
+set(ZORV_TEST_COST_NEW_AREA 60)
+
 function(zorv_area name)
   set(deps ${ARGN})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/${name})
@@ -210,10 +238,15 @@ function(zorv_area name)
       if(DEFINED ZORV_TEST_TIMEOUT_${name})
         set(timeout ${ZORV_TEST_TIMEOUT_${name}})
       endif()
+      set(cost ${ZORV_TEST_COST_NEW_AREA})
+      if(DEFINED ZORV_TEST_COST_${name})
+        set(cost ${ZORV_TEST_COST_${name}})
+      endif()
       set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        TIMEOUT ${timeout})
+        TIMEOUT ${timeout}
+        COST ${cost})
     endif()
   endif()
 endfunction()
