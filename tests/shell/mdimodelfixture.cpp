@@ -10,8 +10,27 @@
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
+#include "passwordhash.h"
 
 namespace shelltest {
+
+namespace {
+
+// Every start of the program here makes or checks a password hash (the
+// first administrator's, the sign-in's, the decoy's): at the default cost
+// (64 MB of Argon2id) a third of a started case's set-up. These tests use
+// the cheapest cost libsodium takes, as the security tests do; the default
+// cost is theirs to check.
+class CheapPasswordHashes : public ::testing::Environment {
+ public:
+  void SetUp() override { SetPasswordHashCost({1, 8192}); }
+  void TearDown() override { SetPasswordHashCost(PasswordHashDefaultCost()); }
+};
+
+[[maybe_unused]] ::testing::Environment *const kCheapPasswordHashes =
+    ::testing::AddGlobalTestEnvironment(new CheapPasswordHashes);
+
+}  // namespace
 
 QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
 
