@@ -1,8 +1,13 @@
 #pragma once
-// The started program on either repository: a copy of the SQLite file a
-// first start made, or a fresh MariaDB schema that the program's first
-// start turns into a repository (the user agrees, sets the password).
+// The started program on either repository: a copy of the SQLite file, or
+// of the MariaDB schema, that a first start made once per run (the user
+// agreed, set the password).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "explorerpanel.h"
 #include "newrows.h"
@@ -19,7 +24,88 @@ inline std::string MdiBackendName(const testing::TestParamInfo<MdiBackend> &info
   return info.param == MdiBackend::Sqlite ? "Sqlite" : "MariaDb";
 }
 
-// False without a MariaDB test server (the test then skips).
+// The settings that make the program start on the MariaDB schema: the
+// folders become current.
+inline void PointAtMariaDbSchema(const Folders &folders, const zorvtest::MariaDbServer &server, const QString &schema)
+{
+  SettingsFileOf(folders);
+  IniWriteString(QStringLiteral("Repository"), QStringLiteral("TypeCode"), QStringLiteral("51"));
+  WriteStoredConnection(QStringLiteral("MySQL"),
+                        kStoredConnection{QStringLiteral("MSDASQL"), server.user, server.password, server.host,
+                                          schema, QString::number(server.port)});
+}
+
+// Makes the schema a fresh copy of the tables of another; false with the
+// failing statement in *error.
+inline bool CopyMariaDbSchema(const QString &from, const QString &schema, QString *error)
+{
+  const QString setup = QStringLiteral("setup-") + schema;
+  bool ok = true;
+  {
+    QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema(setup, schema);
+    QSqlQuery q(db);
+    // The wide repository tables exceed InnoDB's strict row size, as the
+    // program's own sessions allow.
+    QStringList tables;
+    ok = db.isOpen() && q.exec(QStringLiteral("SET SESSION innodb_strict_mode = OFF")) &&
+         q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                  "AND TABLE_TYPE = 'BASE TABLE'"));
+    if (ok) {
+      q.addBindValue(from);
+      ok = q.exec();
+      while (ok && q.next())
+        tables << q.value(0).toString();
+    }
+    ok = ok && !tables.isEmpty();
+    for (const QString &t : std::as_const(tables)) {
+      const QString to = QStringLiteral("`%1`.`%2`").arg(schema, t), of = QStringLiteral("`%1`.`%2`").arg(from, t);
+      if (!q.exec(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(to, of)) ||
+          !q.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(to, of))) {
+        ok = false;
+        break;
+      }
+    }
+    if (!ok && error)
+      *error = q.lastQuery() + QStringLiteral(": ") + q.lastError().text() + db.lastError().text();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(setup);
+  return ok;
+}
+
+// The MariaDB schema and settings a first start made once per run; empty
+// schema when it failed (the reason in *error).
+inline const Folders &StartedMariaDbFolders(QString *schema, QString *error)
+{
+  static Folders tmpl;
+  static QString made, failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const auto server = zorvtest::TestMariaDb();
+    const QString name = QStringLiteral("zorv_shell_started");
+    const QString setup = QStringLiteral("setup-") + name;
+    zorvtest::OpenFreshMariaDbSchema(setup, name).close();
+    QSqlDatabase::removeDatabase(setup);
+    tmpl = NewFolders();
+    PointAtMariaDbSchema(tmpl, *server, name);
+    DialogScript script;
+    Program p(tmpl, script);
+    if (p.Start())
+      made = name;
+    else
+      failure = QStringLiteral("the first start on MariaDB did not sign in");
+  }
+  *schema = made;
+  if (error)
+    *error = failure;
+  return tmpl;
+}
+
+// False without a MariaDB test server (the test then skips). On MariaDB,
+// the schema named is a copy of the one a first start made once per run,
+// with a copy of that start's settings, as on SQLite: the first start's
+// own tables and rows, from a repository's creation that takes seconds.
 inline bool FoldersFor(MdiBackend backend, const QString &schema, Folders &folders)
 {
   if (backend == MdiBackend::Sqlite) {
@@ -29,15 +115,15 @@ inline bool FoldersFor(MdiBackend backend, const QString &schema, Folders &folde
   const auto server = zorvtest::TestMariaDb();
   if (!server)
     return false;
-  const QString setup = QStringLiteral("setup-") + schema;
-  zorvtest::OpenFreshMariaDbSchema(setup, schema).close();
-  QSqlDatabase::removeDatabase(setup);
+  QString started, error;
+  const Folders &tmpl = StartedMariaDbFolders(&started, &error);
+  EXPECT_FALSE(started.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(CopyMariaDbSchema(started, schema, &error)) << error.toStdString();
   folders = NewFolders();
-  SettingsFileOf(folders);  // the folders become current for the writes below
-  IniWriteString(QStringLiteral("Repository"), QStringLiteral("TypeCode"), QStringLiteral("51"));
-  WriteStoredConnection(QStringLiteral("MySQL"),
-                        kStoredConnection{QStringLiteral("MSDASQL"), server->user, server->password, server->host,
-                                          schema, QString::number(server->port)});
+  const QString ini = SettingsFileOf(tmpl), ini2 = SettingsFileOf(folders);
+  QDir().mkpath(QFileInfo(ini2).path());
+  QFile::copy(ini, ini2);
+  PointAtMariaDbSchema(folders, *server, schema);
   return true;
 }
 
