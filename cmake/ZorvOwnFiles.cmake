@@ -103,17 +103,18 @@ function(zorv_own_files_changed list)
 endfunction()
 
 # zorv_own_files_launcher(var dir...): the compiler launcher of the own-file
-# checks (cmake/syntax_only.sh with its two lists) in var, for
+# checks (cmake/syntax_only.sh and its list) in var, for
 # ZORV_CHECK_OWN_FILES (CHANGED or ALL). Writes the list of the files
-# changed (CHANGED) and the headers of the project's folders named, in
-# depfile form: what a check that runs nothing names for its dependencies,
-# so that ninja starts it again when one of them changes. A compile reads
+# changed (CHANGED) and, beside it, the headers of the project's folders
+# named, in depfile form: what a check that runs nothing names for its
+# dependencies, so that ninja starts it again when one of them changes. A compile reads
 # headers only (no file includes a .cpp): where no header changed since the
 # main line, a new build folder's check of a file not changed runs nothing;
 # where one did, that list is left empty and the check runs the
 # preprocessor to learn whether the file reads it. Both lists are rewritten
-# by every configure, the launcher never changes, so no check starts again
-# for it.
+# by every configure; the launcher stays as it was before the headers'
+# list, so that no check starts again for it, in a new build folder or an
+# old one.
 function(zorv_own_files_launcher var)
   set(changed ALL)
   set(headers ${CMAKE_BINARY_DIR}/own-files-headers.d)
@@ -148,5 +149,5 @@ function(zorv_own_files_launcher var)
     endforeach()
   endif()
   file(WRITE ${headers} "${text}")
-  set(${var} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh ${changed} ${headers} PARENT_SCOPE)
+  set(${var} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh ${changed} PARENT_SCOPE)
 endfunction()

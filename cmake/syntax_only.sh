@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The compiler launcher of the checks that compile a file on its own:
-#   syntax_only.sh CHANGED HEADERS COMMAND...
+#   syntax_only.sh CHANGED COMMAND...
 # COMMAND compiles the file (through ccache when that comes first). CHANGED
 # is ALL or the list of the files changed since the main line, one a line;
-# HEADERS the project's headers, one a line, already in depfile form (or
-# empty when CHANGED holds a header): both written by the configure
-# (cmake/ZorvOwnFiles.cmake).
+# beside it, own-files-headers.d holds the project's headers, one a line,
+# already in depfile form (or nothing when CHANGED holds a header): both
+# written by the configure (cmake/ZorvOwnFiles.cmake). The command is the
+# same whatever the lists hold, so that no configure starts a check again.
 #
 # The object is empty when the check holds the file's own dependencies:
 # ninja then starts it again only because the file or one it reads changed,
@@ -19,8 +20,9 @@
 # command changed), such a check runs the preprocessor for the file's own
 # dependencies, and compiles when the command changed or the file reads a
 # file listed or changed since the check's last run.
-changed=$1 headers=$2
-shift 2
+changed=$1
+headers=${changed%/*}/own-files-headers.d
+shift
 out= dep= src= pch= prev=
 args=()
 for a; do
