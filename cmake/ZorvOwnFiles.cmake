@@ -21,6 +21,20 @@ function(zorv_own_files_changed list)
   if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --verify -q HEAD
                     RESULT_VARIABLE r OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # A tree without a repository of its own, inside another checkout (an
+    # unpacked copy in a home folder kept in git): that one's files are none
+    # of its own.
+    if(r EQUAL 0)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+                      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      file(REAL_PATH "${PROJECT_SOURCE_DIR}" source)
+      if(top)
+        file(REAL_PATH "${top}" top)
+      endif()
+      if(NOT top STREQUAL source)
+        set(r 1)
+      endif()
+    endif()
   endif()
   if(r EQUAL 0)
     set(base ${head})

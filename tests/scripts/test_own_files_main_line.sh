@@ -5,7 +5,7 @@
 # of one branch without main, a shallow clone of a branch, a shallow clone
 # that knows main but not where the branch left it, a shallow clone of the
 # branch a remote has for its own (origin/HEAD names the branch), a tree
-# without git, and (the line must not show) a clone of a branch of main.
+# without git, one inside another checkout, and (the line must not show) a clone of a branch of main.
 # Arguments: the checkout, cmake.
 set -u
 root=$1 cmake=$2
@@ -63,6 +63,8 @@ CM
   mkdir alone && cp origin/CMakeLists.txt origin/a.cpp alone/
   (cd alone && git init -q --template= -b work && git add -A && git commit -q -m one)
   mkdir nogit && cp origin/CMakeLists.txt origin/a.cpp nogit/
+  # A tree without git of its own inside a checkout that knows main.
+  mkdir origin/inner && cp origin/CMakeLists.txt origin/a.cpp origin/inner/
 ) >"$work/made.log" 2>&1
 if [ $? -ne 0 ]; then
   echo "the small checkouts could not be made:"
@@ -95,5 +97,6 @@ check shallow 1
 check shallowmain 1
 check shallowownhead 1
 check nogit 1
+check origin/inner 1
 check full 0
 exit "$failed"
