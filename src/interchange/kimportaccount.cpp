@@ -331,50 +331,193 @@ QString WordOf(const kInventoryItem &item)
 
 }  // namespace account_detail
 
-void kImportAccount::CheckInventory(const TfrmModel &window)
-{
-  using namespace account_detail;
-  const std::vector<kInventoryItem> &items = inventory_.Items;
-  const auto clean = [this](const QString &text) {
-    return CleanName ? CleanName(text) : InterchangeDisplayText(InterchangeLineBreaks(text));
-  };
+// What the model holds for each item and line of the file: whether it is
+// there, under the file's name, in the file's place, each line between the
+// elements made for its ends. Items are taken in the file's order, each
+// aspect by its own function, so that the points come in that order.
+struct kImportAccount::InventoryCheck {
+  kImportAccount &account;
+  const TfrmModel &window;
+  const kImportInventory &inventory;
+  const std::vector<kInventoryItem> &items;
+  QStringList &findings;
+  // What the window holds for each item of the file, and the item of each.
+  std::vector<const comTObj *> object;
+  QHash<const comTObj *, int> itemOf;
+  // Every band the window holds now, the file's and any other.
+  std::vector<Band> bands;
+  QHash<const comTObj *, QRect> bandOf, storedOf;
+  // The bands the file draws in its first diagram.
+  std::vector<int> drawnBands;
+  // Whether the file's places tell an element drawn in no pool and no lane.
+  bool placesTellNone = false;
+
+  InventoryCheck(kImportAccount &a, const TfrmModel &w)
+      : account(a), window(w), inventory(a.inventory_), items(a.inventory_.Items), findings(a.Findings)
+  {
+    object.assign(items.size(), nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto it = account.made_.constFind(items[i].id);
+      if (it != account.made_.cend())
+        object[i] = window.FindObjectByOccId(it->occId);
+      if (object[i] && !itemOf.contains(object[i]))
+        itemOf.insert(object[i], int(i));
+    }
+    for (comTObj *o : window.Objects())
+      if (o->cMetaLane > 0) {
+        bands.push_back({o, BandOf(window, *o)});
+        bandOf.insert(o, bands.back().rect);
+        storedOf.insert(o, StoredBandOf(window, *o));
+      }
+    for (std::size_t j = 0; j < items.size(); ++j)
+      // A pool the file does not show still tells where its elements are.
+      if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
+          items[j].drawnIn == 0 && !items[j].rect.isEmpty())
+        drawnBands.push_back(int(j));
+    placesTellNone = PlacesTellNone();
+  }
+
+  void Run()
+  {
+    // Pools and lanes: in the model under their own names, each lane
+    // inside its pool's row.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind == kInventoryItem::Element || account.told_.contains(items[i].id))
+        continue;
+      if (!BandPresent(int(i)))
+        continue;
+      CheckName(int(i));
+      CheckLaneInPool(int(i));
+    }
+    CheckBandsOver();
+    // Elements: in the model under the file's name, each inside the band
+    // the file gives it and no other.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind != kInventoryItem::Element || account.told_.contains(items[i].id))
+        continue;
+      if (!ElementPresent(int(i)))
+        continue;
+      CheckName(int(i));
+      CheckText(int(i));
+      CheckPlace(int(i));
+    }
+    // Lines: each between the elements made for its ends, in the file's
+    // direction, under the file's name.
+    const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
+    for (const kInventoryLine &l : inventory.Lines) {
+      if (account.told_.contains(l.id))
+        continue;
+      const comTCxn *c = connectorByOcc.value(account.madeLines_.value(l.id));
+      if (CheckLine(l, c))
+        CheckLineName(l, c);
+    }
+  }
+
+  // --- texts
+
+  QString Clean(const QString &text) const
+  {
+    return account.CleanName ? account.CleanName(text) : InterchangeDisplayText(InterchangeLineBreaks(text));
+  }
+
   // Whether the stored name is the file's text: equal but for blanks, cut
   // only at its column, numbered only where the import numbers names.
-  const auto holds = [&](const QString &stored, const QString &text, int column) {
-    const QString s = Bare(stored), t = Bare(clean(text));
+  bool Holds(const QString &stored, const QString &text, int column) const
+  {
+    using account_detail::Bare;
+    const QString s = Bare(stored), t = Bare(Clean(text));
     if (s == t)
       return true;
     if (column > 0 && stored.size() >= column - 2 && !s.isEmpty() && t.startsWith(s))
       return true;
-    if (NumbersNames && s.startsWith(t + u'#')) {
+    if (account.NumbersNames && s.startsWith(t + u'#')) {
       bool digits = false;
       s.mid(t.size() + 1).toInt(&digits);
       return digits;
     }
     return false;
-  };
-
-  // What the window holds for each item of the file.
-  std::vector<const comTObj *> object(items.size(), nullptr);
-  QHash<const comTObj *, int> itemOf;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto it = made_.constFind(items[i].id);
-    if (it != made_.cend())
-      object[i] = window.FindObjectByOccId(it->occId);
-    if (object[i] && !itemOf.contains(object[i]))
-      itemOf.insert(object[i], int(i));
   }
-  // Every band the window holds now, the file's and any other.
-  std::vector<Band> bands;
-  QHash<const comTObj *, QRect> bandOf, storedOf;
-  for (comTObj *o : window.Objects())
-    if (o->cMetaLane > 0) {
-      bands.push_back({o, BandOf(window, *o)});
-      bandOf.insert(o, bands.back().rect);
-      storedOf.insert(o, StoredBandOf(window, *o));
-    }
+
+  // An element's name in a point: its name, else its annotation's text.
+  QString Shown(const kInventoryItem &item) const
+  {
+    return item.hasText && Folded(item.name).isEmpty() ? Clean(item.text) : Clean(item.name);
+  }
+
+  QString NameOf(const QString &id) const
+  {
+    const int i = inventory.Find(id);
+    if (i < 0)
+      return id;
+    const kInventoryItem &item = items[std::size_t(i)];
+    return Clean(item.name).isEmpty() && item.hasText ? Clean(item.text) : Clean(item.name);
+  }
+
+  // --- presence
+
+  bool BandPresent(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    if (object[std::size_t(i)])
+      return true;
+    const QString word = account_detail::WordOf(item);
+    // One drawn of hardly any size is no band of the file.
+    const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
+    const bool expected = account.made_.contains(item.id) || (!item.hidden && drawn);
+    if (expected)
+      findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(Clean(item.name)));
+    else if (!item.hidden && item.drawnIn > 0)
+      findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
+                      .arg(word, Quoted(Clean(item.name)));
+    return false;
+  }
+
+  bool ElementPresent(int i)
+  {
+    if (object[std::size_t(i)])
+      return true;
+    findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(Shown(items[std::size_t(i)])));
+    return false;
+  }
+
+  // --- names
+
+  // A file that gives no name leaves the import its own.
+  void CheckName(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (Folded(Clean(item.name)).isEmpty() || Holds(o->cName, item.name, account.objectColumn_))
+      return;
+    const QString word = account_detail::WordOf(item);
+    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : Clean(item.name);
+    if (account.made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(Clean(item.name)))
+      findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(o->cName));
+    else
+      findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(shown), Quoted(o->cName));
+  }
+
+  // An annotation's text: its element's description, or its name.
+  void CheckText(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (item.hasText && !Holds(o->cDescription, item.text, 0) && !Holds(o->cName, item.text, account.objectColumn_))
+      findings << QStringLiteral("anotação %1: gravada com o texto %2")
+                      .arg(Quoted(Clean(item.text)), Quoted(QString(o->cDescription)));
+  }
+
+  void CheckLineName(const kInventoryLine &l, const comTCxn *c)
+  {
+    if (!Folded(Clean(l.name)).isEmpty() && !Holds(c->cName, l.name, account.connectorColumn_))
+      findings << LineHead(l) + QStringLiteral(": gravado com o nome %1").arg(Quoted(c->cName));
+  }
+
+  // --- places
+
   // The pool and lanes holding an item in the file, as the model holds them.
-  const auto holders = [&](int i) {
+  QSet<const comTObj *> Holders(int i) const
+  {
     QSet<const comTObj *> up;
     QSet<int> seen;
     for (int at = i; at >= 0 && !seen.contains(at);) {
@@ -383,57 +526,91 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
       if (at != i && object[std::size_t(at)])
         up.insert(object[std::size_t(at)]);
       if (!item.poolId.isEmpty())
-        if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)])
+        if (const int p = inventory.Find(item.poolId); p >= 0 && object[std::size_t(p)])
           up.insert(object[std::size_t(p)]);
-      at = item.laneId.isEmpty() || item.kind == kInventoryItem::Pool ? -1 : inventory_.Find(item.laneId);
+      at = item.laneId.isEmpty() || item.kind == kInventoryItem::Pool ? -1 : inventory.Find(item.laneId);
     }
     return up;
-  };
-  const auto fileRect = [&](int i) -> std::optional<QRectF> {
+  }
+
+  std::optional<QRectF> FileRect(int i) const
+  {
     const kInventoryItem &item = items[std::size_t(i)];
     if (item.drawnIn != 0 || item.rect.isEmpty())
       return std::nullopt;
     return item.rect;
-  };
-
-  // Pools and lanes: in the model under their own names, each lane inside
-  // its pool's row.
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const kInventoryItem &item = items[i];
-    if (item.kind == kInventoryItem::Element || told_.contains(item.id))
-      continue;
-    const QString word = WordOf(item);
-    const comTObj *o = object[i];
-    if (!o) {
-      // One drawn of hardly any size is no band of the file.
-      const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
-      const bool expected = made_.contains(item.id) || (!item.hidden && drawn);
-      if (expected)
-        Findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(clean(item.name)));
-      else if (!item.hidden && item.drawnIn > 0)
-        Findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
-                        .arg(word, Quoted(clean(item.name)));
-      continue;
-    }
-    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
-      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
-        Findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3")
-                        .arg(word, Quoted(clean(item.name)), Quoted(o->cName));
-      else
-        Findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(clean(item.name)), Quoted(o->cName));
-    }
-    if (item.kind == kInventoryItem::Lane && !item.poolId.isEmpty())
-      if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)] && object[std::size_t(p)] != o &&
-                                                       bandOf.contains(o) &&
-                                                       bandOf.contains(object[std::size_t(p)])) {
-        const QRect pool = storedOf.value(object[std::size_t(p)]).adjusted(-1, -1, 1, 1);
-        if (!pool.contains(storedOf.value(o)))
-          Findings << QStringLiteral("raia %1 fora do pool %2").arg(Quoted(o->cName), Quoted(object[std::size_t(p)]->cName));
-      }
   }
+
+  // The smallest band of the kind the file draws round a point.
+  int DrawnRound(const QPointF &c, kInventoryItem::Kind kind) const
+  {
+    int best = -1;
+    for (const int j : drawnBands) {
+      const kInventoryItem &l = items[std::size_t(j)];
+      if (l.kind != kind || !l.rect.contains(c))
+        continue;
+      if (best < 0 || l.rect.width() * l.rect.height() <
+                          items[std::size_t(best)].rect.width() * items[std::size_t(best)].rect.height())
+        best = j;
+    }
+    return best;
+  }
+
+  // Every pool drawn, and every lane drawn or inside a drawn pool.
+  bool PlacesTellNone() const
+  {
+    bool any = false;
+    for (const kInventoryItem &b : items) {
+      if (b.kind == kInventoryItem::Element || b.hidden)
+        continue;
+      any = true;
+      const bool drawn = b.drawnIn == 0 && !b.rect.isEmpty();
+      if (drawn)
+        continue;
+      if (b.kind == kInventoryItem::Pool)
+        return false;
+      const int p = b.poolId.isEmpty() ? -1 : inventory.Find(b.poolId);
+      if (p < 0 || items[std::size_t(p)].hidden || items[std::size_t(p)].drawnIn != 0 ||
+          items[std::size_t(p)].rect.isEmpty())
+        return false;
+    }
+    return any;
+  }
+
+  // The smallest band holding the point, but the element's own.
+  const Band *Innermost(const QPoint &c, const comTObj *self) const
+  {
+    const Band *best = nullptr;
+    for (const Band &b : bands)
+      if (b.object != self && b.rect.contains(c) &&
+          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
+        best = &b;
+    return best;
+  }
+
+  static QString BandName(const Band *b)
+  {
+    return b ? QStringLiteral("na raia ") + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
+  }
+
+  void CheckLaneInPool(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (item.kind != kInventoryItem::Lane || item.poolId.isEmpty())
+      return;
+    const int p = inventory.Find(item.poolId);
+    const comTObj *pool = p >= 0 ? object[std::size_t(p)] : nullptr;
+    if (!pool || pool == o || !bandOf.contains(o) || !bandOf.contains(pool))
+      return;
+    if (!storedOf.value(pool).adjusted(-1, -1, 1, 1).contains(storedOf.value(o)))
+      findings << QStringLiteral("raia %1 fora do pool %2").arg(Quoted(o->cName), Quoted(pool->cName));
+  }
+
   // No two bands of the file over each other where the file does not draw
   // them so: a pool row round its own lanes, a lane round the lanes it
   // holds, are not over them.
+  void CheckBandsOver()
   {
     std::vector<int> swim;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -464,9 +641,9 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         const QRect both = ra.intersected(rb);
         if (ra != rb && (both.width() <= kMeet || both.height() <= kMeet))
           continue;
-        if (holders(swim[a]).contains(ob) || holders(swim[b]).contains(oa))
+        if (Holders(swim[a]).contains(ob) || Holders(swim[b]).contains(oa))
           continue;
-        const std::optional<QRectF> fa = fileRect(swim[a]), fb = fileRect(swim[b]);
+        const std::optional<QRectF> fa = FileRect(swim[a]), fb = FileRect(swim[b]);
         if (fa && fb && fa->intersects(*fb))
           continue;
         // Without the file's places of both, only what the model piles.
@@ -479,129 +656,61 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         // window keeps first.
         const bool swap = pair[0] != oa->cName;
         const kInventoryItem &one = items[std::size_t(swim[swap ? b : a])], &two = items[std::size_t(swim[swap ? a : b])];
-        Findings << QStringLiteral("%1 %2 sobre %3 %4")
-                        .arg(WordOf(one), Quoted(pair[0]),
+        findings << QStringLiteral("%1 %2 sobre %3 %4")
+                        .arg(account_detail::WordOf(one), Quoted(pair[0]),
                              two.kind == kInventoryItem::Pool ? QStringLiteral("o pool") : QStringLiteral("a raia"),
                              Quoted(pair[1]));
       }
     }
   }
 
-  // Elements: in the model under the file's name, each inside the band the
-  // file gives it and no other.
-  const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
-    const Band *best = nullptr;
-    for (const Band &b : bands)
-      if (b.object != self && b.rect.contains(c) &&
-          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
-        best = &b;
-    return best;
-  };
-  // The smallest band of the kind the file draws round a point.
-  std::vector<int> drawnBands;
-  for (std::size_t j = 0; j < items.size(); ++j)
-    // A pool the file does not show still tells where its elements are.
-    if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
-        items[j].drawnIn == 0 && !items[j].rect.isEmpty())
-      drawnBands.push_back(int(j));
-  const auto drawnRound = [&](const QPointF &c, kInventoryItem::Kind kind) {
-    int best = -1;
-    for (const int j : drawnBands) {
-      const kInventoryItem &l = items[std::size_t(j)];
-      if (l.kind != kind || !l.rect.contains(c))
-        continue;
-      if (best < 0 || l.rect.width() * l.rect.height() <
-                          items[std::size_t(best)].rect.width() * items[std::size_t(best)].rect.height())
-        best = j;
-    }
-    return best;
-  };
-  // Whether the file's places tell an element drawn in no pool and no
-  // lane: every pool drawn, and every lane drawn or inside a drawn pool.
-  const bool placesTellNone = [&] {
-    bool any = false;
-    for (const kInventoryItem &b : items) {
-      if (b.kind == kInventoryItem::Element || b.hidden)
-        continue;
-      any = true;
-      const bool drawn = b.drawnIn == 0 && !b.rect.isEmpty();
-      if (drawn)
-        continue;
-      if (b.kind == kInventoryItem::Pool)
-        return false;
-      const int p = b.poolId.isEmpty() ? -1 : inventory_.Find(b.poolId);
-      if (p < 0 || items[std::size_t(p)].hidden || items[std::size_t(p)].drawnIn != 0 ||
-          items[std::size_t(p)].rect.isEmpty())
-        return false;
-    }
-    return any;
-  }();
-  const auto bandName = [](const Band *b) {
-    return b ? QStringLiteral("na raia ") + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
-  };
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const kInventoryItem &item = items[i];
-    if (item.kind != kInventoryItem::Element || told_.contains(item.id))
-      continue;
-    const comTObj *o = object[i];
-    const QString shown = item.hasText && Folded(item.name).isEmpty() ? clean(item.text) : clean(item.name);
-    if (!o) {
-      Findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(shown));
-      continue;
-    }
-    // A file that gives no name leaves the import its own.
-    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
-      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
-        Findings << QStringLiteral("elemento %1: ocorrência do objeto existente %2").arg(Quoted(shown), Quoted(o->cName));
-      else
-        Findings << QStringLiteral("elemento %1: gravado com o nome %2").arg(Quoted(shown), Quoted(o->cName));
-    }
-    if (item.hasText && !holds(o->cDescription, item.text, 0) && !holds(o->cName, item.text, objectColumn_))
-      Findings << QStringLiteral("anotação %1: gravada com o texto %2")
-                      .arg(Quoted(clean(item.text)), Quoted(QString(o->cDescription)));
-    if (apart_.contains(item.id) || itemOf.value(o, -1) != int(i))
-      continue;
+  // An element inside the band the file gives it and no other.
+  void CheckPlace(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (account.apart_.contains(item.id) || itemOf.value(o, -1) != i)
+      return;
     // The band the file gives it: the lane listing it, else the smallest
     // lane drawn round it, else its pool or the pool drawn round it.
-    int expected = item.laneId.isEmpty() ? -1 : inventory_.Find(item.laneId);
+    int expected = item.laneId.isEmpty() ? -1 : inventory.Find(item.laneId);
     bool drawnOutside = false;
     const bool placed = item.drawnIn == 0 && !item.rect.isEmpty();
     if (expected >= 0) {
-      const std::optional<QRectF> lane = fileRect(expected);
+      const std::optional<QRectF> lane = FileRect(expected);
       drawnOutside = placed && lane && !lane->contains(item.rect.center());
     } else if (placed) {
-      expected = drawnRound(item.rect.center(), kInventoryItem::Lane);
+      expected = DrawnRound(item.rect.center(), kInventoryItem::Lane);
     }
     if (expected < 0 && !item.artifact && !item.poolId.isEmpty())
-      expected = inventory_.Find(item.poolId);
+      expected = inventory.Find(item.poolId);
     else if (expected < 0 && placed)
-      expected = drawnRound(item.rect.center(), kInventoryItem::Pool);
+      expected = DrawnRound(item.rect.center(), kInventoryItem::Pool);
     // An element the file does not draw in the first diagram, nor lists in
     // a lane, has no band of the file to be held to.
     if (expected < 0 && !placed)
-      continue;
+      return;
     const QPoint c = PlaceOf(window, *o).center();
-    const Band *now = innermost(c, o);
-    if (expected >= 0 && !object[std::size_t(expected)]) {
-      // Its band is not in the model: named as such.
-      continue;
-    }
+    const Band *now = Innermost(c, o);
+    // Its band not in the model is named as such.
+    if (expected >= 0 && !object[std::size_t(expected)])
+      return;
     if (expected < 0) {
       if (placesTellNone && now && itemOf.contains(now->object))
-        Findings << QStringLiteral("elemento %1 %2: o arquivo o desenha fora de toda raia e pool")
-                        .arg(Quoted(o->cName), bandName(now));
-      continue;
+        findings << QStringLiteral("elemento %1 %2: o arquivo o desenha fora de toda raia e pool")
+                        .arg(Quoted(o->cName), BandName(now));
+      return;
     }
     const comTObj *e = object[std::size_t(expected)];
     const QRect band = bandOf.value(e);
     const QString word = items[std::size_t(expected)].kind == kInventoryItem::Pool ? QStringLiteral("do pool")
                                                                                    : QStringLiteral("da raia");
     if (!band.contains(c)) {
-      Findings << QStringLiteral("%1 fora %2 %3: %4").arg(Quoted(o->cName), word, Quoted(e->cName), bandName(now)) +
+      findings << QStringLiteral("%1 fora %2 %3: %4").arg(Quoted(o->cName), word, Quoted(e->cName), BandName(now)) +
                       (drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString());
-      continue;
+      return;
     }
-    const QSet<const comTObj *> up = holders(expected);
+    const QSet<const comTObj *> up = Holders(expected);
     for (const Band &b : bands) {
       if (b.object == e || b.object == o || !b.rect.contains(c) || up.contains(b.object))
         continue;
@@ -610,69 +719,68 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         // A band the file does not hold: as before, only one over it.
         if (Related(b.rect, band))
           continue;
-      } else if (holders(other).contains(e)) {
+      } else if (Holders(other).contains(e)) {
         // A lane the expected one holds, where the file gives the element
         // no lane of it: a fault only where the file draws that lane
         // elsewhere.
-        const std::optional<QRectF> fo = fileRect(other);
+        const std::optional<QRectF> fo = FileRect(other);
         if (!placed || !fo || fo->contains(item.rect.center()))
           continue;
-        Findings << QStringLiteral("%1 na raia %2: o arquivo o desenha fora dela").arg(Quoted(o->cName), Quoted(b.object->cName));
-        break;
-      } else if (const std::optional<QRectF> fo = fileRect(other); fo && placed && fo->contains(item.rect.center())) {
+        findings << QStringLiteral("%1 na raia %2: o arquivo o desenha fora dela").arg(Quoted(o->cName), Quoted(b.object->cName));
+        return;
+      } else if (const std::optional<QRectF> fo = FileRect(other); fo && placed && fo->contains(item.rect.center())) {
         // The file draws it there too.
         continue;
       }
-      Findings << AlsoInLane(*o, *e, band, *b.object, b.rect, bands);
-      break;
+      findings << AlsoInLane(*o, *e, band, *b.object, b.rect, bands);
+      return;
     }
   }
 
-  // Lines: each between the elements made for its ends, in the file's
-  // direction, under the file's name.
-  const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
-  const auto nameOf = [&](const QString &id) {
-    const int i = inventory_.Find(id);
-    if (i < 0)
-      return id;
-    const kInventoryItem &item = items[std::size_t(i)];
-    return clean(item.name).isEmpty() && item.hasText ? clean(item.text) : clean(item.name);
-  };
-  for (const kInventoryLine &l : inventory_.Lines) {
-    if (told_.contains(l.id))
-      continue;
-    const int from = inventory_.Find(l.sourceId), to = inventory_.Find(l.targetId);
+  // --- lines
+
+  QString LineEnds(const kInventoryLine &l) const
+  {
+    return QStringLiteral("de %1 a %2").arg(Quoted(NameOf(l.sourceId)), Quoted(NameOf(l.targetId)));
+  }
+
+  QString LineHead(const kInventoryLine &l) const
+  {
+    const QString ends = LineEnds(l);
+    return l.word + u' ' + (Folded(Clean(l.name)).isEmpty() ? ends : Quoted(Clean(l.name)) + u' ' + ends);
+  }
+
+  // Whether the line is in the model between the elements made for its
+  // ends, in the file's direction; named where it is not.
+  bool CheckLine(const kInventoryLine &l, const comTCxn *c)
+  {
+    const int from = inventory.Find(l.sourceId), to = inventory.Find(l.targetId);
     // A line to something the file holds as no element of the model (a
     // pool, an event on an activity's border) is the import's to name.
     if (from < 0 || to < 0)
-      continue;
-    const QString ends = QStringLiteral("de %1 a %2").arg(Quoted(nameOf(l.sourceId)), Quoted(nameOf(l.targetId)));
-    const QString head = l.word + u' ' + (Folded(clean(l.name)).isEmpty() ? ends : Quoted(clean(l.name)) + u' ' + ends);
-    const comTCxn *c = connectorByOcc.value(madeLines_.value(l.id));
+      return false;
     if (!c) {
       // With an end the import left out, named with it.
-      if (!told_.contains(l.sourceId) && !told_.contains(l.targetId))
-        Findings << head + QStringLiteral(": não está no modelo");
-      continue;
+      if (!account.told_.contains(l.sourceId) && !account.told_.contains(l.targetId))
+        findings << LineHead(l) + QStringLiteral(": não está no modelo");
+      return false;
     }
     const comTObj *a = object[std::size_t(from)], *b = object[std::size_t(to)];
-    if (a && b && c->cOrigin() == a && c->cDestiny() == b) {
-      // As the file draws it.
-    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a && !l.directed) {
-      // Joined either way, as the file draws it.
-    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a) {
-      const QString type = ConnectorTypeName ? ConnectorTypeName(c->cConnectorType) : QString();
+    if (a && b && c->cOrigin() == a && c->cDestiny() == b)
+      return true;  // as the file draws it
+    if (a && b && c->cOrigin() == b && c->cDestiny() == a && !l.directed)
+      return true;  // joined either way, as the file draws it
+    if (a && b && c->cOrigin() == b && c->cDestiny() == a) {
+      const QString type = account.ConnectorTypeName ? account.ConnectorTypeName(c->cConnectorType) : QString();
       const QString stored = l.word == QLatin1String("conector") ? QStringLiteral(": gravado de %1 a %2")
                                                                   : QStringLiteral(": gravada de %1 a %2");
-      Findings << l.word + u' ' + ends +
-                      stored.arg(Quoted(b->cName), Quoted(a->cName)) +
+      findings << l.word + u' ' + LineEnds(l) + stored.arg(Quoted(b->cName), Quoted(a->cName)) +
                       (type.isEmpty() ? QString() : QStringLiteral(" como \"%1\"").arg(type));
-      continue;
-    } else {
-      Findings << head + QStringLiteral(": suas pontas não são as do arquivo");
-      continue;
+      return false;
     }
-    if (!Folded(clean(l.name)).isEmpty() && !holds(c->cName, l.name, connectorColumn_))
-      Findings << head + QStringLiteral(": gravado com o nome %1").arg(Quoted(c->cName));
+    findings << LineHead(l) + QStringLiteral(": suas pontas não são as do arquivo");
+    return false;
   }
-}
+};
+
+void kImportAccount::CheckInventory(const TfrmModel &window) { InventoryCheck(*this, window).Run(); }

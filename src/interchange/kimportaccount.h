@@ -112,6 +112,8 @@ class kImportAccount {
   std::vector<Line> lines_;
   std::vector<Text> texts_;
 
+  // The file's inventory against the model, one aspect a function.
+  struct InventoryCheck;
   void CheckInventory(const TfrmModel &window);
   kImportInventory inventory_;
   bool hasInventory_ = false;
