@@ -8,7 +8,7 @@
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formmodel.h"
-#include "interchangerecords.h"
+#include "kclassmethodology.h"
 #include "kclasssysmessage.h"
 #include "zodov_functions_text.h"
 
@@ -55,6 +55,18 @@ QRect StoredBandOf(const TfrmModel &window, const comTObj &o)
   return o.cMetaWidth > 0 && o.cMetaHeight > 0 ? QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight)) : r;
 }
 
+// What a point calls a band: a pool row is a pool.
+QString BandWord(const comTObj &band)
+{
+  return kClassMethodology::IsPoolType(band.cObjOccType) ? QStringLiteral("pool") : QStringLiteral("raia");
+}
+
+// "na raia" or "no pool".
+QString InBand(const comTObj &band)
+{
+  return BandWord(band) == QLatin1String("pool") ? QStringLiteral("no pool") : QStringLiteral("na raia");
+}
+
 // The point naming an element in its lane and in another: lanes piled on
 // one band are told by the first two names of the pile, whichever of them
 // the file, or the database that wrote it, gives first.
@@ -71,7 +83,8 @@ QString AlsoInLane(const comTObj &element, const comTObj &lane, const QRect &ban
     one = pile.value(0);
     two = pile.value(1);
   }
-  return QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(element.cName), Quoted(one), Quoted(two));
+  return QStringLiteral("%1 %2 %3 e também %4 %5")
+      .arg(Quoted(element.cName), InBand(lane), Quoted(one), InBand(other), Quoted(two));
 }
 
 // The window's connectors by occurrence, the first of each.
@@ -94,6 +107,9 @@ void kImportAccount::Clear()
 {
   inventory_.Clear();
   hasInventory_ = false;
+  unread_.clear();
+  notes_ = 0;
+  HeldBefore = nullptr;
   ReadInventory = nullptr;
   made_.clear();
   madeLines_.clear();
@@ -145,6 +161,7 @@ void kImportAccount::SetInventory(kImportInventory inventory)
 {
   inventory_ = std::move(inventory);
   hasInventory_ = inventory_.Error.isEmpty();
+  unread_ = inventory_.Error;
 }
 
 void kImportAccount::Made(const QString &fileId, const QString &occId, bool reused)
@@ -169,12 +186,71 @@ void kImportAccount::SetNameColumns(int object, int connector)
   connectorColumn_ = connector;
 }
 
+void kImportAccount::SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored)
+{
+  saveFailure_ = failure;
+  readStored_ = std::move(readStored);
+}
+
+QString kImportAccount::CleanText(const QString &text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\r' || c == u'\n') {
+      // CR LF, LF CR, CR or LF: one line break.
+      const QChar pair = c == u'\r' ? u'\n' : u'\r';
+      if (i + 1 < text.size() && text.at(i + 1) == pair)
+        ++i;
+      out += u'\n';
+    } else if (c == u'\t') {
+      out += u' ';
+    } else if (c == u'"' || c == u'\'') {
+      continue;
+    } else if (c == u' ' && out.endsWith(u' ')) {
+      continue;
+    } else {
+      out += c;
+    }
+  }
+  const auto edge = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+  qsizetype from = 0, to = out.size();
+  while (from < to && edge(out.at(from)))
+    ++from;
+  while (to > from && edge(out.at(to - 1)))
+    --to;
+  return out.mid(from, to - from);
+}
+
 void kImportAccount::Check(const TfrmModel &window)
 {
   if (ReadInventory)
     SetInventory(ReadInventory());
   Findings.clear();
   ElementLanes.clear();
+  notes_ = 0;
+  hasStored_ = false;
+  stored_ = {};
+  bool storedUnread = false;
+  if (readStored_) {
+    hasStored_ = readStored_(stored_);
+    storedUnread = !hasStored_;
+  }
+  // What is no difference is said first, each on a line of its own: a
+  // save that failed, a file or a stored model that could not be read.
+  const auto notesFirst = [&] {
+    QStringList notes;
+    if (!saveFailure_.isEmpty())
+      notes << QStringLiteral("O modelo não pôde ser gravado depois da importação: %1").arg(saveFailure_);
+    if (!unread_.isEmpty())
+      notes << QStringLiteral("O modelo não foi conferido com o arquivo: não foi possível lê-lo (%1).")
+                   .arg(StrNormalizeBlanks(unread_).simplified());
+    if (storedUnread)
+      notes << QStringLiteral("O modelo não foi conferido com o que foi gravado: não foi possível lê-lo.");
+    notes_ = notes.size();
+    Findings = notes + Findings;
+  };
   // Every band the window holds now, the import's and any other.
   std::vector<Band> bands;
   for (comTObj *o : window.Objects())
@@ -239,8 +315,11 @@ void kImportAccount::Check(const TfrmModel &window)
     // The file read by itself takes the place of what the import recorded.
     Findings.clear();
     CheckInventory(window);
+    notesFirst();
     return;
   }
+  // With a file it cannot read, what follows comes only from what the
+  // import recorded of it.
   const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
@@ -277,11 +356,14 @@ void kImportAccount::Check(const TfrmModel &window)
     else if (!NameHoldsText(owner->cName, t.text))
       Findings << QStringLiteral("texto %1: não é o nome de %2").arg(Quoted(t.text), Quoted(owner->cName));
   }
+  notesFirst();
 }
 
 QString kImportAccount::Heading() const
 {
-  const qsizetype n = Findings.size();
+  const qsizetype n = Findings.size() - notes_;
+  if (n == 0)
+    return QStringLiteral("O modelo importado não foi conferido:");
   return n == 1 ? QStringLiteral("O modelo importado difere do arquivo em 1 ponto:")
                 : QStringLiteral("O modelo importado difere do arquivo em %1 pontos:").arg(n);
 }
@@ -295,27 +377,21 @@ QStringList kImportAccount::BoxLines(const QStringList &others) const
     return k == 1 ? QStringLiteral("e mais 1 ponto (em \"Mostrar detalhes\").")
                   : QStringLiteral("e mais %1 pontos (em \"Mostrar detalhes\").").arg(k);
   };
-  QStringList lines{Heading()};
+  // Each note on a line of its own, first.
+  const qsizetype from = notes_;
+  QStringList lines = Findings.mid(0, from);
+  if (Findings.size() == from)
+    return lines;
+  lines << Heading();
   // The first is shown whatever room is left: a count alone says nothing.
-  lines << Findings.first();
-  const QStringList rest = Findings.mid(1);
+  lines << Findings.at(from);
+  const QStringList rest = Findings.mid(from + 1);
   if (!rest.isEmpty())
     lines << kClassSysMessage::ItemsThatFit(others + lines, rest, more);
   return lines;
 }
 
 namespace account_detail {
-
-// Blanks of every kind taken out: the import wraps names at its own width.
-QString Bare(const QString &text)
-{
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text)
-    if (!c.isSpace())
-      out += c;
-  return out;
-}
 
 QString WordOf(const kInventoryItem &item)
 {
@@ -415,28 +491,99 @@ struct kImportAccount::InventoryCheck {
 
   // --- texts
 
+  // The account's own cleaning, after the run's rules: a fault in the
+  // readers' cleaning is not repeated here.
   QString Clean(const QString &text) const
   {
-    return account.CleanName ? account.CleanName(text) : InterchangeDisplayText(InterchangeLineBreaks(text));
+    return kImportAccount::CleanText(account.CleanName ? account.CleanName(text) : text);
   }
 
-  // Whether the stored name is the file's text: equal but for blanks, cut
-  // only at its column, numbered only where the import numbers names.
-  bool Holds(const QString &stored, const QString &text, int column) const
+  // How much of text a stored name holds, blanks as the cleaning leaves
+  // them: a line break the import's wrapping puts in (or the file writes)
+  // stands for one blank or for none. The length of text matched, or -1
+  // where the two differ before either ends.
+  static qsizetype Matched(const QString &stored, const QString &text)
   {
-    using account_detail::Bare;
-    const QString s = Bare(stored), t = Bare(Clean(text));
-    if (s == t)
-      return true;
-    if (column > 0 && stored.size() >= column - 2 && !s.isEmpty() && t.startsWith(s))
-      return true;
-    if (account.NumbersNames && s.startsWith(t + u'#')) {
-      bool digits = false;
-      s.mid(t.size() + 1).toInt(&digits);
-      return digits;
+    qsizetype i = 0, j = 0;
+    const auto isBreak = [](QChar c) { return c == u'\n'; };
+    while (i < stored.size() && j < text.size()) {
+      const QChar a = stored.at(i), b = text.at(j);
+      if (a == b) {
+        ++i, ++j;
+      } else if (isBreak(a) && b == u' ') {
+        ++i, ++j;
+      } else if (isBreak(b) && a == u' ') {
+        ++i, ++j;
+      } else if (isBreak(a)) {
+        ++i;
+      } else if (isBreak(b)) {
+        ++j;
+      } else {
+        return -1;
+      }
     }
+    // A break left at the end of either is no text.
+    while (i < stored.size() && isBreak(stored.at(i)))
+      ++i;
+    return i < stored.size() ? -1 : j;
+  }
+
+  static bool Same(const QString &stored, const QString &text)
+  {
+    qsizetype j = Matched(stored, text);
+    while (j >= 0 && j < text.size() && text.at(j) == u'\n')
+      ++j;
+    return j == text.size();
+  }
+
+  // A name the file itself gives more than one item.
+  bool Repeated(const QString &name) const
+  {
+    const QString key = StrMakeCompareKey(name);
+    int seen = 0;
+    for (const kInventoryItem &item : items)
+      if (StrMakeCompareKey(Clean(item.name)) == key && ++seen > 1)
+        return true;
     return false;
   }
+
+  // Whether the stored name is the file's text: equal but for the line
+  // breaks of wrapping, cut only at its column, numbered only where the
+  // import numbers a name the project held before it (or the file repeats).
+  bool Holds(const QString &stored, const QString &text, int column) const
+  {
+    const QString s = kImportAccount::CleanText(stored), t = Clean(text);
+    if (Same(s, t))
+      return true;
+    const bool cutAtColumn = column > 0 && stored.size() >= column - 2;
+    if (cutAtColumn && !s.isEmpty() && Matched(s, t) > 0)
+      return true;
+    const qsizetype mark = s.lastIndexOf(QStringLiteral(" #"));
+    if (!account.NumbersNames || mark <= 0)
+      return false;
+    bool digits = false;
+    s.mid(mark + 2).toUInt(&digits);
+    if (!digits)
+      return false;
+    // The number takes the name's room: a long name is cut before it.
+    const QString base = s.left(mark);
+    if (!Same(base, t) && !(cutAtColumn && Matched(base, t) > 0))
+      return false;
+    return (account.HeldBefore && account.HeldBefore(t)) || Repeated(t);
+  }
+
+  // What was stored for an object, as the save wrote it (the window's,
+  // without a stored model read).
+  QString StoredName(const comTObj &o) const
+  {
+    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).name : QString(o.cName);
+  }
+  QString StoredDescription(const comTObj &o) const
+  {
+    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).description : QString(o.cDescription);
+  }
+  bool hasStored() const { return account.hasStored_; }
+  bool Stored(const comTObj &o) const { return !hasStored() || account.stored_.objects.contains(o.cObjectOccID); }
 
   // An element's name in a point: its name, else its annotation's text.
   QString Shown(const kInventoryItem &item) const
@@ -450,22 +597,48 @@ struct kImportAccount::InventoryCheck {
     if (i < 0)
       return id;
     const kInventoryItem &item = items[std::size_t(i)];
-    return Clean(item.name).isEmpty() && item.hasText ? Clean(item.text) : Clean(item.name);
+    const QString name = Clean(item.name).isEmpty() && item.hasText ? Clean(item.text) : Clean(item.name);
+    // One the file leaves unnamed is named as the model names it.
+    if (Folded(name).isEmpty() && object[std::size_t(i)])
+      return object[std::size_t(i)]->cName;
+    return name;
   }
 
   // --- presence
 
+  // Whether any item of the file lies in the lane of that id.
+  bool HoldsAny(const QString &laneId) const
+  {
+    return std::any_of(items.begin(), items.end(), [&](const kInventoryItem &i) { return i.laneId == laneId; });
+  }
+
+  // In the window but not in what the save stored.
+  bool NotStored(int i, const QString &word, const QString &name)
+  {
+    const comTObj *o = object[std::size_t(i)];
+    if (!o || Stored(*o))
+      return false;
+    findings << QStringLiteral("%1 %2: não foi gravado").arg(word, Quoted(name));
+    return true;
+  }
+
   bool BandPresent(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
+    const QString word = account_detail::WordOf(item);
+    if (NotStored(i, word, Clean(item.name)))
+      return false;
     if (object[std::size_t(i)])
       return true;
-    const QString word = account_detail::WordOf(item);
     // One drawn of hardly any size is no band of the file.
     const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
     const bool expected = account.made_.contains(item.id) || (!item.hidden && drawn);
     if (expected)
       findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(Clean(item.name)));
+    // A lane the file draws nowhere is the file's all the same where it
+    // holds anything: what it holds went into another band.
+    else if (!item.hidden && item.kind == kInventoryItem::Lane && item.drawnIn < 0 && HoldsAny(item.id))
+      findings << QStringLiteral("raia %1: não está no modelo; o arquivo não a desenha").arg(Quoted(Clean(item.name)));
     else if (!item.hidden && item.drawnIn > 0)
       findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
                       .arg(word, Quoted(Clean(item.name)));
@@ -474,10 +647,43 @@ struct kImportAccount::InventoryCheck {
 
   bool ElementPresent(int i)
   {
+    const kInventoryItem &item = items[std::size_t(i)];
+    if (NotStored(i, item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Shown(item)))
+      return false;
     if (object[std::size_t(i)])
       return true;
-    findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(Shown(items[std::size_t(i)])));
+    if (!item.notRead.isEmpty())
+      findings << QStringLiteral("%1 %2: %3: %4")
+                      .arg(item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Quoted(Shown(item)),
+                           NotImported(item.word), item.notRead);
+    else if (item.word == QLatin1String("grupo") && Folded(Shown(item)).isEmpty() && item.drawnIn == 0)
+      // A group without a label, by its place in the file.
+      findings << QStringLiteral("grupo em (%1, %2): não está no modelo")
+                      .arg(qRound(item.rect.left()))
+                      .arg(qRound(item.rect.top()));
+    else
+      findings << QStringLiteral("%1 %2: não está no modelo")
+                      .arg(item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Quoted(Shown(item)));
     return false;
+  }
+
+  // "não importado", or "não importada" after a feminine word.
+  static QString NotImported(const QString &word)
+  {
+    const QString first = word.section(u' ', 0, 0);
+    return first.endsWith(u"ção") ? QStringLiteral("não importada") : QStringLiteral("não importado");
+  }
+
+  // Why the import does not read a line: its own reason, else that of an
+  // end it does not read.
+  QString NotReadLine(const kInventoryLine &l) const
+  {
+    if (!l.notRead.isEmpty())
+      return l.notRead;
+    for (const QString &end : {l.sourceId, l.targetId})
+      if (const int i = inventory.Find(end); i >= 0 && !items[std::size_t(i)].notRead.isEmpty())
+        return items[std::size_t(i)].notRead;
+    return {};
   }
 
   // --- names
@@ -486,31 +692,39 @@ struct kImportAccount::InventoryCheck {
   void CheckName(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    const comTObj *o = object[std::size_t(i)];
-    if (Folded(Clean(item.name)).isEmpty() || Holds(o->cName, item.name, account.objectColumn_))
+    const QString name = StoredName(*object[std::size_t(i)]);
+    if (Folded(Clean(item.name)).isEmpty() || Holds(name, item.name, account.objectColumn_))
       return;
-    const QString word = account_detail::WordOf(item);
+    const QString word = item.kind == kInventoryItem::Element && !item.word.isEmpty() ? item.word
+                                                                                     : account_detail::WordOf(item);
     const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : Clean(item.name);
-    if (account.made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(Clean(item.name)))
-      findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(o->cName));
+    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(Clean(item.name)))
+      findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(name));
+    else if (Folded(name).isEmpty())
+      findings << QStringLiteral("%1 %2: gravado sem texto").arg(word, Quoted(shown));
     else
-      findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(shown), Quoted(o->cName));
+      findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(shown), Quoted(name));
   }
 
   // An annotation's text: its element's description, or its name.
   void CheckText(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    const comTObj *o = object[std::size_t(i)];
-    if (item.hasText && !Holds(o->cDescription, item.text, 0) && !Holds(o->cName, item.text, account.objectColumn_))
-      findings << QStringLiteral("anotação %1: gravada com o texto %2")
-                      .arg(Quoted(Clean(item.text)), Quoted(QString(o->cDescription)));
+    const comTObj &o = *object[std::size_t(i)];
+    const QString description = StoredDescription(o);
+    if (item.hasText && !Holds(description, item.text, 0) && !Holds(StoredName(o), item.text, account.objectColumn_))
+      findings << (Folded(description).isEmpty()
+                       ? QStringLiteral("anotação %1: gravada sem texto").arg(Quoted(Clean(item.text)))
+                       : QStringLiteral("anotação %1: gravada com o texto %2")
+                             .arg(Quoted(Clean(item.text)), Quoted(description)));
   }
 
   void CheckLineName(const kInventoryLine &l, const comTCxn *c)
   {
-    if (!Folded(Clean(l.name)).isEmpty() && !Holds(c->cName, l.name, account.connectorColumn_))
-      findings << LineHead(l) + QStringLiteral(": gravado com o nome %1").arg(Quoted(c->cName));
+    const QString name = hasStored() ? account.stored_.lines.value(c->cConnectorOccID).name : QString(c->cName);
+    if (!Folded(Clean(l.name)).isEmpty() && !Holds(name, l.name, account.connectorColumn_))
+      findings << LineHead(l) + (Folded(name).isEmpty() ? QStringLiteral(": gravado sem texto")
+                                                        : QStringLiteral(": gravado com o nome %1").arg(Quoted(name)));
   }
 
   // --- places
@@ -590,7 +804,7 @@ struct kImportAccount::InventoryCheck {
 
   static QString BandName(const Band *b)
   {
-    return b ? QStringLiteral("na raia ") + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
+    return b ? InBand(*b->object) + u' ' + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
   }
 
   void CheckLaneInPool(int i)
@@ -726,7 +940,8 @@ struct kImportAccount::InventoryCheck {
         const std::optional<QRectF> fo = FileRect(other);
         if (!placed || !fo || fo->contains(item.rect.center()))
           continue;
-        findings << QStringLiteral("%1 na raia %2: o arquivo o desenha fora dela").arg(Quoted(o->cName), Quoted(b.object->cName));
+        findings << QStringLiteral("%1 %2 %3: o arquivo o desenha fora dela")
+                        .arg(Quoted(o->cName), InBand(*b.object), Quoted(b.object->cName));
         return;
       } else if (const std::optional<QRectF> fo = FileRect(other); fo && placed && fo->contains(item.rect.center())) {
         // The file draws it there too.
@@ -760,17 +975,33 @@ struct kImportAccount::InventoryCheck {
     if (from < 0 || to < 0)
       return false;
     if (!c) {
-      // With an end the import left out, named with it.
-      if (!account.told_.contains(l.sourceId) && !account.told_.contains(l.targetId))
+      // With an end the import left out, named with it; one the import
+      // does not read, with why.
+      if (const QString why = NotReadLine(l); !why.isEmpty())
+        findings << LineHead(l) + QStringLiteral(": %1: %2").arg(NotImported(l.word), why);
+      else if (!account.told_.contains(l.sourceId) && !account.told_.contains(l.targetId))
         findings << LineHead(l) + QStringLiteral(": não está no modelo");
       return false;
     }
+    // Its ends as the save stored them.
+    QString origin = c->cOrigin() ? QString(c->cOrigin()->cObjectOccID) : QString();
+    QString destiny = c->cDestiny() ? QString(c->cDestiny()->cObjectOccID) : QString();
+    if (hasStored()) {
+      const auto it = account.stored_.lines.constFind(c->cConnectorOccID);
+      if (it == account.stored_.lines.cend()) {
+        findings << LineHead(l) + QStringLiteral(": não foi gravado");
+        return false;
+      }
+      origin = it->originOcc;
+      destiny = it->destinyOcc;
+    }
     const comTObj *a = object[std::size_t(from)], *b = object[std::size_t(to)];
-    if (a && b && c->cOrigin() == a && c->cDestiny() == b)
+    const auto is = [](const QString &occ, const comTObj *o) { return o && !occ.isEmpty() && occ == o->cObjectOccID; };
+    if (is(origin, a) && is(destiny, b))
       return true;  // as the file draws it
-    if (a && b && c->cOrigin() == b && c->cDestiny() == a && !l.directed)
+    if (is(origin, b) && is(destiny, a) && !l.directed)
       return true;  // joined either way, as the file draws it
-    if (a && b && c->cOrigin() == b && c->cDestiny() == a) {
+    if (is(origin, b) && is(destiny, a)) {
       const QString type = account.ConnectorTypeName ? account.ConnectorTypeName(c->cConnectorType) : QString();
       const QString stored = l.word == QLatin1String("conector") ? QStringLiteral(": gravado de %1 a %2")
                                                                   : QStringLiteral(": gravada de %1 a %2");
