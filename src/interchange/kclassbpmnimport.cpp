@@ -402,7 +402,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   MoveToOrigin();
   step(75);
   ReadFlows();
-  NameBoundaryEventEnds();
+  NameUnreadEnds();
   step(90);
   ReadEdges();
   step(95);
@@ -1033,18 +1033,25 @@ void kClassBPMNImport::ReadFlows()
       }
 }
 
-void kClassBPMNImport::NameBoundaryEventEnds()
+void kClassBPMNImport::NameUnreadEnds()
 {
-  // Boundary events, transactions and ad-hoc sub-processes become no node:
-  // a connector at one is named with that reason, not as an end at nothing
+  // Boundary events, transactions and ad-hoc sub-processes become no node,
+  // nor does a data object a bpmn: file shows without a reference: a
+  // connector at one is named with that reason, not as an end at nothing
   // of the file.
+  QSet<QString> referenced;
+  for (int i = 0; i < tree_.Size(); ++i)
+    if (tree_.Node(i).code == kDataObjectReference)
+      referenced.insert(XmlAttribute(tree_.Node(i), u"dataObjectRef"));
   QHash<QString, QString> unread;
   for (int i = 0; i < tree_.Size(); ++i) {
     const int code = tree_.Node(i).code;
     const QString why = code == kBoundaryEvent     ? QStringLiteral("um evento de borda, que não é importado")
                         : code == kTransaction     ? QStringLiteral("uma transação, que não é importada")
                         : code == kAdHocSubProcess ? QStringLiteral("um subprocesso ad hoc, que não é importado")
-                                                   : QString();
+                        : code == kDataObject && Dialect == 2 && !referenced.contains(XmlAttribute(tree_.Node(i), u"id"))
+                            ? QStringLiteral("um objeto de dados sem referência, que não é importado")
+                            : QString();
     if (!why.isEmpty()) {
       const QString id = XmlAttribute(tree_.Node(i), u"id");
       if (!id.isEmpty() && !unread.contains(id))

@@ -319,8 +319,8 @@ struct Bpmn {
         e.artifact = true;
       } else if (name == QLatin1String("dataObject")) {
         // Shown through its references; a data object no reference shows
-        // is an element where a diagram draws it.
-        if (t.Up(i, u"process") < 0 || referencedData.contains(id) || (!drawnIds.contains(id) && !bpmnPrefix))
+        // is an element of its own (laid apart where no diagram draws it).
+        if (t.Up(i, u"process") < 0 || referencedData.contains(id))
           continue;
         e.name = NameOf(i);
         e.artifact = true;

@@ -68,6 +68,12 @@ QByteArray File(const QString &process = {}, const QString &shapes = {}, const Q
       .toUtf8();
 }
 
+// The same file written with the prefix "bpmn:".
+QByteArray Prefixed(QByteArray file)
+{
+  return file.replace(QByteArray("xmlns:bpmn2="), QByteArray("xmlns:bpmn=")).replace(QByteArray("bpmn2:"), QByteArray("bpmn:"));
+}
+
 QString Shape(const QString &id, int x, int y, int w, int h)
 {
   return QStringLiteral("<bpmndi:BPMNShape id=\"%1_di\" bpmnElement=\"%1\"><dc:Bounds x=\"%2\" y=\"%3\" width=\"%4\" "
@@ -184,6 +190,23 @@ TEST_P(MdiImportAccountKinds, AKindTheImportDoesNotReadIsNamedWithWhy)
        {QStringLiteral("associação de \"Pedido\" a \"Guardar pedido\": não importada: a importação lê associações "
                        "de dados só de arquivos com o prefixo \"bpmn:\"")},
        {}},
+      {"a data association of a task from a data object no diagram draws",
+       File(QStringLiteral("<bpmn2:dataObject id=\"do2\" name=\"Nota fiscal\"/>"
+                           "<bpmn2:task id=\"t2\" name=\"Conferir nota\"><bpmn2:dataInputAssociation id=\"da4\">"
+                           "<bpmn2:sourceRef>do2</bpmn2:sourceRef></bpmn2:dataInputAssociation></bpmn2:task>"),
+            Shape(QStringLiteral("t2"), 600, 70, 100, 60)),
+       {QStringLiteral("associação de \"Nota fiscal\" a \"Conferir nota\": não importada: a importação lê "
+                       "associações de dados só de arquivos com o prefixo \"bpmn:\"")},
+       {}},
+      {"a data object a bpmn: file shows without a reference",
+       Prefixed(File(QStringLiteral("<bpmn2:dataObject id=\"do2\" name=\"Nota fiscal\"/>"
+                                    "<bpmn2:task id=\"t2\" name=\"Conferir nota\"><bpmn2:dataInputAssociation "
+                                    "id=\"da4\"><bpmn2:sourceRef>do2</bpmn2:sourceRef></bpmn2:dataInputAssociation>"
+                                    "</bpmn2:task>"),
+                     Shape(QStringLiteral("t2"), 600, 70, 100, 60))),
+       {QStringLiteral("objeto de dados \"Nota fiscal\": não importado: a importação lê deste arquivo só as "
+                       "referências a objetos de dados")},
+       QStringLiteral("conector sem nome (da4): a origem é um objeto de dados sem referência, que não é importado")},
       {"a transaction",
        File(QStringLiteral("<bpmn2:transaction id=\"tr1\" name=\"Pagar\"/>"
                            "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"t1\" targetRef=\"tr1\"/>"),
