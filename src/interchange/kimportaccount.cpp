@@ -1,6 +1,7 @@
 #include "kimportaccount.h"
 
 #include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -204,12 +205,11 @@ QString kImportAccount::CleanText(const QString &text)
       if (i + 1 < text.size() && text.at(i + 1) == pair)
         ++i;
       out += u'\n';
-    } else if (c == u'\t') {
-      out += u' ';
     } else if (c == u'"' || c == u'\'') {
       continue;
-    } else if (c == u' ' && out.endsWith(u' ')) {
-      continue;
+    } else if (c == u' ' || c == u'\t') {
+      if (!out.endsWith(u' '))
+        out += u' ';
     } else {
       out += c;
     }
@@ -550,9 +550,16 @@ struct kImportAccount::InventoryCheck {
   // Whether the stored name is the file's text: equal but for the line
   // breaks of wrapping, cut only at its column, numbered only where the
   // import numbers a name the project held before it (or the file repeats).
+  // Blanks beside a line break are the break's: wrapping takes them.
+  static QString Joined(QString text)
+  {
+    static const QRegularExpression beside(QStringLiteral(" *\n *"));
+    return text.replace(beside, QStringLiteral("\n"));
+  }
+
   bool Holds(const QString &stored, const QString &text, int column) const
   {
-    const QString s = kImportAccount::CleanText(stored), t = Clean(text);
+    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(Clean(text));
     if (Same(s, t))
       return true;
     const bool cutAtColumn = column > 0 && stored.size() >= column - 2;
