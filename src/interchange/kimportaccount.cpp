@@ -572,9 +572,18 @@ struct kImportAccount::InventoryCheck {
     s.mid(mark + 2).toUInt(&digits);
     if (!digits)
       return false;
-    // The number takes the name's room: a long name is cut before it.
+    // The number takes the name's room: a long name is cut before it. A
+    // name the file numbers already is numbered again in its place.
     const QString base = s.left(mark);
-    if (!Same(base, t) && !(cutAtColumn && Matched(base, t) > 0))
+    QString unnumbered = t;
+    if (const qsizetype own = t.lastIndexOf(QStringLiteral(" #")); own > 0) {
+      bool ownDigits = false;
+      t.mid(own + 2).toUInt(&ownDigits);
+      if (ownDigits)
+        unnumbered = t.left(own);
+    }
+    const auto baseHolds = [&](const QString &name) { return Same(base, name) || (cutAtColumn && Matched(base, name) > 0); };
+    if (!baseHolds(t) && !baseHolds(unnumbered))
       return false;
     return (account.HeldBefore && account.HeldBefore(t)) || Repeated(t);
   }

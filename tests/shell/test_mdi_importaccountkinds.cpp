@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 
 #include <functional>
 #include <string>
@@ -96,7 +97,12 @@ class MdiImportAccountKinds : public MdiImportDialogTest {
   {
     zorvtest::MessageLog().clear();
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Arquivo %1").arg(++models)));
-    RunImport(M().actImportBPMN, interchangetest::WriteFixture(imported, QStringLiteral("arquivo.bpmn")), {},
+    RunImport(M().actImportBPMN, interchangetest::WriteFixture(imported, QStringLiteral("arquivo.bpmn")),
+              [this](TfrmImportModel &d) {
+                // Off, a name the project holds comes numbered.
+                if (d.ckbRuleOccurrence)
+                  d.ckbRuleOccurrence->setChecked(reuse);
+              },
               [&](TfrmImportModel &d) {
                 if (!checked.isEmpty())
                   d.Builder.Account.ReadInventory = [checked] {
@@ -132,6 +138,8 @@ class MdiImportAccountKinds : public MdiImportDialogTest {
 
   QStringList told, points;
   int models = 0;
+  // The import's rule that takes a definition the group holds.
+  bool reuse = true;
 };
 
 QByteArray WithGroup(QByteArray file)
@@ -272,12 +280,27 @@ TEST_P(MdiImportAccountKinds, ANameIsHeldToTheFileTextAsCleaned)
 TEST_P(MdiImportAccountKinds, ANameTheProjectHeldComesNumberedWithoutAPoint)
 {
   ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Nomes do projeto")));
-  Import(File());
-  ASSERT_EQ(afterStatus, kSuccess) << told.join(u'\n').toStdString();
-  // The same file into a second model of the project: its names are held.
-  Import(File());
-  EXPECT_EQ(afterStatus, kSuccess) << told.join(u'\n').toStdString();
-  EXPECT_EQ(points.join(u'\n').toStdString(), "");
+  reuse = false;
+  // Data objects' names are unique in a project; one the file numbers
+  // already is numbered again.
+  for (const QString &data : {QStringLiteral("Pedido"), QStringLiteral("Nota #01")}) {
+    SCOPED_TRACE(data.toStdString());
+    const QByteArray file = File().replace(QByteArray("name=\"Pedido\""),
+                                           QStringLiteral("name=\"%1\"").arg(data).toUtf8());
+    Import(file);
+    ASSERT_EQ(afterStatus, kSuccess) << told.join(u'\n').toStdString();
+    // The same file into a second model of the project: its names are
+    // held, and the data object comes numbered.
+    Import(file);
+    EXPECT_EQ(afterStatus, kSuccess) << told.join(u'\n').toStdString();
+    EXPECT_EQ(points.join(u'\n').toStdString(), "");
+    QString stored;
+    for (const comTObj *o : W().Objects())
+      if (o->cObjOccType == 140)
+        stored = StrNormalizeBlanks(o->cName).trimmed();
+    EXPECT_TRUE(stored.startsWith(data.section(QStringLiteral(" #"), 0, 0) + QStringLiteral(" #")) && stored != data)
+        << stored.toStdString();
+  }
 }
 
 // A file the account cannot read says so on a line of its own: no success
