@@ -426,10 +426,13 @@ void TfrmImportModel::TellEnd()
   // What the file holds and the model did not take is named first: no
   // plain success then.
   const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
-  const QStringList firstFound = importendbox::FindingLines(Builder.Account).mid(0, 2);
-  const QStringList leftOut = Builder.LeftOutLines(head + told + firstFound);
-  const QStringList found = importendbox::FindingLines(Builder.Account, head + leftOut + told);
-  FShowStatus(leftOut.isEmpty() && found.isEmpty() ? TextDone : TextPartial);
+  // A failed save, or a file the account could not read, comes first.
+  const qsizetype noteCount = Builder.Account.Notes();
+  const QStringList notes = Builder.Account.Findings.mid(0, noteCount);
+  const QStringList firstFound = importendbox::FindingLines(Builder.Account).mid(noteCount, 2);
+  const QStringList leftOut = Builder.LeftOutLines(head + notes + told + firstFound);
+  const QStringList found = importendbox::FindingLines(Builder.Account, head + leftOut + told).mid(noteCount);
+  FShowStatus(notes.isEmpty() && leftOut.isEmpty() && found.isEmpty() ? TextDone : TextPartial);
   // Every line the box counts instead of naming is in its details.
   using importendbox::Counted;
   const QString details = importendbox::Details(
@@ -443,8 +446,8 @@ void TfrmImportModel::TellEnd()
                 QStringLiteral("conectores do arquivo não importados:")),
         Builder.OtherConnectorsLeftOut},
        importendbox::Findings(Builder.Account)});
-  if (!leftOut.isEmpty() || !found.isEmpty())
-    MsgShowWarning((head + leftOut + found + told).join(QStringLiteral("\r\n")), details);
+  if (!notes.isEmpty() || !leftOut.isEmpty() || !found.isEmpty())
+    MsgShowWarning((head + notes + leftOut + found + told).join(QStringLiteral("\r\n")), details);
   else if (!told.isEmpty())
     MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
 }

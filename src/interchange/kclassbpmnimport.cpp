@@ -80,6 +80,8 @@ enum BpmnName : int {
   kWaypoint,
   kFlowNodeRef,
   kTranslation,
+  kTransaction,
+  kAdHocSubProcess,
 };
 
 constexpr char16_t kModelNs[] = u"http://www.omg.org/spec/BPMN/20100524/MODEL";
@@ -145,6 +147,8 @@ constexpr NameCode kModelNames[] = {
     {u"dataInputAssociation", kDataInputAssociation},
     {u"dataOutputAssociation", kDataOutputAssociation},
     {u"boundaryEvent", kBoundaryEvent},
+    {u"transaction", kTransaction},
+    {u"adHocSubProcess", kAdHocSubProcess},
     {u"sourceRef", kSourceRef},
     {u"targetRef", kTargetRef},
     {u"flowNodeRef", kFlowNodeRef},
@@ -398,7 +402,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   MoveToOrigin();
   step(75);
   ReadFlows();
-  NameBoundaryEventEnds();
+  NameUnreadEnds();
   step(90);
   ReadEdges();
   step(95);
@@ -421,7 +425,8 @@ QString kClassBPMNImport::Translation(int element, bool valueForm) const
   for (int i = element + 1; i < end;) {
     const kXmlNode &n = tree_.Node(i);
     const bool nestedModelElement =
-        n.code == kModelOther || (n.code >= kProcess && n.code <= kTargetRef && n.code != kExtensionElements);
+        n.code == kModelOther || n.code == kTransaction || n.code == kAdHocSubProcess ||
+        (n.code >= kProcess && n.code <= kTargetRef && n.code != kExtensionElements);
     if (nestedModelElement) {
       i = n.end;
       continue;
@@ -684,7 +689,7 @@ void kClassBPMNImport::ReadNodes()
   // (their content is read as the enclosing process's).
   std::vector<std::vector<std::vector<int>>> byProcess;
   for (const int p : processes_) {
-    std::vector<std::vector<int>> byCode(kTranslation + 1);
+    std::vector<std::vector<int>> byCode(kAdHocSubProcess + 1);
     for (int i = p + 1; i < tree_.Node(p).end; ++i)
       byCode[size_t(tree_.Node(i).code)].push_back(i);
     byProcess.push_back(std::move(byCode));
@@ -1028,28 +1033,41 @@ void kClassBPMNImport::ReadFlows()
       }
 }
 
-void kClassBPMNImport::NameBoundaryEventEnds()
+void kClassBPMNImport::NameUnreadEnds()
 {
-  // Boundary events become no node: a flow from one (or an association or
-  // message flow to one) is named with that reason, not as an end at
-  // nothing of the file.
-  QSet<QString> boundaryEvents;
+  // Boundary events, transactions and ad-hoc sub-processes become no node,
+  // nor does a data object a bpmn: file shows without a reference: a
+  // connector at one is named with that reason, not as an end at nothing
+  // of the file.
+  QSet<QString> referenced;
   for (int i = 0; i < tree_.Size(); ++i)
-    if (tree_.Node(i).code == kBoundaryEvent)
-      boundaryEvents.insert(XmlAttribute(tree_.Node(i), u"id"));
-  boundaryEvents.remove(QString());
-  if (boundaryEvents.isEmpty())
+    if (tree_.Node(i).code == kDataObjectReference)
+      referenced.insert(XmlAttribute(tree_.Node(i), u"dataObjectRef"));
+  QHash<QString, QString> unread;
+  for (int i = 0; i < tree_.Size(); ++i) {
+    const int code = tree_.Node(i).code;
+    const QString why = code == kBoundaryEvent     ? QStringLiteral("um evento de borda, que não é importado")
+                        : code == kTransaction     ? QStringLiteral("uma transação, que não é importada")
+                        : code == kAdHocSubProcess ? QStringLiteral("um subprocesso ad hoc, que não é importado")
+                        : code == kDataObject && Dialect == 2 && !referenced.contains(XmlAttribute(tree_.Node(i), u"id"))
+                            ? QStringLiteral("um objeto de dados sem referência, que não é importado")
+                            : QString();
+    if (!why.isEmpty()) {
+      const QString id = XmlAttribute(tree_.Node(i), u"id");
+      if (!id.isEmpty() && !unread.contains(id))
+        unread.insert(id, why);
+    }
+  }
+  if (unread.isEmpty())
     return;
   IndexNodes();
-  const auto atBoundaryEvent = [&](const QString &id) {
-    return boundaryEvents.contains(id) && FindNodeIndex(id) < 0;
-  };
+  const auto why = [&](const QString &id) { return FindNodeIndex(id) < 0 ? unread.value(id) : QString(); };
   for (xpdl_Connector &c : Connectors)
     if (c.Fault.isEmpty()) {
-      if (atBoundaryEvent(c.SourceId))
-        c.Fault = QStringLiteral("a origem é um evento de borda, que não é importado");
-      else if (atBoundaryEvent(c.TargetId))
-        c.Fault = QStringLiteral("o destino é um evento de borda, que não é importado");
+      if (const QString source = why(c.SourceId); !source.isEmpty())
+        c.Fault = QStringLiteral("a origem é ") + source;
+      else if (const QString target = why(c.TargetId); !target.isEmpty())
+        c.Fault = QStringLiteral("o destino é ") + target;
     }
 }
 

@@ -63,7 +63,7 @@ class kClassBPMNImport : public kInterchangeRecords {
   void FindColumns();
   void MoveToOrigin();
   void ReadFlows();
-  void NameBoundaryEventEnds();
+  void NameUnreadEnds();
   void ReadEdges();
   void ResolveDocks();
 

@@ -2345,6 +2345,22 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   aux2_ = &aux2;
   MethodologyInUse = &host.Methodology();
   groupId_ = host.CurrentGroupId();
+  // The names the project holds before the run: the window numbers a new
+  // name only where the project holds it, and the account takes a number
+  // only there.
+  {
+    QSet<QString> held;
+    aux2.SetSql(QStringLiteral("SELECT Name FROM dbObject WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE "
+                               "DatabaseID = (SELECT DatabaseID FROM dbGroup WHERE GroupID = ?))"));
+    aux2.SetBindValues({groupId_});
+    if (aux2.Open()) {
+      for (bool row = aux2.First(); row && !aux2.Eof(); row = aux2.Next())
+        if (const QVariant name = aux2.Field(0); !name.isNull())
+          held.insert(StrMakeCompareKey(name.toString()));
+      aux2.Close();
+    }
+    Account.HeldBefore = [held](const QString &name) { return held.contains(StrMakeCompareKey(name)); };
+  }
   ModelWindow->horizontalScrollBar()->setValue(0);
   ModelWindow->verticalScrollBar()->setValue(0);
   if (BeforePhases && !BeforePhases()) {

@@ -1,6 +1,7 @@
 #include "kimportaccount.h"
 
 #include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -8,7 +9,7 @@
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formmodel.h"
-#include "interchangerecords.h"
+#include "kclassmethodology.h"
 #include "kclasssysmessage.h"
 #include "zodov_functions_text.h"
 
@@ -55,6 +56,18 @@ QRect StoredBandOf(const TfrmModel &window, const comTObj &o)
   return o.cMetaWidth > 0 && o.cMetaHeight > 0 ? QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight)) : r;
 }
 
+// What a point calls a band: a pool row is a pool.
+QString BandWord(const comTObj &band)
+{
+  return kClassMethodology::IsPoolType(band.cObjOccType) ? QStringLiteral("pool") : QStringLiteral("raia");
+}
+
+// "na raia" or "no pool".
+QString InBand(const comTObj &band)
+{
+  return BandWord(band) == QLatin1String("pool") ? QStringLiteral("no pool") : QStringLiteral("na raia");
+}
+
 // The point naming an element in its lane and in another: lanes piled on
 // one band are told by the first two names of the pile, whichever of them
 // the file, or the database that wrote it, gives first.
@@ -71,7 +84,8 @@ QString AlsoInLane(const comTObj &element, const comTObj &lane, const QRect &ban
     one = pile.value(0);
     two = pile.value(1);
   }
-  return QStringLiteral("%1 na raia %2 e também na raia %3").arg(Quoted(element.cName), Quoted(one), Quoted(two));
+  return QStringLiteral("%1 %2 %3 e também %4 %5")
+      .arg(Quoted(element.cName), InBand(lane), Quoted(one), InBand(other), Quoted(two));
 }
 
 // The window's connectors by occurrence, the first of each.
@@ -94,6 +108,9 @@ void kImportAccount::Clear()
 {
   inventory_.Clear();
   hasInventory_ = false;
+  unread_.clear();
+  notes_ = 0;
+  HeldBefore = nullptr;
   ReadInventory = nullptr;
   made_.clear();
   madeLines_.clear();
@@ -145,6 +162,7 @@ void kImportAccount::SetInventory(kImportInventory inventory)
 {
   inventory_ = std::move(inventory);
   hasInventory_ = inventory_.Error.isEmpty();
+  unread_ = inventory_.Error;
 }
 
 void kImportAccount::Made(const QString &fileId, const QString &occId, bool reused)
@@ -169,12 +187,70 @@ void kImportAccount::SetNameColumns(int object, int connector)
   connectorColumn_ = connector;
 }
 
+void kImportAccount::SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored)
+{
+  saveFailure_ = failure;
+  readStored_ = std::move(readStored);
+}
+
+QString kImportAccount::CleanText(const QString &text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\r' || c == u'\n') {
+      // CR LF, LF CR, CR or LF: one line break.
+      const QChar pair = c == u'\r' ? u'\n' : u'\r';
+      if (i + 1 < text.size() && text.at(i + 1) == pair)
+        ++i;
+      out += u'\n';
+    } else if (c == u'"' || c == u'\'') {
+      continue;
+    } else if (c == u' ' || c == u'\t') {
+      if (!out.endsWith(u' '))
+        out += u' ';
+    } else {
+      out += c;
+    }
+  }
+  const auto edge = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+  qsizetype from = 0, to = out.size();
+  while (from < to && edge(out.at(from)))
+    ++from;
+  while (to > from && edge(out.at(to - 1)))
+    --to;
+  return out.mid(from, to - from);
+}
+
 void kImportAccount::Check(const TfrmModel &window)
 {
   if (ReadInventory)
     SetInventory(ReadInventory());
   Findings.clear();
   ElementLanes.clear();
+  notes_ = 0;
+  hasStored_ = false;
+  stored_ = {};
+  bool storedUnread = false;
+  if (readStored_) {
+    hasStored_ = readStored_(stored_);
+    storedUnread = !hasStored_;
+  }
+  // What is no difference is said first, each on a line of its own: a
+  // save that failed, a file or a stored model that could not be read.
+  const auto notesFirst = [&] {
+    QStringList notes;
+    if (!saveFailure_.isEmpty())
+      notes << QStringLiteral("O modelo não pôde ser gravado depois da importação: %1").arg(saveFailure_);
+    if (!unread_.isEmpty())
+      notes << QStringLiteral("O modelo não foi conferido com o arquivo: não foi possível lê-lo (%1).")
+                   .arg(StrNormalizeBlanks(unread_).simplified());
+    if (storedUnread)
+      notes << QStringLiteral("O modelo não foi conferido com o que foi gravado: não foi possível lê-lo.");
+    notes_ = notes.size();
+    Findings = notes + Findings;
+  };
   // Every band the window holds now, the import's and any other.
   std::vector<Band> bands;
   for (comTObj *o : window.Objects())
@@ -239,8 +315,11 @@ void kImportAccount::Check(const TfrmModel &window)
     // The file read by itself takes the place of what the import recorded.
     Findings.clear();
     CheckInventory(window);
+    notesFirst();
     return;
   }
+  // With a file it cannot read, what follows comes only from what the
+  // import recorded of it.
   const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
@@ -277,11 +356,14 @@ void kImportAccount::Check(const TfrmModel &window)
     else if (!NameHoldsText(owner->cName, t.text))
       Findings << QStringLiteral("texto %1: não é o nome de %2").arg(Quoted(t.text), Quoted(owner->cName));
   }
+  notesFirst();
 }
 
 QString kImportAccount::Heading() const
 {
-  const qsizetype n = Findings.size();
+  const qsizetype n = Findings.size() - notes_;
+  if (n == 0)
+    return QStringLiteral("O modelo importado não foi conferido:");
   return n == 1 ? QStringLiteral("O modelo importado difere do arquivo em 1 ponto:")
                 : QStringLiteral("O modelo importado difere do arquivo em %1 pontos:").arg(n);
 }
@@ -295,27 +377,21 @@ QStringList kImportAccount::BoxLines(const QStringList &others) const
     return k == 1 ? QStringLiteral("e mais 1 ponto (em \"Mostrar detalhes\").")
                   : QStringLiteral("e mais %1 pontos (em \"Mostrar detalhes\").").arg(k);
   };
-  QStringList lines{Heading()};
+  // Each note on a line of its own, first.
+  const qsizetype from = notes_;
+  QStringList lines = Findings.mid(0, from);
+  if (Findings.size() == from)
+    return lines;
+  lines << Heading();
   // The first is shown whatever room is left: a count alone says nothing.
-  lines << Findings.first();
-  const QStringList rest = Findings.mid(1);
+  lines << Findings.at(from);
+  const QStringList rest = Findings.mid(from + 1);
   if (!rest.isEmpty())
     lines << kClassSysMessage::ItemsThatFit(others + lines, rest, more);
   return lines;
 }
 
 namespace account_detail {
-
-// Blanks of every kind taken out: the import wraps names at its own width.
-QString Bare(const QString &text)
-{
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text)
-    if (!c.isSpace())
-      out += c;
-  return out;
-}
 
 QString WordOf(const kInventoryItem &item)
 {
@@ -331,50 +407,347 @@ QString WordOf(const kInventoryItem &item)
 
 }  // namespace account_detail
 
-void kImportAccount::CheckInventory(const TfrmModel &window)
-{
-  using namespace account_detail;
-  const std::vector<kInventoryItem> &items = inventory_.Items;
-  const auto clean = [this](const QString &text) {
-    return CleanName ? CleanName(text) : InterchangeDisplayText(InterchangeLineBreaks(text));
-  };
-  // Whether the stored name is the file's text: equal but for blanks, cut
-  // only at its column, numbered only where the import numbers names.
-  const auto holds = [&](const QString &stored, const QString &text, int column) {
-    const QString s = Bare(stored), t = Bare(clean(text));
-    if (s == t)
-      return true;
-    if (column > 0 && stored.size() >= column - 2 && !s.isEmpty() && t.startsWith(s))
-      return true;
-    if (NumbersNames && s.startsWith(t + u'#')) {
-      bool digits = false;
-      s.mid(t.size() + 1).toInt(&digits);
-      return digits;
-    }
-    return false;
-  };
-
-  // What the window holds for each item of the file.
-  std::vector<const comTObj *> object(items.size(), nullptr);
+// What the model holds for each item and line of the file: whether it is
+// there, under the file's name, in the file's place, each line between the
+// elements made for its ends. Items are taken in the file's order, each
+// aspect by its own function, so that the points come in that order.
+struct kImportAccount::InventoryCheck {
+  kImportAccount &account;
+  const TfrmModel &window;
+  const kImportInventory &inventory;
+  const std::vector<kInventoryItem> &items;
+  QStringList &findings;
+  // What the window holds for each item of the file, and the item of each.
+  std::vector<const comTObj *> object;
   QHash<const comTObj *, int> itemOf;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto it = made_.constFind(items[i].id);
-    if (it != made_.cend())
-      object[i] = window.FindObjectByOccId(it->occId);
-    if (object[i] && !itemOf.contains(object[i]))
-      itemOf.insert(object[i], int(i));
-  }
   // Every band the window holds now, the file's and any other.
   std::vector<Band> bands;
   QHash<const comTObj *, QRect> bandOf, storedOf;
-  for (comTObj *o : window.Objects())
-    if (o->cMetaLane > 0) {
-      bands.push_back({o, BandOf(window, *o)});
-      bandOf.insert(o, bands.back().rect);
-      storedOf.insert(o, StoredBandOf(window, *o));
+  // The bands the file draws in its first diagram.
+  std::vector<int> drawnBands;
+  // Whether the file's places tell an element drawn in no pool and no lane.
+  bool placesTellNone = false;
+
+  InventoryCheck(kImportAccount &a, const TfrmModel &w)
+      : account(a), window(w), inventory(a.inventory_), items(a.inventory_.Items), findings(a.Findings)
+  {
+    object.assign(items.size(), nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto it = account.made_.constFind(items[i].id);
+      if (it != account.made_.cend())
+        object[i] = window.FindObjectByOccId(it->occId);
+      if (object[i] && !itemOf.contains(object[i]))
+        itemOf.insert(object[i], int(i));
     }
+    for (comTObj *o : window.Objects())
+      if (o->cMetaLane > 0) {
+        bands.push_back({o, BandOf(window, *o)});
+        bandOf.insert(o, bands.back().rect);
+        storedOf.insert(o, StoredBandOf(window, *o));
+      }
+    for (std::size_t j = 0; j < items.size(); ++j)
+      // A pool the file does not show still tells where its elements are.
+      if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
+          items[j].drawnIn == 0 && !items[j].rect.isEmpty())
+        drawnBands.push_back(int(j));
+    placesTellNone = PlacesTellNone();
+  }
+
+  void Run()
+  {
+    // Pools and lanes: in the model under their own names, each lane
+    // inside its pool's row.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind == kInventoryItem::Element || account.told_.contains(items[i].id))
+        continue;
+      if (!BandPresent(int(i)))
+        continue;
+      CheckName(int(i));
+      CheckLaneInPool(int(i));
+    }
+    CheckBandsOver();
+    // Elements: in the model under the file's name, each inside the band
+    // the file gives it and no other.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind != kInventoryItem::Element || account.told_.contains(items[i].id))
+        continue;
+      if (!ElementPresent(int(i)))
+        continue;
+      CheckName(int(i));
+      CheckText(int(i));
+      CheckPlace(int(i));
+    }
+    // Lines: each between the elements made for its ends, in the file's
+    // direction, under the file's name.
+    const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
+    for (const kInventoryLine &l : inventory.Lines) {
+      if (account.told_.contains(l.id))
+        continue;
+      const comTCxn *c = connectorByOcc.value(account.madeLines_.value(l.id));
+      if (CheckLine(l, c))
+        CheckLineName(l, c);
+    }
+  }
+
+  // --- texts
+
+  // The account's own cleaning, after the run's rules: a fault in the
+  // readers' cleaning is not repeated here.
+  QString Clean(const QString &text) const
+  {
+    return kImportAccount::CleanText(account.CleanName ? account.CleanName(text) : text);
+  }
+
+  // How much of text a stored name holds, blanks as the cleaning leaves
+  // them: a line break the import's wrapping puts in (or the file writes)
+  // stands for one blank or for none. The length of text matched, or -1
+  // where the two differ before either ends.
+  static qsizetype Matched(const QString &stored, const QString &text)
+  {
+    qsizetype i = 0, j = 0;
+    const auto isBreak = [](QChar c) { return c == u'\n'; };
+    while (i < stored.size() && j < text.size()) {
+      const QChar a = stored.at(i), b = text.at(j);
+      if (a == b) {
+        ++i, ++j;
+      } else if (isBreak(a) && b == u' ') {
+        ++i, ++j;
+      } else if (isBreak(b) && a == u' ') {
+        ++i, ++j;
+      } else if (isBreak(a)) {
+        ++i;
+      } else if (isBreak(b)) {
+        ++j;
+      } else {
+        return -1;
+      }
+    }
+    // A break left at the end of either is no text.
+    while (i < stored.size() && isBreak(stored.at(i)))
+      ++i;
+    return i < stored.size() ? -1 : j;
+  }
+
+  static bool Same(const QString &stored, const QString &text)
+  {
+    qsizetype j = Matched(stored, text);
+    while (j >= 0 && j < text.size() && text.at(j) == u'\n')
+      ++j;
+    return j == text.size();
+  }
+
+  // A name the file itself gives more than one item.
+  bool Repeated(const QString &name) const
+  {
+    const QString key = StrMakeCompareKey(name);
+    int seen = 0;
+    for (const kInventoryItem &item : items)
+      if (StrMakeCompareKey(Clean(item.name)) == key && ++seen > 1)
+        return true;
+    return false;
+  }
+
+  // Whether the stored name is the file's text: equal but for the line
+  // breaks of wrapping, cut only at its column, numbered only where the
+  // import numbers a name the project held before it (or the file repeats).
+  // Blanks beside a line break are the break's: wrapping takes them.
+  static QString Joined(QString text)
+  {
+    static const QRegularExpression beside(QStringLiteral(" *\n *"));
+    return text.replace(beside, QStringLiteral("\n"));
+  }
+
+  bool Holds(const QString &stored, const QString &text, int column) const
+  {
+    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(Clean(text));
+    if (Same(s, t))
+      return true;
+    const bool cutAtColumn = column > 0 && stored.size() >= column - 2;
+    if (cutAtColumn && !s.isEmpty() && Matched(s, t) > 0)
+      return true;
+    const qsizetype mark = s.lastIndexOf(QStringLiteral(" #"));
+    if (!account.NumbersNames || mark <= 0)
+      return false;
+    bool digits = false;
+    s.mid(mark + 2).toUInt(&digits);
+    if (!digits)
+      return false;
+    // The number takes the name's room: a long name is cut before it. A
+    // name the file numbers already is numbered again in its place.
+    const QString base = s.left(mark);
+    QString unnumbered = t;
+    if (const qsizetype own = t.lastIndexOf(QStringLiteral(" #")); own > 0) {
+      bool ownDigits = false;
+      t.mid(own + 2).toUInt(&ownDigits);
+      if (ownDigits)
+        unnumbered = t.left(own);
+    }
+    const auto baseHolds = [&](const QString &name) { return Same(base, name) || (cutAtColumn && Matched(base, name) > 0); };
+    if (!baseHolds(t) && !baseHolds(unnumbered))
+      return false;
+    return (account.HeldBefore && account.HeldBefore(t)) || Repeated(t);
+  }
+
+  // What was stored for an object, as the save wrote it (the window's,
+  // without a stored model read).
+  QString StoredName(const comTObj &o) const
+  {
+    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).name : QString(o.cName);
+  }
+  QString StoredDescription(const comTObj &o) const
+  {
+    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).description : QString(o.cDescription);
+  }
+  bool hasStored() const { return account.hasStored_; }
+  bool Stored(const comTObj &o) const { return !hasStored() || account.stored_.objects.contains(o.cObjectOccID); }
+
+  // An element's name in a point: its name, else its annotation's text.
+  QString Shown(const kInventoryItem &item) const
+  {
+    return item.hasText && Folded(item.name).isEmpty() ? Clean(item.text) : Clean(item.name);
+  }
+
+  QString NameOf(const QString &id) const
+  {
+    const int i = inventory.Find(id);
+    if (i < 0)
+      return id;
+    const kInventoryItem &item = items[std::size_t(i)];
+    const QString name = Clean(item.name).isEmpty() && item.hasText ? Clean(item.text) : Clean(item.name);
+    // One the file leaves unnamed is named as the model names it.
+    if (Folded(name).isEmpty() && object[std::size_t(i)])
+      return object[std::size_t(i)]->cName;
+    return name;
+  }
+
+  // --- presence
+
+  // Whether any item of the file lies in the lane of that id.
+  bool HoldsAny(const QString &laneId) const
+  {
+    return std::any_of(items.begin(), items.end(), [&](const kInventoryItem &i) { return i.laneId == laneId; });
+  }
+
+  // In the window but not in what the save stored.
+  bool NotStored(int i, const QString &word, const QString &name)
+  {
+    const comTObj *o = object[std::size_t(i)];
+    if (!o || Stored(*o))
+      return false;
+    findings << QStringLiteral("%1 %2: não foi gravado").arg(word, Quoted(name));
+    return true;
+  }
+
+  bool BandPresent(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const QString word = account_detail::WordOf(item);
+    if (NotStored(i, word, Clean(item.name)))
+      return false;
+    if (object[std::size_t(i)])
+      return true;
+    // One drawn of hardly any size is no band of the file.
+    const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
+    const bool expected = account.made_.contains(item.id) || (!item.hidden && drawn);
+    if (expected)
+      findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(Clean(item.name)));
+    // A lane the file draws nowhere is the file's all the same where it
+    // holds anything: what it holds went into another band.
+    else if (!item.hidden && item.kind == kInventoryItem::Lane && item.drawnIn < 0 && HoldsAny(item.id))
+      findings << QStringLiteral("raia %1: não está no modelo; o arquivo não a desenha").arg(Quoted(Clean(item.name)));
+    else if (!item.hidden && item.drawnIn > 0)
+      findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
+                      .arg(word, Quoted(Clean(item.name)));
+    return false;
+  }
+
+  bool ElementPresent(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    if (NotStored(i, item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Shown(item)))
+      return false;
+    if (object[std::size_t(i)])
+      return true;
+    if (!item.notRead.isEmpty())
+      findings << QStringLiteral("%1 %2: %3: %4")
+                      .arg(item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Quoted(Shown(item)),
+                           NotImported(item.word), item.notRead);
+    else if (item.word == QLatin1String("grupo") && Folded(Shown(item)).isEmpty() && item.drawnIn == 0)
+      // A group without a label, by its place in the file.
+      findings << QStringLiteral("grupo em (%1, %2): não está no modelo")
+                      .arg(qRound(item.rect.left()))
+                      .arg(qRound(item.rect.top()));
+    else
+      findings << QStringLiteral("%1 %2: não está no modelo")
+                      .arg(item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Quoted(Shown(item)));
+    return false;
+  }
+
+  // "não importado", or "não importada" after a feminine word.
+  static QString NotImported(const QString &word)
+  {
+    const QString first = word.section(u' ', 0, 0);
+    return first.endsWith(u"ção") ? QStringLiteral("não importada") : QStringLiteral("não importado");
+  }
+
+  // Why the import does not read a line: its own reason, else that of an
+  // end it does not read.
+  QString NotReadLine(const kInventoryLine &l) const
+  {
+    if (!l.notRead.isEmpty())
+      return l.notRead;
+    for (const QString &end : {l.sourceId, l.targetId})
+      if (const int i = inventory.Find(end); i >= 0 && !items[std::size_t(i)].notRead.isEmpty())
+        return items[std::size_t(i)].notRead;
+    return {};
+  }
+
+  // --- names
+
+  // A file that gives no name leaves the import its own.
+  void CheckName(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const QString name = StoredName(*object[std::size_t(i)]);
+    if (Folded(Clean(item.name)).isEmpty() || Holds(name, item.name, account.objectColumn_))
+      return;
+    const QString word = item.kind == kInventoryItem::Element && !item.word.isEmpty() ? item.word
+                                                                                     : account_detail::WordOf(item);
+    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : Clean(item.name);
+    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(Clean(item.name)))
+      findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(name));
+    else if (Folded(name).isEmpty())
+      findings << QStringLiteral("%1 %2: gravado sem texto").arg(word, Quoted(shown));
+    else
+      findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(shown), Quoted(name));
+  }
+
+  // An annotation's text: its element's description, or its name.
+  void CheckText(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj &o = *object[std::size_t(i)];
+    const QString description = StoredDescription(o);
+    if (item.hasText && !Holds(description, item.text, 0) && !Holds(StoredName(o), item.text, account.objectColumn_))
+      findings << (Folded(description).isEmpty()
+                       ? QStringLiteral("anotação %1: gravada sem texto").arg(Quoted(Clean(item.text)))
+                       : QStringLiteral("anotação %1: gravada com o texto %2")
+                             .arg(Quoted(Clean(item.text)), Quoted(description)));
+  }
+
+  void CheckLineName(const kInventoryLine &l, const comTCxn *c)
+  {
+    const QString name = hasStored() ? account.stored_.lines.value(c->cConnectorOccID).name : QString(c->cName);
+    if (!Folded(Clean(l.name)).isEmpty() && !Holds(name, l.name, account.connectorColumn_))
+      findings << LineHead(l) + (Folded(name).isEmpty() ? QStringLiteral(": gravado sem texto")
+                                                        : QStringLiteral(": gravado com o nome %1").arg(Quoted(name)));
+  }
+
+  // --- places
+
   // The pool and lanes holding an item in the file, as the model holds them.
-  const auto holders = [&](int i) {
+  QSet<const comTObj *> Holders(int i) const
+  {
     QSet<const comTObj *> up;
     QSet<int> seen;
     for (int at = i; at >= 0 && !seen.contains(at);) {
@@ -383,57 +756,91 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
       if (at != i && object[std::size_t(at)])
         up.insert(object[std::size_t(at)]);
       if (!item.poolId.isEmpty())
-        if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)])
+        if (const int p = inventory.Find(item.poolId); p >= 0 && object[std::size_t(p)])
           up.insert(object[std::size_t(p)]);
-      at = item.laneId.isEmpty() || item.kind == kInventoryItem::Pool ? -1 : inventory_.Find(item.laneId);
+      at = item.laneId.isEmpty() || item.kind == kInventoryItem::Pool ? -1 : inventory.Find(item.laneId);
     }
     return up;
-  };
-  const auto fileRect = [&](int i) -> std::optional<QRectF> {
+  }
+
+  std::optional<QRectF> FileRect(int i) const
+  {
     const kInventoryItem &item = items[std::size_t(i)];
     if (item.drawnIn != 0 || item.rect.isEmpty())
       return std::nullopt;
     return item.rect;
-  };
-
-  // Pools and lanes: in the model under their own names, each lane inside
-  // its pool's row.
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const kInventoryItem &item = items[i];
-    if (item.kind == kInventoryItem::Element || told_.contains(item.id))
-      continue;
-    const QString word = WordOf(item);
-    const comTObj *o = object[i];
-    if (!o) {
-      // One drawn of hardly any size is no band of the file.
-      const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
-      const bool expected = made_.contains(item.id) || (!item.hidden && drawn);
-      if (expected)
-        Findings << QStringLiteral("%1 %2: não está no modelo").arg(word, Quoted(clean(item.name)));
-      else if (!item.hidden && item.drawnIn > 0)
-        Findings << QStringLiteral("%1 %2: não está no modelo; sem lugar no primeiro diagrama do arquivo")
-                        .arg(word, Quoted(clean(item.name)));
-      continue;
-    }
-    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
-      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
-        Findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3")
-                        .arg(word, Quoted(clean(item.name)), Quoted(o->cName));
-      else
-        Findings << QStringLiteral("%1 %2: gravado com o nome %3").arg(word, Quoted(clean(item.name)), Quoted(o->cName));
-    }
-    if (item.kind == kInventoryItem::Lane && !item.poolId.isEmpty())
-      if (const int p = inventory_.Find(item.poolId); p >= 0 && object[std::size_t(p)] && object[std::size_t(p)] != o &&
-                                                       bandOf.contains(o) &&
-                                                       bandOf.contains(object[std::size_t(p)])) {
-        const QRect pool = storedOf.value(object[std::size_t(p)]).adjusted(-1, -1, 1, 1);
-        if (!pool.contains(storedOf.value(o)))
-          Findings << QStringLiteral("raia %1 fora do pool %2").arg(Quoted(o->cName), Quoted(object[std::size_t(p)]->cName));
-      }
   }
+
+  // The smallest band of the kind the file draws round a point.
+  int DrawnRound(const QPointF &c, kInventoryItem::Kind kind) const
+  {
+    int best = -1;
+    for (const int j : drawnBands) {
+      const kInventoryItem &l = items[std::size_t(j)];
+      if (l.kind != kind || !l.rect.contains(c))
+        continue;
+      if (best < 0 || l.rect.width() * l.rect.height() <
+                          items[std::size_t(best)].rect.width() * items[std::size_t(best)].rect.height())
+        best = j;
+    }
+    return best;
+  }
+
+  // Every pool drawn, and every lane drawn or inside a drawn pool.
+  bool PlacesTellNone() const
+  {
+    bool any = false;
+    for (const kInventoryItem &b : items) {
+      if (b.kind == kInventoryItem::Element || b.hidden)
+        continue;
+      any = true;
+      const bool drawn = b.drawnIn == 0 && !b.rect.isEmpty();
+      if (drawn)
+        continue;
+      if (b.kind == kInventoryItem::Pool)
+        return false;
+      const int p = b.poolId.isEmpty() ? -1 : inventory.Find(b.poolId);
+      if (p < 0 || items[std::size_t(p)].hidden || items[std::size_t(p)].drawnIn != 0 ||
+          items[std::size_t(p)].rect.isEmpty())
+        return false;
+    }
+    return any;
+  }
+
+  // The smallest band holding the point, but the element's own.
+  const Band *Innermost(const QPoint &c, const comTObj *self) const
+  {
+    const Band *best = nullptr;
+    for (const Band &b : bands)
+      if (b.object != self && b.rect.contains(c) &&
+          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
+        best = &b;
+    return best;
+  }
+
+  static QString BandName(const Band *b)
+  {
+    return b ? InBand(*b->object) + u' ' + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
+  }
+
+  void CheckLaneInPool(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (item.kind != kInventoryItem::Lane || item.poolId.isEmpty())
+      return;
+    const int p = inventory.Find(item.poolId);
+    const comTObj *pool = p >= 0 ? object[std::size_t(p)] : nullptr;
+    if (!pool || pool == o || !bandOf.contains(o) || !bandOf.contains(pool))
+      return;
+    if (!storedOf.value(pool).adjusted(-1, -1, 1, 1).contains(storedOf.value(o)))
+      findings << QStringLiteral("raia %1 fora do pool %2").arg(Quoted(o->cName), Quoted(pool->cName));
+  }
+
   // No two bands of the file over each other where the file does not draw
   // them so: a pool row round its own lanes, a lane round the lanes it
   // holds, are not over them.
+  void CheckBandsOver()
   {
     std::vector<int> swim;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -464,9 +871,9 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         const QRect both = ra.intersected(rb);
         if (ra != rb && (both.width() <= kMeet || both.height() <= kMeet))
           continue;
-        if (holders(swim[a]).contains(ob) || holders(swim[b]).contains(oa))
+        if (Holders(swim[a]).contains(ob) || Holders(swim[b]).contains(oa))
           continue;
-        const std::optional<QRectF> fa = fileRect(swim[a]), fb = fileRect(swim[b]);
+        const std::optional<QRectF> fa = FileRect(swim[a]), fb = FileRect(swim[b]);
         if (fa && fb && fa->intersects(*fb))
           continue;
         // Without the file's places of both, only what the model piles.
@@ -479,129 +886,61 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         // window keeps first.
         const bool swap = pair[0] != oa->cName;
         const kInventoryItem &one = items[std::size_t(swim[swap ? b : a])], &two = items[std::size_t(swim[swap ? a : b])];
-        Findings << QStringLiteral("%1 %2 sobre %3 %4")
-                        .arg(WordOf(one), Quoted(pair[0]),
+        findings << QStringLiteral("%1 %2 sobre %3 %4")
+                        .arg(account_detail::WordOf(one), Quoted(pair[0]),
                              two.kind == kInventoryItem::Pool ? QStringLiteral("o pool") : QStringLiteral("a raia"),
                              Quoted(pair[1]));
       }
     }
   }
 
-  // Elements: in the model under the file's name, each inside the band the
-  // file gives it and no other.
-  const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
-    const Band *best = nullptr;
-    for (const Band &b : bands)
-      if (b.object != self && b.rect.contains(c) &&
-          (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
-        best = &b;
-    return best;
-  };
-  // The smallest band of the kind the file draws round a point.
-  std::vector<int> drawnBands;
-  for (std::size_t j = 0; j < items.size(); ++j)
-    // A pool the file does not show still tells where its elements are.
-    if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
-        items[j].drawnIn == 0 && !items[j].rect.isEmpty())
-      drawnBands.push_back(int(j));
-  const auto drawnRound = [&](const QPointF &c, kInventoryItem::Kind kind) {
-    int best = -1;
-    for (const int j : drawnBands) {
-      const kInventoryItem &l = items[std::size_t(j)];
-      if (l.kind != kind || !l.rect.contains(c))
-        continue;
-      if (best < 0 || l.rect.width() * l.rect.height() <
-                          items[std::size_t(best)].rect.width() * items[std::size_t(best)].rect.height())
-        best = j;
-    }
-    return best;
-  };
-  // Whether the file's places tell an element drawn in no pool and no
-  // lane: every pool drawn, and every lane drawn or inside a drawn pool.
-  const bool placesTellNone = [&] {
-    bool any = false;
-    for (const kInventoryItem &b : items) {
-      if (b.kind == kInventoryItem::Element || b.hidden)
-        continue;
-      any = true;
-      const bool drawn = b.drawnIn == 0 && !b.rect.isEmpty();
-      if (drawn)
-        continue;
-      if (b.kind == kInventoryItem::Pool)
-        return false;
-      const int p = b.poolId.isEmpty() ? -1 : inventory_.Find(b.poolId);
-      if (p < 0 || items[std::size_t(p)].hidden || items[std::size_t(p)].drawnIn != 0 ||
-          items[std::size_t(p)].rect.isEmpty())
-        return false;
-    }
-    return any;
-  }();
-  const auto bandName = [](const Band *b) {
-    return b ? QStringLiteral("na raia ") + Quoted(b->object->cName) : QStringLiteral("em nenhuma raia");
-  };
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const kInventoryItem &item = items[i];
-    if (item.kind != kInventoryItem::Element || told_.contains(item.id))
-      continue;
-    const comTObj *o = object[i];
-    const QString shown = item.hasText && Folded(item.name).isEmpty() ? clean(item.text) : clean(item.name);
-    if (!o) {
-      Findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(shown));
-      continue;
-    }
-    // A file that gives no name leaves the import its own.
-    if (!Folded(clean(item.name)).isEmpty() && !holds(o->cName, item.name, objectColumn_)) {
-      if (made_.value(item.id).reused && StrMakeCompareKey(o->cName) == StrMakeCompareKey(clean(item.name)))
-        Findings << QStringLiteral("elemento %1: ocorrência do objeto existente %2").arg(Quoted(shown), Quoted(o->cName));
-      else
-        Findings << QStringLiteral("elemento %1: gravado com o nome %2").arg(Quoted(shown), Quoted(o->cName));
-    }
-    if (item.hasText && !holds(o->cDescription, item.text, 0) && !holds(o->cName, item.text, objectColumn_))
-      Findings << QStringLiteral("anotação %1: gravada com o texto %2")
-                      .arg(Quoted(clean(item.text)), Quoted(QString(o->cDescription)));
-    if (apart_.contains(item.id) || itemOf.value(o, -1) != int(i))
-      continue;
+  // An element inside the band the file gives it and no other.
+  void CheckPlace(int i)
+  {
+    const kInventoryItem &item = items[std::size_t(i)];
+    const comTObj *o = object[std::size_t(i)];
+    if (account.apart_.contains(item.id) || itemOf.value(o, -1) != i)
+      return;
     // The band the file gives it: the lane listing it, else the smallest
     // lane drawn round it, else its pool or the pool drawn round it.
-    int expected = item.laneId.isEmpty() ? -1 : inventory_.Find(item.laneId);
+    int expected = item.laneId.isEmpty() ? -1 : inventory.Find(item.laneId);
     bool drawnOutside = false;
     const bool placed = item.drawnIn == 0 && !item.rect.isEmpty();
     if (expected >= 0) {
-      const std::optional<QRectF> lane = fileRect(expected);
+      const std::optional<QRectF> lane = FileRect(expected);
       drawnOutside = placed && lane && !lane->contains(item.rect.center());
     } else if (placed) {
-      expected = drawnRound(item.rect.center(), kInventoryItem::Lane);
+      expected = DrawnRound(item.rect.center(), kInventoryItem::Lane);
     }
     if (expected < 0 && !item.artifact && !item.poolId.isEmpty())
-      expected = inventory_.Find(item.poolId);
+      expected = inventory.Find(item.poolId);
     else if (expected < 0 && placed)
-      expected = drawnRound(item.rect.center(), kInventoryItem::Pool);
+      expected = DrawnRound(item.rect.center(), kInventoryItem::Pool);
     // An element the file does not draw in the first diagram, nor lists in
     // a lane, has no band of the file to be held to.
     if (expected < 0 && !placed)
-      continue;
+      return;
     const QPoint c = PlaceOf(window, *o).center();
-    const Band *now = innermost(c, o);
-    if (expected >= 0 && !object[std::size_t(expected)]) {
-      // Its band is not in the model: named as such.
-      continue;
-    }
+    const Band *now = Innermost(c, o);
+    // Its band not in the model is named as such.
+    if (expected >= 0 && !object[std::size_t(expected)])
+      return;
     if (expected < 0) {
       if (placesTellNone && now && itemOf.contains(now->object))
-        Findings << QStringLiteral("elemento %1 %2: o arquivo o desenha fora de toda raia e pool")
-                        .arg(Quoted(o->cName), bandName(now));
-      continue;
+        findings << QStringLiteral("elemento %1 %2: o arquivo o desenha fora de toda raia e pool")
+                        .arg(Quoted(o->cName), BandName(now));
+      return;
     }
     const comTObj *e = object[std::size_t(expected)];
     const QRect band = bandOf.value(e);
     const QString word = items[std::size_t(expected)].kind == kInventoryItem::Pool ? QStringLiteral("do pool")
                                                                                    : QStringLiteral("da raia");
     if (!band.contains(c)) {
-      Findings << QStringLiteral("%1 fora %2 %3: %4").arg(Quoted(o->cName), word, Quoted(e->cName), bandName(now)) +
+      findings << QStringLiteral("%1 fora %2 %3: %4").arg(Quoted(o->cName), word, Quoted(e->cName), BandName(now)) +
                       (drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString());
-      continue;
+      return;
     }
-    const QSet<const comTObj *> up = holders(expected);
+    const QSet<const comTObj *> up = Holders(expected);
     for (const Band &b : bands) {
       if (b.object == e || b.object == o || !b.rect.contains(c) || up.contains(b.object))
         continue;
@@ -610,69 +949,85 @@ void kImportAccount::CheckInventory(const TfrmModel &window)
         // A band the file does not hold: as before, only one over it.
         if (Related(b.rect, band))
           continue;
-      } else if (holders(other).contains(e)) {
+      } else if (Holders(other).contains(e)) {
         // A lane the expected one holds, where the file gives the element
         // no lane of it: a fault only where the file draws that lane
         // elsewhere.
-        const std::optional<QRectF> fo = fileRect(other);
+        const std::optional<QRectF> fo = FileRect(other);
         if (!placed || !fo || fo->contains(item.rect.center()))
           continue;
-        Findings << QStringLiteral("%1 na raia %2: o arquivo o desenha fora dela").arg(Quoted(o->cName), Quoted(b.object->cName));
-        break;
-      } else if (const std::optional<QRectF> fo = fileRect(other); fo && placed && fo->contains(item.rect.center())) {
+        findings << QStringLiteral("%1 %2 %3: o arquivo o desenha fora dela")
+                        .arg(Quoted(o->cName), InBand(*b.object), Quoted(b.object->cName));
+        return;
+      } else if (const std::optional<QRectF> fo = FileRect(other); fo && placed && fo->contains(item.rect.center())) {
         // The file draws it there too.
         continue;
       }
-      Findings << AlsoInLane(*o, *e, band, *b.object, b.rect, bands);
-      break;
+      findings << AlsoInLane(*o, *e, band, *b.object, b.rect, bands);
+      return;
     }
   }
 
-  // Lines: each between the elements made for its ends, in the file's
-  // direction, under the file's name.
-  const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
-  const auto nameOf = [&](const QString &id) {
-    const int i = inventory_.Find(id);
-    if (i < 0)
-      return id;
-    const kInventoryItem &item = items[std::size_t(i)];
-    return clean(item.name).isEmpty() && item.hasText ? clean(item.text) : clean(item.name);
-  };
-  for (const kInventoryLine &l : inventory_.Lines) {
-    if (told_.contains(l.id))
-      continue;
-    const int from = inventory_.Find(l.sourceId), to = inventory_.Find(l.targetId);
+  // --- lines
+
+  QString LineEnds(const kInventoryLine &l) const
+  {
+    return QStringLiteral("de %1 a %2").arg(Quoted(NameOf(l.sourceId)), Quoted(NameOf(l.targetId)));
+  }
+
+  QString LineHead(const kInventoryLine &l) const
+  {
+    const QString ends = LineEnds(l);
+    return l.word + u' ' + (Folded(Clean(l.name)).isEmpty() ? ends : Quoted(Clean(l.name)) + u' ' + ends);
+  }
+
+  // Whether the line is in the model between the elements made for its
+  // ends, in the file's direction; named where it is not.
+  bool CheckLine(const kInventoryLine &l, const comTCxn *c)
+  {
+    const int from = inventory.Find(l.sourceId), to = inventory.Find(l.targetId);
     // A line to something the file holds as no element of the model (a
     // pool, an event on an activity's border) is the import's to name.
     if (from < 0 || to < 0)
-      continue;
-    const QString ends = QStringLiteral("de %1 a %2").arg(Quoted(nameOf(l.sourceId)), Quoted(nameOf(l.targetId)));
-    const QString head = l.word + u' ' + (Folded(clean(l.name)).isEmpty() ? ends : Quoted(clean(l.name)) + u' ' + ends);
-    const comTCxn *c = connectorByOcc.value(madeLines_.value(l.id));
+      return false;
     if (!c) {
-      // With an end the import left out, named with it.
-      if (!told_.contains(l.sourceId) && !told_.contains(l.targetId))
-        Findings << head + QStringLiteral(": não está no modelo");
-      continue;
+      // With an end the import left out, named with it; one the import
+      // does not read, with why.
+      if (const QString why = NotReadLine(l); !why.isEmpty())
+        findings << LineHead(l) + QStringLiteral(": %1: %2").arg(NotImported(l.word), why);
+      else if (!account.told_.contains(l.sourceId) && !account.told_.contains(l.targetId))
+        findings << LineHead(l) + QStringLiteral(": não está no modelo");
+      return false;
+    }
+    // Its ends as the save stored them.
+    QString origin = c->cOrigin() ? QString(c->cOrigin()->cObjectOccID) : QString();
+    QString destiny = c->cDestiny() ? QString(c->cDestiny()->cObjectOccID) : QString();
+    if (hasStored()) {
+      const auto it = account.stored_.lines.constFind(c->cConnectorOccID);
+      if (it == account.stored_.lines.cend()) {
+        findings << LineHead(l) + QStringLiteral(": não foi gravado");
+        return false;
+      }
+      origin = it->originOcc;
+      destiny = it->destinyOcc;
     }
     const comTObj *a = object[std::size_t(from)], *b = object[std::size_t(to)];
-    if (a && b && c->cOrigin() == a && c->cDestiny() == b) {
-      // As the file draws it.
-    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a && !l.directed) {
-      // Joined either way, as the file draws it.
-    } else if (a && b && c->cOrigin() == b && c->cDestiny() == a) {
-      const QString type = ConnectorTypeName ? ConnectorTypeName(c->cConnectorType) : QString();
+    const auto is = [](const QString &occ, const comTObj *o) { return o && !occ.isEmpty() && occ == o->cObjectOccID; };
+    if (is(origin, a) && is(destiny, b))
+      return true;  // as the file draws it
+    if (is(origin, b) && is(destiny, a) && !l.directed)
+      return true;  // joined either way, as the file draws it
+    if (is(origin, b) && is(destiny, a)) {
+      const QString type = account.ConnectorTypeName ? account.ConnectorTypeName(c->cConnectorType) : QString();
       const QString stored = l.word == QLatin1String("conector") ? QStringLiteral(": gravado de %1 a %2")
                                                                   : QStringLiteral(": gravada de %1 a %2");
-      Findings << l.word + u' ' + ends +
-                      stored.arg(Quoted(b->cName), Quoted(a->cName)) +
+      findings << l.word + u' ' + LineEnds(l) + stored.arg(Quoted(b->cName), Quoted(a->cName)) +
                       (type.isEmpty() ? QString() : QStringLiteral(" como \"%1\"").arg(type));
-      continue;
-    } else {
-      Findings << head + QStringLiteral(": suas pontas não são as do arquivo");
-      continue;
+      return false;
     }
-    if (!Folded(clean(l.name)).isEmpty() && !holds(c->cName, l.name, connectorColumn_))
-      Findings << head + QStringLiteral(": gravado com o nome %1").arg(Quoted(c->cName));
+    findings << LineHead(l) + QStringLiteral(": suas pontas não são as do arquivo");
+    return false;
   }
-}
+};
+
+void kImportAccount::CheckInventory(const TfrmModel &window) { InventoryCheck(*this, window).Run(); }

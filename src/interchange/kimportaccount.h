@@ -11,6 +11,19 @@
 class TfrmModel;
 class comTObj;
 
+// What the repository holds of a model after the import's save, by
+// occurrence: the account holds the file to it, not to the window.
+struct kImportStored {
+  struct Object {
+    QString name, description;
+  };
+  struct Line {
+    QString name, originOcc, destinyOcc;
+  };
+  QHash<QString, Object> objects;
+  QHash<QString, Line> lines;
+};
+
 // The one account at the end of every import, whatever rules ran before it:
 // each element, line and typed text of the file against what the model
 // window holds after the dialog and the lane arrangement. An import fills
@@ -63,14 +76,25 @@ class kImportAccount {
   // The lengths of the name columns of elements and connectors: a longer
   // name is stored cut.
   void SetNameColumns(int object, int connector);
-  // How the import cleans a text into a name (the default: blanks at the
-  // ends and quotes taken out).
+  // A rule of the run that changes a text before it is cleaned (a Visio
+  // identifier line taken out); the account cleans every text itself
+  // after it, as the import must (CleanText).
   std::function<QString(const QString &)> CleanName;
   // The name of a connector type, for a relationship stored the other way
   // round ("ativa").
   std::function<QString(int)> ConnectorTypeName;
   // Whether the import numbers a new name the group holds already (" #2").
   bool NumbersNames = false;
+  // Whether the project held that name (by its comparison key) before the
+  // import: only such a name, or one the file itself repeats, may come
+  // numbered.
+  std::function<bool(const QString &name)> HeldBefore;
+
+  // What the command said of the save after the import: the save failed
+  // (why; empty: it did not), and how to read what it stored (false: it
+  // could not be read). Kept by Clear: the command says it again before
+  // each end it tells.
+  void SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored);
 
   // Reads the window: fills Findings and ElementLanes.
   void Check(const TfrmModel &window);
@@ -86,10 +110,18 @@ class kImportAccount {
   QStringList BoxLines(const QStringList &others = {}) const;
   // "O modelo importado difere do arquivo em N pontos:"
   QString Heading() const;
+  // The file could not be read for the check: the first finding says so.
+  bool Unread() const { return !unread_.isEmpty(); }
+  // The findings that are notes, first: a failed save, a file not read.
+  qsizetype Notes() const { return notes_; }
 
   // Whether the stored name is the text as the file gives it: equal but
   // for blanks and line breaks, cut to its column, or numbered after it.
   static bool NameHoldsText(const QString &stored, const QString &text);
+  // A text as the import must clean it into a name: line breaks of every
+  // kind as one, tabs as blanks, quotes taken out, runs of blanks as one,
+  // blanks and control characters at the ends taken out.
+  static QString CleanText(const QString &text);
 
  private:
   struct Lane {
@@ -112,9 +144,21 @@ class kImportAccount {
   std::vector<Line> lines_;
   std::vector<Text> texts_;
 
+  // The file's inventory against the model, one aspect a function.
+  struct InventoryCheck;
   void CheckInventory(const TfrmModel &window);
   kImportInventory inventory_;
   bool hasInventory_ = false;
+  // Why the file given could not be read for the check; empty: it was, or
+  // none was given.
+  QString unread_;
+  QString saveFailure_;
+  kImportStored stored_;
+  bool hasStored_ = false;
+  std::function<bool(kImportStored &)> readStored_;
+  // Findings that are no difference (the save failed, a file or the
+  // stored model not read): first, each on a line of its own.
+  qsizetype notes_ = 0;
   struct MadeFor {
     QString occId;
     bool reused = false;

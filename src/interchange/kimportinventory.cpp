@@ -184,6 +184,10 @@ struct Bpmn {
   QString language;
   kImportInventory &out;
   bool bizagi = false;
+  // Files that write their elements with the prefix "bpmn:" (and not
+  // "bpmn2:"): the import reads their data associations, and their data
+  // objects only through references.
+  bool bpmnPrefix = false;
 
   QString Translated(int e, QString name) const
   {
@@ -283,19 +287,28 @@ struct Bpmn {
     for (int i = 0; i < size; ++i)
       if (t[i].name == QLatin1String("categoryValue"))
         categoryValues.insert(t.Attr(i, u"id"), t.Attr(i, u"value"));
-    QHash<QString, QString> attachedTo;
     for (int i = 0; i < size; ++i) {
       const QString &name = t[i].name;
       const QString id = t.Attr(i, u"id");
       if (id.isEmpty())
         continue;
-      if (name == QLatin1String("boundaryEvent")) {
-        attachedTo.insert(id, t.Attr(i, u"attachedToRef"));
-        continue;
-      }
       kInventoryItem e;
       e.id = id;
-      if (BpmnFlowNodes().contains(name)) {
+      if (name == QLatin1String("boundaryEvent")) {
+        if (t.Up(i, u"process") < 0)
+          continue;
+        e.name = NameOf(i);
+        e.word = QStringLiteral("evento de borda");
+        e.notRead = QStringLiteral("a importação não lê eventos de borda");
+      } else if (name == QLatin1String("transaction") || name == QLatin1String("adHocSubProcess")) {
+        if (t.Up(i, u"process") < 0)
+          continue;
+        e.name = NameOf(i);
+        const bool transaction = name == QLatin1String("transaction");
+        e.word = transaction ? QStringLiteral("transação") : QStringLiteral("subprocesso ad hoc");
+        e.notRead = transaction ? QStringLiteral("a importação não lê transações")
+                                : QStringLiteral("a importação não lê subprocessos ad hoc");
+      } else if (BpmnFlowNodes().contains(name)) {
         if (t.Up(i, u"process") < 0)
           continue;
         e.name = NameOf(i);
@@ -306,11 +319,15 @@ struct Bpmn {
         e.artifact = true;
       } else if (name == QLatin1String("dataObject")) {
         // Shown through its references; a data object no reference shows
-        // is an element where a diagram draws it.
-        if (t.Up(i, u"process") < 0 || referencedData.contains(id) || !drawnIds.contains(id))
+        // is an element of its own (laid apart where no diagram draws it).
+        if (t.Up(i, u"process") < 0 || referencedData.contains(id))
           continue;
         e.name = NameOf(i);
         e.artifact = true;
+        if (bpmnPrefix) {
+          e.word = QStringLiteral("objeto de dados");
+          e.notRead = QStringLiteral("a importação lê deste arquivo só as referências a objetos de dados");
+        }
       } else if (name == QLatin1String("textAnnotation")) {
         const int text = t.Child(i, u"text");
         e.hasText = true;
@@ -319,6 +336,7 @@ struct Bpmn {
       } else if (name == QLatin1String("group")) {
         // Its label is no name the account compares: tools keep it apart.
         e.artifact = true;
+        e.word = QStringLiteral("grupo");
       } else {
         continue;
       }
@@ -329,7 +347,7 @@ struct Bpmn {
     }
     out.Index();
     ReadShapes();
-    ReadLines(attachedTo);
+    ReadLines();
   }
 
   void ReadShapes()
@@ -360,7 +378,7 @@ struct Bpmn {
     }
   }
 
-  void ReadLines(const QHash<QString, QString> &attachedTo)
+  void ReadLines()
   {
     const int size = int(t.nodes.size());
     for (int i = 0; i < size; ++i) {
@@ -382,21 +400,27 @@ struct Bpmn {
         const bool input = name == QLatin1String("dataInputAssociation");
         const int ref = t.Child(i, input ? u"sourceRef" : u"targetRef");
         int activity = t[i].parent;
-        if (ref < 0 || activity < 0 || !IsActivity(t[activity].name))
+        if (ref < 0 || activity < 0)
           continue;
         const QString data = t[ref].text.trimmed(), task = t.Attr(activity, u"id");
         l.sourceId = input ? data : task;
         l.targetId = input ? task : data;
         l.word = QStringLiteral("associação");
+        // The import reads them only inside tasks and activities, and only
+        // from files with the prefix "bpmn:"; one of an element it does not
+        // read takes that element's reason.
+        if (t[activity].name.endsWith(QLatin1String("Event")))
+          l.notRead = QStringLiteral("a importação não lê associações de dados de eventos");
+        else if (IsActivity(t[activity].name) && !bpmnPrefix)
+          l.notRead = QStringLiteral("a importação lê associações de dados só de arquivos com o prefixo \"bpmn:\"");
+        else if (!IsActivity(t[activity].name) && BpmnFlowNodes().contains(t[activity].name))
+          continue;
       } else {
         continue;
       }
       if (l.id.isEmpty() || l.sourceId.isEmpty() || l.targetId.isEmpty())
         continue;
-      // A flow from a boundary event is named by the import with why;
-      // its end is the activity the event sits on.
-      if (attachedTo.contains(l.sourceId) || attachedTo.contains(l.targetId))
-        continue;
+      // A line at a boundary event is named with the event's reason.
       out.Lines.push_back(std::move(l));
     }
   }
@@ -696,6 +720,8 @@ bool kImportInventory::ReadBpmnBytes(const QByteArray &bytes, const QString &lan
   }
   inventory_detail::Bpmn bpmn{tree, languageTag, *this};
   bpmn.bizagi = bytes.left(4096).contains("bizagi");
+  const QByteArray start = bytes.left(777).toLower();
+  bpmn.bpmnPrefix = !start.contains("bpmn2:") && start.contains("bpmn:");
   bpmn.Read();
   Index();
   return true;

@@ -32,6 +32,10 @@ struct kInventoryItem {
   // An element that is not a flow node (annotation, group, data object, a
   // Visio free shape): the file's drawing alone gives its lane and pool.
   bool artifact = false;
+  // A kind the import does not read: what the box calls it ("evento de
+  // borda") and why the model lacks it. Empty: the import reads it.
+  QString word;
+  QString notRead;
 };
 
 struct kInventoryLine {
@@ -41,6 +45,9 @@ struct kInventoryLine {
   QString sourceId, targetId, name;
   // An association the file gives no direction joins its ends either way.
   bool directed = true;
+  // Why the import does not read this line; empty: it does (a line at an
+  // item it does not read takes that item's reason).
+  QString notRead;
 };
 
 class kImportInventory {

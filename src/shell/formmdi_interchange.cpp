@@ -11,6 +11,8 @@
 #include "formimportvisio.h"
 #include "formmdi.h"
 #include "formmodel.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_rowsupport.h"
 #include "kimportaccount.h"
 #include "interchangehost.h"
 #include "messageseam.h"
@@ -126,6 +128,35 @@ TfrmImportBPMN &TfrmMDI::ImportBpmnForm()
   return *frmImportBPMN_;
 }
 
+namespace {
+
+// What the save stored of a model, read back for the import's account.
+bool ReadStoredModel(kAdoQuery &query, const QString &modelId, kImportStored &out)
+{
+  out = {};
+  if (!SqlOpenQuery(query,
+                    QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description FROM dbObjectOcc o "
+                                   "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
+                    {kdbrows::BoundText(modelId)}))
+    return false;
+  for (; !query.Eof(); query.Next())
+    out.objects.insert(query.Field(0).toString(), {query.Field(1).toString(), query.Field(2).toString()});
+  query.Close();
+  if (!SqlOpenQuery(query,
+                    QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
+                                   "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
+                                   "WHERE c.ModelID = ?"),
+                    {kdbrows::BoundText(modelId)}))
+    return false;
+  for (; !query.Eof(); query.Next())
+    out.lines.insert(query.Field(0).toString(),
+                     {query.Field(1).toString(), query.Field(2).toString(), query.Field(3).toString()});
+  query.Close();
+  return true;
+}
+
+}  // namespace
+
 void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right)
 {
   HideFloatingPalette();
@@ -160,6 +191,14 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
   auto *teller = dynamic_cast<kImportEndTeller *>(&form);
   if (teller)
     teller->SetEndToldLater(true);
+  // The account holds the file to what the save stored.
+  kImportAccount *account = nullptr;
+  if (auto *f = qobject_cast<TfrmImportModel *>(&form))
+    account = &f->Builder.Account;
+  else if (auto *v = qobject_cast<TfrmImportVisio *>(&form))
+    account = &v->Account;
+  if (account)
+    account->SetSave({}, nullptr);
   const bool imported = ExecModal(form) == QDialog::Accepted;
   disconnect(written);
   // The window may have gone while the dialog was open.
@@ -195,8 +234,17 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
       if (!importForm || !importForm->Builder.LanesSideBySide[1])
         ArrangeLanes(true, apart, held, way);
     }
-    if (!InterchangeHost().SaveOpenModelLayout())
+    const bool saved = InterchangeHost().SaveOpenModelLayout();
+    if (!saved)
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);
+    if (account && CurrentModelWindow) {
+      const QString modelId = CurrentModelWindow->ModelID();
+      kAdoQuery *query = &qryAux1;
+      account->SetSave(saved ? QString()
+                             : QStringLiteral("o repositório recusou a gravação, e o que a janela mostra não foi "
+                                              "gravado."),
+                       [query, modelId](kImportStored &stored) { return ReadStoredModel(*query, modelId, stored); });
+    }
   }
   if (teller) {
     teller->TellEnd();

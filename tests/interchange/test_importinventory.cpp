@@ -95,7 +95,8 @@ TEST(ImportInventory, ABpmnFileGivesEachItemItsNameListPoolAndPlace)
   EXPECT_EQ(ItemOf(inv, QStringLiteral("s1"))->laneId, QStringLiteral("l1"));
   EXPECT_EQ(ItemOf(inv, QStringLiteral("s1"))->drawnIn, -1);
   // Annotations by their text, in a process or beside the pools; the data
-  // object through its reference only; the boundary event is no element.
+  // object through its reference only; the boundary event listed as a kind
+  // the import does not read.
   const kInventoryItem *n1 = ItemOf(inv, QStringLiteral("n1")), *n2 = ItemOf(inv, QStringLiteral("n2"));
   ASSERT_TRUE(n1 && n2);
   EXPECT_TRUE(n1->hasText && n1->artifact);
@@ -103,9 +104,15 @@ TEST(ImportInventory, ABpmnFileGivesEachItemItsNameListPoolAndPlace)
   EXPECT_TRUE(n2->poolId.isEmpty());
   EXPECT_TRUE(ItemOf(inv, QStringLiteral("dr1")));
   EXPECT_FALSE(ItemOf(inv, QStringLiteral("do1")));
-  EXPECT_FALSE(ItemOf(inv, QStringLiteral("b1")));
+  const kInventoryItem *b1 = ItemOf(inv, QStringLiteral("b1"));
+  ASSERT_TRUE(b1);
+  EXPECT_EQ(b1->word, QStringLiteral("evento de borda"));
+  EXPECT_EQ(b1->notRead, QStringLiteral("a importação não lê eventos de borda"));
+  EXPECT_TRUE(t1->notRead.isEmpty());
   // Lines with their kind, ends and names; a data input from its data to
-  // its activity; none from the boundary event.
+  // its activity (in a file whose data associations the import does not
+  // read); the flow from the boundary event, which takes the event's
+  // reason.
   struct Expected {
     const char *id, *word, *from, *to, *name;
   };
@@ -119,7 +126,11 @@ TEST(ImportInventory, ABpmnFileGivesEachItemItsNameListPoolAndPlace)
     EXPECT_EQ(l->targetId, QString::fromUtf8(e.to));
     EXPECT_EQ(l->name, QString::fromUtf8(e.name));
   }
-  EXPECT_FALSE(LineOf(inv, QStringLiteral("f2")));
+  ASSERT_TRUE(LineOf(inv, QStringLiteral("f2")));
+  EXPECT_EQ(LineOf(inv, QStringLiteral("f2"))->sourceId, QStringLiteral("b1"));
+  EXPECT_TRUE(LineOf(inv, QStringLiteral("f1"))->notRead.isEmpty());
+  EXPECT_EQ(LineOf(inv, QStringLiteral("di1"))->notRead,
+            QStringLiteral("a importação lê associações de dados só de arquivos com o prefixo \"bpmn:\""));
 }
 
 const QByteArray kXpdl = R"(<?xml version="1.0" encoding="UTF-8"?>
