@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -67,25 +68,55 @@ struct Attribute {
 
 QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); }
 
-// Names met in a file, each kept once: a node holds a shared copy or an index.
+// Names met in a file, each kept once: a node holds a shared copy or an
+// index. Looked up with a short hash of its own, compared in place: a
+// seeded string hash per element cost more than the rest of its keeping.
 class Names {
  public:
+  Names() { slots_.assign(64, -1); }
   int Find(QStringView name)
   {
-    if (const auto it = index_.constFind(name); it != index_.cend())
-      return it.value();
-    names_.push_back(std::make_unique<QString>(name.toString()));
-    const int i = int(names_.size()) - 1;
-    index_.insert(QStringView(*names_.back()), i);
-    return i;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+      const int e = slots_[i];
+      if (e < 0) {
+        names_.push_back(name.toString());
+        slots_[i] = int(names_.size()) - 1;
+        const int index = slots_[i];
+        if (names_.size() * 2 > slots_.size())
+          Grow();
+        return index;
+      }
+      const QString &n = names_[std::size_t(e)];
+      if (n.size() == name.size() &&
+          (name.isEmpty() || std::memcmp(n.utf16(), name.utf16(), std::size_t(name.size()) * sizeof(char16_t)) == 0))
+        return e;
+    }
   }
-  const QString &operator[](int i) const { return *names_[std::size_t(i)]; }
+  const QString &operator[](int i) const { return names_[std::size_t(i)]; }
   int Size() const { return int(names_.size()); }
 
  private:
-  // Held by pointer: the index's keys view the names' own storage.
-  std::vector<std::unique_ptr<QString>> names_;
-  QHash<QStringView, int> index_;
+  static std::size_t Hash(QStringView name)
+  {
+    std::size_t h = 14695981039346656037u;
+    for (const QChar c : name)
+      h = (h ^ c.unicode()) * 1099511628211u;
+    return h ^ (h >> 29);
+  }
+  void Grow()
+  {
+    slots_.assign(slots_.size() * 2, -1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t e = 0; e < names_.size(); ++e) {
+      std::size_t i = Hash(names_[e]) & mask;
+      while (slots_[i] >= 0)
+        i = (i + 1) & mask;
+      slots_[i] = int(e);
+    }
+  }
+  std::vector<QString> names_;
+  std::vector<int> slots_;
 };
 
 struct Tree {
@@ -148,7 +179,7 @@ struct Tree {
     };
     std::vector<QString> uris;
     std::vector<Space> spaces;
-    std::vector<QHash<int, int>> kinds;  // per namespace: local name -> kind
+    std::vector<std::vector<int>> kinds;  // per namespace, by local name: its kind (-1 none yet)
     std::vector<Kind> kindList;
     int lastUri = -1;
     std::vector<int> childCount;
@@ -175,15 +206,16 @@ struct Tree {
             }
           }
           const int local = localNames_.Find(xml.name());
-          QHash<int, int> &byLocal = kinds[std::size_t(lastUri)];
-          auto kind = byLocal.constFind(local);
-          if (kind == byLocal.cend()) {
+          std::vector<int> &byLocal = kinds[std::size_t(lastUri)];
+          if (std::size_t(local) >= byLocal.size())
+            byLocal.resize(std::size_t(local) + 1, -1);
+          if (byLocal[std::size_t(local)] < 0) {
             const Space space = spaces[std::size_t(lastUri)];
             const bool own = !takes || takes(space, localNames_[local]);
             kindList.push_back({space, own ? localNames_[local] : QString()});
-            kind = byLocal.insert(local, int(kindList.size()) - 1);
+            byLocal[std::size_t(local)] = int(kindList.size()) - 1;
           }
-          const Kind &k = kindList[std::size_t(kind.value())];
+          const Kind &k = kindList[std::size_t(byLocal[std::size_t(local)])];
           Element e;
           e.name = k.name;
           e.space = k.space;
