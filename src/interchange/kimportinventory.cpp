@@ -177,11 +177,12 @@ struct Tree {
       Space space;
       QString name;
     };
-    std::vector<QString> uris;
+    // Namespaces and local names each kept once; a pair's kind found by
+    // both indexes, whatever number of either a file holds.
+    Names uris;
     std::vector<Space> spaces;
-    std::vector<std::vector<int>> kinds;  // per namespace, by local name: its kind (-1 none yet)
+    QHash<quint64, int> kinds;
     std::vector<Kind> kindList;
-    int lastUri = -1;
     std::vector<int> childCount;
     childCount.reserve(nodes.capacity());
     int at = -1;
@@ -193,29 +194,18 @@ struct Tree {
             return false;
           }
           const QStringView uri = xml.namespaceUri();
-          if (lastUri < 0 || uris[std::size_t(lastUri)] != uri) {
-            lastUri = -1;
-            for (std::size_t k = 0; k < uris.size() && lastUri < 0; ++k)
-              if (uris[k] == uri)
-                lastUri = int(k);
-            if (lastUri < 0) {
-              uris.push_back(uri.toString());
-              spaces.push_back(SpaceOf(uri));
-              kinds.emplace_back();
-              lastUri = int(uris.size()) - 1;
-            }
-          }
+          const int space = uris.Find(uri);
+          if (std::size_t(space) >= spaces.size())
+            spaces.push_back(SpaceOf(uri));
           const int local = localNames_.Find(xml.name());
-          std::vector<int> &byLocal = kinds[std::size_t(lastUri)];
-          if (std::size_t(local) >= byLocal.size())
-            byLocal.resize(std::size_t(local) + 1, -1);
-          if (byLocal[std::size_t(local)] < 0) {
-            const Space space = spaces[std::size_t(lastUri)];
-            const bool own = !takes || takes(space, localNames_[local]);
-            kindList.push_back({space, own ? localNames_[local] : QString()});
-            byLocal[std::size_t(local)] = int(kindList.size()) - 1;
+          const quint64 pair = (quint64(quint32(space)) << 32) | quint32(local);
+          auto kind = kinds.constFind(pair);
+          if (kind == kinds.cend()) {
+            const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
+            kindList.push_back({spaces[std::size_t(space)], own ? localNames_[local] : QString()});
+            kind = kinds.insert(pair, int(kindList.size()) - 1);
           }
-          const Kind &k = kindList[std::size_t(byLocal[std::size_t(local)])];
+          const Kind &k = kindList[std::size_t(kind.value())];
           Element e;
           e.name = k.name;
           e.space = k.space;
@@ -881,13 +871,18 @@ struct Xpdl {
   void PlacePages()
   {
     QStringList order;
+    QSet<QString> listed;
     for (int i = 0; i < int(t.nodes.size()); ++i)
       if (t[i].name == QLatin1String("Page") && t[i].parent >= 0 && t[t[i].parent].name == QLatin1String("Pages"))
-        if (const QString id = t.Attr(i, u"Id"); !id.isEmpty() && !order.contains(id))
+        if (const QString id = t.Attr(i, u"Id"); !id.isEmpty() && !listed.contains(id)) {
           order << id;
+          listed.insert(id);
+        }
     for (const QString &page : pageOf)
-      if (!page.isEmpty() && !order.contains(page))
+      if (!page.isEmpty() && !listed.contains(page)) {
         order << page;
+        listed.insert(page);
+      }
     QSet<QString> used(pageOf.cbegin(), pageOf.cend());
     used.remove(QString());
     if (used.size() < 2)
