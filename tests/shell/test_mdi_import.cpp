@@ -885,9 +885,12 @@ TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
   for (const QString &name : names)
     EXPECT_FALSE(name.contains(QStringLiteral("Pre"))) << name.toStdString();
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  // The account reads the file as the reader does and names the name lost
+  // as the file writes it, the byte read as U+FFFD.
   EXPECT_EQ(zorvtest::MessageLog().back().text,
-            QStringLiteral("Modelo importado.\r\n\r\nO arquivo tem bytes que não são UTF-8 (linha %1): os nomes e "
-                           "textos que os contêm ficaram vazios.")
+            QStringLiteral("Modelo importado parcialmente.\r\n\r\nO modelo importado difere do arquivo em 1 ponto:\r\n"
+                           "elemento \"Pre\uFFFDo\": gravado com o nome \"Tarefa abstrata\"\r\n"
+                           "O arquivo tem bytes que não são UTF-8 (linha %1): os nomes e textos que os contêm ficaram vazios.")
                 .arg(line));
   ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
 }
