@@ -2588,8 +2588,9 @@ void kClassImportBuilder::FillAccount()
   // among those of that id, as the file's inventory knows it.
   QHash<QString, int> lineIds;
   for (std::size_t j = 0; j < connectors.size(); ++j) {
+    const QString &written = connectors[j].Id;
     const QString id =
-        BpmnRules ? connectors[j].Id : kImportInventory::ScopedLineId(connectors[j].Id, ++lineIds[connectors[j].Id]);
+        BpmnRules || written.isEmpty() ? written : kImportInventory::ScopedLineId(written, ++lineIds[written]);
     if (j < connectorOccs_.size())
       Account.MadeLine(id, connectorOccs_[j]);
     if (j < connectorNamed_.size() && connectorNamed_[j])

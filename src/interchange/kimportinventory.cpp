@@ -936,17 +936,19 @@ struct Xpdl {
         continue;
       }
       l.id = IdOf(i);
-      if (l.id.isEmpty() || l.sourceId.isEmpty() || l.targetId.isEmpty())
-        continue;
       kinds[kind].push_back(std::move(l));
     }
     // An id written again (a process copied with its transitions) is known
-    // by its place among those of that id, as the import makes it.
+    // by its place among those of that id, as the import makes it: every
+    // line counts, those the account cannot judge too.
     QHash<QString, int> seen;
     for (std::vector<kInventoryLine> &lines : kinds)
       for (kInventoryLine &l : lines) {
+        if (l.id.isEmpty())
+          continue;
         l.id = kImportInventory::ScopedLineId(l.id, ++seen[l.id]);
-        out.Lines.push_back(std::move(l));
+        if (!l.sourceId.isEmpty() && !l.targetId.isEmpty())
+          out.Lines.push_back(std::move(l));
       }
   }
 };
