@@ -256,17 +256,20 @@ struct Tree {
       error = QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
       return false;
     }
-    // Each node's children in one array, in document order.
-    std::vector<int> first(nodes.size() + 1, 0);
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-      first[i + 1] = first[i] + childCount[i];
-    children_.resize(std::size_t(first.back()));
-    std::vector<int> fill(first.begin(), first.end() - 1);
+    // Each node's children in one array, in document order: the counts
+    // become each node's start, then, filled, its end (the next one's start).
+    std::vector<int> &edge = childCount;
+    int sum = 0;
+    for (int &c : edge)
+      sum += std::exchange(c, sum);
+    children_.resize(std::size_t(sum));
     for (std::size_t i = 0; i < nodes.size(); ++i)
       if (const int p = nodes[i].parent; p >= 0)
-        children_[std::size_t(fill[std::size_t(p)]++)] = int(i);
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-      nodes[i].children = std::span<const int>(children_.data() + first[i], std::size_t(childCount[i]));
+        children_[std::size_t(edge[std::size_t(p)]++)] = int(i);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const int begin = i == 0 ? 0 : edge[i - 1];
+      nodes[i].children = std::span<const int>(children_.data() + begin, std::size_t(edge[i] - begin));
+    }
     return true;
   }
 
