@@ -13,6 +13,7 @@
 #include "kclassmspowerpoint.h"
 #include "kclassmsvisio.h"
 #include "kclassxpdlimport.h"
+#include "kimportinventory.h"
 #include "kxmltree.h"
 #include "officepackage.h"
 #include "pptxdocument.h"
@@ -272,6 +273,20 @@ void InterchangeLimit(benchmark::State &state, bool xpdl, Payload p)
   TimeXmlAlone(state, f.open(QIODevice::ReadOnly) ? QList<QByteArray>{f.readAll()} : QList<QByteArray>{});
 }
 
+// The account's own reading of the same files, beside the readers.
+void ReadInventory(benchmark::State &state, bool xpdl, Payload p)
+{
+  const QString path = InterchangeFile(xpdl, p);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path, xpdl](QString &why) {
+      kImportInventory inventory;
+      const bool read = xpdl ? inventory.ReadXpdl(path) : inventory.ReadBpmn(path);
+      why = inventory.Error;
+      return read;
+    };
+  });
+}
+
 void BM_HostileXpdlAttributes(benchmark::State &s) { ReadXpdl(s, Payload::Attributes); }
 void BM_HostileXpdlPrefixedLevels(benchmark::State &s) { ReadXpdl(s, Payload::PrefixedLevels); }
 void BM_HostileXpdlPlainLevels(benchmark::State &s) { ReadXpdl(s, Payload::PlainLevels); }
@@ -292,6 +307,60 @@ void BM_HostileBpmnNamespaceWalks(benchmark::State &s) { ReadBpmn(s, Payload::Na
 void BM_HostileBpmnDeclaredUtf16(benchmark::State &s) { ReadBpmn(s, Payload::DeclaredUtf16); }
 void BM_HostileBpmnEntityReferences(benchmark::State &s) { ReadBpmn(s, Payload::EntityReferences); }
 void BM_HostileBpmnParameterAttributeLists(benchmark::State &s) { ReadBpmn(s, Payload::ParameterAttributeLists); }
+
+void BM_HostileXpdlInventoryAttributes(benchmark::State &s) { ReadInventory(s, true, Payload::Attributes); }
+void BM_HostileXpdlInventoryPrefixedLevels(benchmark::State &s) { ReadInventory(s, true, Payload::PrefixedLevels); }
+void BM_HostileXpdlInventoryPlainLevels(benchmark::State &s) { ReadInventory(s, true, Payload::PlainLevels); }
+void BM_HostileXpdlInventoryNests(benchmark::State &s) { ReadInventory(s, true, Payload::Nests); }
+void BM_HostileXpdlInventoryWideTags(benchmark::State &s) { ReadInventory(s, true, Payload::WideTags); }
+void BM_HostileXpdlInventoryNamespaceWalks(benchmark::State &s) { ReadInventory(s, true, Payload::NamespaceWalks); }
+void BM_HostileXpdlInventoryDeclaredUtf16(benchmark::State &s) { ReadInventory(s, true, Payload::DeclaredUtf16); }
+void BM_HostileXpdlInventoryEntityReferences(benchmark::State &s) { ReadInventory(s, true, Payload::EntityReferences); }
+void BM_HostileXpdlInventoryParameterAttributeLists(benchmark::State &s) { ReadInventory(s, true, Payload::ParameterAttributeLists); }
+void BM_HostileXpdlInventoryNamespacesInForce(benchmark::State &s) { ReadInventory(s, true, Payload::NamespacesInForce); }
+void BM_HostileBpmnInventoryAttributes(benchmark::State &s) { ReadInventory(s, false, Payload::Attributes); }
+void BM_HostileBpmnInventoryPrefixedLevels(benchmark::State &s) { ReadInventory(s, false, Payload::PrefixedLevels); }
+void BM_HostileBpmnInventoryPlainLevels(benchmark::State &s) { ReadInventory(s, false, Payload::PlainLevels); }
+void BM_HostileBpmnInventoryNamespaceWalks(benchmark::State &s) { ReadInventory(s, false, Payload::NamespaceWalks); }
+void BM_HostileBpmnInventoryDeclaredUtf16(benchmark::State &s) { ReadInventory(s, false, Payload::DeclaredUtf16); }
+void BM_HostileBpmnInventoryEntityReferences(benchmark::State &s) { ReadInventory(s, false, Payload::EntityReferences); }
+void BM_HostileBpmnInventoryParameterAttributeLists(benchmark::State &s) { ReadInventory(s, false, Payload::ParameterAttributeLists); }
+
+// Files past the inventory's own bounds: more elements than it takes, and
+// one attribute of 60 MB; each should be refused for about one pass.
+QString InventoryBoundFile(bool manyElements)
+{
+  const QString path = Folder() + (manyElements ? QStringLiteral("/inventorymany.bpmn") : QStringLiteral("/inventorylong.xpdl"));
+  if (QFile::exists(path))
+    return path;
+  QByteArray bytes;
+  if (manyElements) {
+    bytes = "<definitions xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\">";
+    bytes.reserve(16'100'000);
+    for (int i = 0; i < 4'000'001; ++i)
+      bytes += "<a/>";
+    bytes += "</definitions>";
+  } else {
+    bytes = Xpdl("<x v=\"" + QByteArray(60 * 1024 * 1024, 'x') + "\"/>");
+  }
+  return WriteBytes(path, bytes) ? path : QString();
+}
+
+void ReadInventoryBound(benchmark::State &state, bool manyElements)
+{
+  const QString path = InventoryBoundFile(manyElements);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path, manyElements](QString &why) {
+      kImportInventory inventory;
+      const bool read = manyElements ? inventory.ReadBpmn(path) : inventory.ReadXpdl(path);
+      why = inventory.Error;
+      return read;
+    };
+  });
+}
+
+void BM_HostileInventoryManyElements(benchmark::State &s) { ReadInventoryBound(s, true); }
+void BM_HostileInventoryLongAttribute(benchmark::State &s) { ReadInventoryBound(s, false); }
 
 // ---- PowerPoint master -------------------------------------------------------
 
@@ -386,6 +455,25 @@ BENCHMARK(BM_HostileBpmnNamespaceWalks)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_HostileBpmnDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileBpmnEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileBpmnParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryAttributes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryPrefixedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryPlainLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryNests)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryWideTags)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlInventoryNamespacesInForce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryAttributes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryPrefixedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryPlainLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnInventoryParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileInventoryManyElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileInventoryLongAttribute)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostilePptxMasterNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostilePptxMasterDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostilePptxMasterEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);

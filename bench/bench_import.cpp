@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
+#include <QXmlStreamReader>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "formmodel.h"
 #include "kclassbpmnimport.h"
 #include "kclassimportbuilder.h"
+#include "kimportinventory.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kmodelhost.h"
@@ -213,6 +215,35 @@ void BM_ImportParseOnly(benchmark::State &state)
     benchmark::DoNotOptimize(reader.NodeCount());
   }
   state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+}
+
+// The account's own reading of the generated file beside one bare pass of
+// the XML reader over the same bytes: the reading should cost little more.
+void BM_ImportInventoryRead(benchmark::State &state)
+{
+  const QByteArray &bytes = BpmnFile(int(state.range(0)));
+  for (auto _ : state) {
+    kImportInventory inventory;
+    if (!inventory.ReadBpmnBytes(bytes) || inventory.Items.empty())
+      state.SkipWithError("the generated file was not read");
+    benchmark::DoNotOptimize(inventory.Items.size());
+  }
+  state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+}
+
+void BM_ImportInventoryBareXml(benchmark::State &state)
+{
+  const QByteArray &bytes = BpmnFile(int(state.range(0)));
+  qint64 elements = 0;
+  for (auto _ : state) {
+    QXmlStreamReader xml(bytes);
+    elements = 0;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement)
+        ++elements;
+    benchmark::DoNotOptimize(elements);
+  }
+  state.counters["elements"] = double(elements);
 }
 
 // The rows an import of the file writes, by four prepared statements: the
@@ -511,6 +542,8 @@ void BM_ImportUndrawnNoRoomSqlite(benchmark::State &state) { RunUndrawn(state, b
 void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Corners); }
 
 // The inserts run first: the import's ratio reads their mean.
+BENCHMARK(BM_ImportInventoryRead)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportInventoryBareXml)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportParseOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportPreparedInsertsSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBuildSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);

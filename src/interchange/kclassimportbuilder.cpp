@@ -2600,10 +2600,16 @@ void kClassImportBuilder::FillAccount()
     if (const comTObj *o = MadeFor(node.Id); o && apart.contains(o->cObjectOccID))
       Account.Apart(node.Id);
   }
+  // An XPDL line id written again (a process copied) is known by its place
+  // among those of that id, as the file's inventory knows it.
+  QHash<QString, int> lineIds;
   for (std::size_t j = 0; j < connectors.size(); ++j) {
+    const QString &written = connectors[j].Id;
+    const QString id =
+        BpmnRules || written.isEmpty() ? written : kImportInventory::ScopedLineId(written, ++lineIds[written]);
     if (j < connectorOccs_.size())
-      Account.MadeLine(connectors[j].Id, connectorOccs_[j]);
+      Account.MadeLine(id, connectorOccs_[j]);
     if (j < connectorNamed_.size() && connectorNamed_[j])
-      Account.Told(connectors[j].Id);
+      Account.Told(id);
   }
 }

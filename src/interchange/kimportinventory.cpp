@@ -1,11 +1,16 @@
 #include "kimportinventory.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "kxmltree.h"
 
@@ -14,58 +19,213 @@ namespace inventory_detail {
 // More elements than any file the import takes: a file past it is refused
 // before the account reads anything of it.
 constexpr int kMostElements = 4'000'000;
-constexpr int kDeepest = 512;
+// A text or attribute longer than this (in characters between two marks)
+// is no name, id or place: such a file is refused before it is read.
+constexpr qsizetype kLongestRun = 16 * 1024 * 1024;
+// Lane pairs compared per pool for the way its lanes follow one another;
+// past it the pool's lanes are taken as they lie.
+constexpr qsizetype kMostLanePairs = 1'000'000;
 
-// The file as a plain tree: local names, attributes and texts.
+// The namespaces the readers take elements of; any other is Foreign.
+enum Space : unsigned char { Foreign, NoSpace, BpmnModel, BpmnDi, DdDc, DdDi, XpdlSpace };
+
+Space SpaceOf(QStringView uri)
+{
+  if (uri.isEmpty())
+    return NoSpace;
+  if (uri == u"http://www.omg.org/spec/BPMN/20100524/MODEL")
+    return BpmnModel;
+  if (uri == u"http://www.omg.org/spec/BPMN/20100524/DI")
+    return BpmnDi;
+  if (uri == u"http://www.omg.org/spec/DD/20100524/DC")
+    return DdDc;
+  if (uri == u"http://www.omg.org/spec/DD/20100524/DI")
+    return DdDi;
+  // The XPDL reader takes every version's namespace.
+  if (AsciiContainsNoCase(uri, u"wfmc.org") && AsciiContainsNoCase(uri, u"XPDL"))
+    return XpdlSpace;
+  return Foreign;
+}
+
+// The file as a plain tree: local names, attributes and texts. An element
+// of a namespace the reading does not take keeps an empty name (its local
+// name stays in local), so that no rule matches it.
 struct Element {
   QString name;
-  int attrBegin = 0, attrCount = 0;
   QString text;
+  std::span<const int> children;
   int parent = -1;
-  std::vector<int> children;
+  int attrBegin = 0, attrCount = 0;
+  int local = 0;  // index of its local name in the tree's names
+  Space space = Foreign;
 };
 
 struct Attribute {
-  QString name, value;
+  int name = 0;  // index in the tree's attribute names
+  int size = 0;
+  qsizetype at = 0;  // where its value starts in the tree's values
 };
 
 QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); }
+
+// Names met in a file, each kept once: a node holds a shared copy or an
+// index. Looked up with a short hash of its own, compared in place: a
+// seeded string hash per element cost more than the rest of its keeping.
+class Names {
+ public:
+  Names() { slots_.assign(64, -1); }
+  int Find(QStringView name)
+  {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+      const int e = slots_[i];
+      if (e < 0) {
+        names_.push_back(name.toString());
+        slots_[i] = int(names_.size()) - 1;
+        const int index = slots_[i];
+        if (names_.size() * 2 > slots_.size())
+          Grow();
+        return index;
+      }
+      const QString &n = names_[std::size_t(e)];
+      if (n.size() == name.size() &&
+          (name.isEmpty() || std::memcmp(n.utf16(), name.utf16(), std::size_t(name.size()) * sizeof(char16_t)) == 0))
+        return e;
+    }
+  }
+  const QString &operator[](int i) const { return names_[std::size_t(i)]; }
+  int Size() const { return int(names_.size()); }
+
+ private:
+  static std::size_t Hash(QStringView name)
+  {
+    std::size_t h = 14695981039346656037u;
+    for (const QChar c : name)
+      h = (h ^ c.unicode()) * 1099511628211u;
+    return h ^ (h >> 29);
+  }
+  void Grow()
+  {
+    slots_.assign(slots_.size() * 2, -1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t e = 0; e < names_.size(); ++e) {
+      std::size_t i = Hash(names_[e]) & mask;
+      while (slots_[i] >= 0)
+        i = (i + 1) & mask;
+      slots_[i] = int(e);
+    }
+  }
+  std::vector<QString> names_;
+  std::vector<int> slots_;
+};
 
 struct Tree {
   std::vector<Element> nodes;
   std::vector<Attribute> attributes;
   QString error;
+  // The lines where bytes that were no UTF-8 were read as U+FFFD (the texts
+  // holding them are kept so, not emptied as the readers do, so that the
+  // account names what the model lost).
+  std::vector<qint64> replacedLines;
+  // Whether an element of that namespace and local name is one the reading
+  // takes; asked once per distinct name.
+  std::function<bool(Space, QStringView)> takes;
 
   bool Parse(const QByteArray &bytes)
   {
     nodes.clear();
-    QXmlStreamReader xml(bytes);
+    attributes.clear();
+    children_.clear();
+    values_.clear();
+    // The same text the readers read, decoded and repaired as they do.
+    QByteArray text;
+    if (!DecodeInterchangeText(bytes, text, replacedLines, error))
+      return false;
+    // Counted before anything is built: a file of too many elements or of
+    // one huge text is refused for the cost of one pass over its bytes.
+    qsizetype starts = 0, longest = 0;
+    {
+      const auto *p = reinterpret_cast<const uchar *>(text.constData());
+      const qsizetype n = text.size();
+      qsizetype last = 0;
+      for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (p[i] != '<')
+          continue;
+        const uchar next = p[i + 1];
+        starts += qsizetype(next != '/' && next != '?' && next != '!');
+        longest = std::max(longest, i - last);
+        last = i;
+      }
+      longest = std::max(longest, n - last);
+    }
+    if (starts > kMostElements) {
+      error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
+      return false;
+    }
+    if (longest > kLongestRun) {
+      error = QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
+                  .arg(kLongestRun / (1024 * 1024));
+      return false;
+    }
+    nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
+    QXmlStreamReader xml(text);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
     xml.setEntityExpansionLimit(4096);
-    int at = -1, depth = 0;
+    // Per distinct namespace and local name: its space and the name kept.
+    struct Kind {
+      Space space;
+      QString name;
+    };
+    // Namespaces and local names each kept once; a pair's kind found by
+    // both indexes, whatever number of either a file holds.
+    Names uris;
+    std::vector<Space> spaces;
+    QHash<quint64, int> kinds;
+    std::vector<Kind> kindList;
+    std::vector<int> childCount;
+    childCount.reserve(nodes.capacity());
+    int at = -1;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-          if (int(nodes.size()) >= kMostElements || ++depth > kDeepest) {
-            error = QStringLiteral("o arquivo tem elementos demais ou aninhados demais");
+          if (int(nodes.size()) >= kMostElements) {
+            error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
+          const QStringView uri = xml.namespaceUri();
+          const int space = uris.Find(uri);
+          if (std::size_t(space) >= spaces.size())
+            spaces.push_back(SpaceOf(uri));
+          const int local = localNames_.Find(xml.name());
+          const quint64 pair = (quint64(quint32(space)) << 32) | quint32(local);
+          auto kind = kinds.constFind(pair);
+          if (kind == kinds.cend()) {
+            const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
+            kindList.push_back({spaces[std::size_t(space)], own ? localNames_[local] : QString()});
+            kind = kinds.insert(pair, int(kindList.size()) - 1);
+          }
+          const Kind &k = kindList[std::size_t(kind.value())];
           Element e;
-          e.name = xml.name().toString();
+          e.name = k.name;
+          e.space = k.space;
+          e.local = local;
           // Copied out: holding the reader's own list would make it copy
           // its buffers at every later element.
           const QXmlStreamAttributes read = xml.attributes();
           e.attrBegin = int(attributes.size());
           e.attrCount = int(read.size());
-          for (const QXmlStreamAttribute &a : read)
-            attributes.push_back({LocalName(a.name()).toString(), a.value().toString()});
+          for (const QXmlStreamAttribute &a : read) {
+            const QStringView value = a.value();
+            attributes.push_back({attrNames_.Find(LocalName(a.name())), int(value.size()), values_.size()});
+            values_.append(value);
+          }
           e.parent = at;
           nodes.push_back(std::move(e));
-          const int self = int(nodes.size()) - 1;
+          childCount.push_back(0);
           if (at >= 0)
-            nodes[std::size_t(at)].children.push_back(self);
-          at = self;
+            ++childCount[std::size_t(at)];
+          at = int(nodes.size()) - 1;
           break;
         }
         case QXmlStreamReader::DTD:
@@ -74,13 +234,19 @@ struct Tree {
           error = QStringLiteral("o arquivo declara um DTD, que não é lido");
           return false;
         case QXmlStreamReader::EndElement:
-          --depth;
           at = at >= 0 ? nodes[std::size_t(at)].parent : -1;
           break;
         case QXmlStreamReader::Characters:
           // Blanks count only within a text already begun.
-          if (at >= 0 && (!xml.isWhitespace() || !nodes[std::size_t(at)].text.isEmpty()))
-            nodes[std::size_t(at)].text += xml.text();
+          if (at >= 0 && (!xml.isWhitespace() || !nodes[std::size_t(at)].text.isEmpty())) {
+            QString &t = nodes[std::size_t(at)].text;
+            if (t.size() + xml.text().size() > kLongestRun) {
+              error = QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
+                          .arg(kLongestRun / (1024 * 1024));
+              return false;
+            }
+            t += xml.text();
+          }
           break;
         default:
           break;
@@ -90,23 +256,39 @@ struct Tree {
       error = QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
       return false;
     }
+    // Each node's children in one array, in document order: the counts
+    // become each node's start, then, filled, its end (the next one's start).
+    std::vector<int> &edge = childCount;
+    int sum = 0;
+    for (int &c : edge)
+      sum += std::exchange(c, sum);
+    children_.resize(std::size_t(sum));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      if (const int p = nodes[i].parent; p >= 0)
+        children_[std::size_t(edge[std::size_t(p)]++)] = int(i);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const int begin = i == 0 ? 0 : edge[i - 1];
+      nodes[i].children = std::span<const int>(children_.data() + begin, std::size_t(edge[i] - begin));
+    }
     return true;
   }
 
   const Element &operator[](int i) const { return nodes[std::size_t(i)]; }
+  // The element's local name, whatever its namespace.
+  const QString &Local(int i) const { return localNames_[nodes[std::size_t(i)].local]; }
   QString Attr(int i, QStringView name) const
   {
     const Element &e = nodes[std::size_t(i)];
     for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
-      if (attributes[std::size_t(k)].name == name)
-        return attributes[std::size_t(k)].value;
+      if (const Attribute &a = attributes[std::size_t(k)]; attrNames_[a.name] == name)
+        return QString(values_.constData() + a.at, a.size);
     return {};
   }
   bool HasAttr(int i, QStringView name) const
   {
     const Element &e = nodes[std::size_t(i)];
     for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
-      if (attributes[std::size_t(k)].name == name)
+      if (attrNames_[attributes[std::size_t(k)].name] == name)
         return true;
     return false;
   }
@@ -125,6 +307,12 @@ struct Tree {
         return p;
     return -1;
   }
+
+ private:
+  Names localNames_, attrNames_;
+  std::vector<int> children_;
+  // Attribute values end to end.
+  QString values_;
 };
 
 double Number(const QString &text, bool &ok)
@@ -195,20 +383,20 @@ struct Bpmn {
       return name;
     // The element's own translations, in its extension elements or its
     // own children, not those of what it holds.
-    std::function<QString(int, bool)> find = [&](int at, bool top) -> QString {
-      for (const int c : t[at].children) {
-        const Element &n = t[c];
-        if (n.name == QLatin1String("translation") && t.Attr(c, u"target") == QLatin1String("@name") &&
-            t.Attr(c, u"lang") == language && !n.text.isEmpty())
-          return n.text;
-        if (top && n.name == QLatin1String("extensionElements"))
-          if (QString found = find(c, false); !found.isEmpty())
-            return found;
-      }
-      return {};
+    const auto isTranslation = [&](int c) {
+      const Element &n = t[c];
+      return n.name == QLatin1String("translation") && t.Attr(c, u"target") == QLatin1String("@name") &&
+             t.Attr(c, u"lang") == language && !n.text.isEmpty();
     };
-    const QString found = find(e, true);
-    return found.isEmpty() ? name : found;
+    for (const int c : t[e].children) {
+      if (isTranslation(c))
+        return t[c].text;
+      if (t[c].name == QLatin1String("extensionElements"))
+        for (const int d : t[c].children)
+          if (isTranslation(d))
+            return t[d].text;
+    }
+    return name;
   }
 
   QString NameOf(int e) const
@@ -432,6 +620,31 @@ struct Bpmn {
 struct Xpdl {
   const Tree &t;
   kImportInventory &out;
+  // Per element, its first child named Id (-1 none): found once for all,
+  // not by a walk over a holder's children per element it holds.
+  std::vector<int> idChild;
+  // The page each item is drawn on (parallel to out.Items), empty: none named.
+  std::vector<QString> pageOf;
+
+  void Push(kInventoryItem &&item, const QString &page)
+  {
+    out.Items.push_back(std::move(item));
+    pageOf.resize(out.Items.size());
+    pageOf.back() = page;
+    out.Index();
+  }
+  QString IdOf(int e) const
+  {
+    if (t.HasAttr(e, u"Id"))
+      return t.Attr(e, u"Id");
+    const int c = idChild[std::size_t(e)];
+    return c < 0 ? QString() : t[c].text;
+  }
+  QString PageOf(int e) const
+  {
+    const int g = Graphics(e);
+    return g < 0 ? QString() : t.Attr(g, u"PageId");
+  }
 
   // A field written as an attribute or as a child element.
   QString Field(int e, QStringView name) const
@@ -471,6 +684,10 @@ struct Xpdl {
   void Read()
   {
     const int size = int(t.nodes.size());
+    idChild.assign(std::size_t(size), -1);
+    for (int i = 0; i < size; ++i)
+      if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t[i].name == QLatin1String("Id"))
+        idChild[std::size_t(p)] = i;
     QHash<QString, QString> poolOfProcess;
     QHash<QString, int> shownPools;
     // Written by our own writer: its pools carry our mark.
@@ -488,7 +705,7 @@ struct Xpdl {
         continue;
       kInventoryItem p;
       p.kind = kInventoryItem::Pool;
-      p.id = Field(i, u"Id");
+      p.id = IdOf(i);
       if (p.id.isEmpty() || out.Find(p.id) >= 0)
         continue;
       p.name = Field(i, u"Name");
@@ -512,15 +729,14 @@ struct Xpdl {
         poolOfProcess.insert(process, p.id);
       if (!p.hidden)
         ++shownPools[process];
-      out.Items.push_back(std::move(p));
-      out.Index();
+      Push(std::move(p), PageOf(i));
     }
     // Lanes, each with the lane holding it (NestedLane) and its pool.
     QHash<QString, QString> holder;
     for (int i = 0; i < size; ++i)
       if (t[i].name == QLatin1String("NestedLane")) {
         const int lane = t.Up(i, u"Lane");
-        const QString nested = t.Attr(i, u"LaneId"), id = lane < 0 ? QString() : Field(lane, u"Id");
+        const QString nested = t.Attr(i, u"LaneId"), id = lane < 0 ? QString() : IdOf(lane);
         if (!nested.isEmpty() && !id.isEmpty() && nested != id && !holder.contains(nested))
           holder.insert(nested, id);
       }
@@ -529,22 +745,24 @@ struct Xpdl {
         continue;
       kInventoryItem l;
       l.kind = kInventoryItem::Lane;
-      l.id = Field(i, u"Id");
+      l.id = IdOf(i);
       if (l.id.isEmpty() || out.Find(l.id) >= 0)
         continue;
       l.name = Field(i, u"Name");
       l.poolId = Field(i, u"ParentPool");
       if (const int pool = t.Up(i, u"Pool"); l.poolId.isEmpty() && pool >= 0)
-        l.poolId = Field(pool, u"Id");
-      // Lanes holding each other hold nothing.
+        l.poolId = IdOf(pool);
+      // Lanes holding each other hold nothing. The walk keeps what it has
+      // seen: lanes holding each other above this one end it too.
       QString up = holder.value(l.id);
-      for (QString at = up; !at.isEmpty(); at = holder.value(at))
+      QSet<QString> seen;
+      for (QString at = up; !at.isEmpty() && !seen.contains(at); at = holder.value(at)) {
         if (at == l.id) {
           up.clear();
           break;
-        } else if (!holder.contains(at)) {
-          break;
         }
+        seen.insert(at);
+      }
       l.laneId = up;
       l.drawnIn = Graphics(i) >= 0 ? 0 : -1;
       if (!Place(i, l.rect))
@@ -562,8 +780,10 @@ struct Xpdl {
         f->own = f->own && from >= start - kSlack && to <= start + length + kSlack;
         f->corner = f->corner && from >= -kSlack && to <= length + kSlack;
       }
-      out.Items.push_back(std::move(l));
-      out.Index();
+      QString page = PageOf(i);
+      if (const int pool = out.Find(l.poolId); page.isEmpty() && pool >= 0 && std::size_t(pool) < pageOf.size())
+        page = pageOf[std::size_t(pool)];
+      Push(std::move(l), page);
     }
     // Placed lanes in their pool's frame: at their own places where all of
     // a pool's fit it so and not all fit it from its corner, else from its
@@ -592,8 +812,9 @@ struct Xpdl {
       // way, and each is where it is drawn.
       const std::vector<kInventoryItem *> &lanes = it.value();
       bool fits = true;
-      for (std::size_t a = 0; a < lanes.size() && fits; ++a)
-        for (std::size_t b = a + 1; b < lanes.size() && fits; ++b)
+      qsizetype pairs = 0;
+      for (std::size_t a = 0; a < lanes.size() && fits && pairs < kMostLanePairs; ++a)
+        for (std::size_t b = a + 1; b < lanes.size() && fits && ++pairs < kMostLanePairs; ++b)
           fits = lanes[a]->rect.intersects(lanes[b]->rect) ||
                  !spanned(lanes[a]->rect).intersects(spanned(lanes[b]->rect));
       if (fits)
@@ -602,10 +823,18 @@ struct Xpdl {
     }
     // A process several shown pools stand for gives its elements none:
     // their drawing tells which.
+    // Each process's pool found once, not once per element it holds.
+    QHash<int, QString> poolOfProcessAt;
     const auto poolOf = [&](int e) {
       const int process = t.Up(e, u"WorkflowProcess");
-      const QString id = process < 0 ? QString() : Field(process, u"Id");
-      return shownPools.value(id) > 1 ? QString() : poolOfProcess.value(id);
+      if (process < 0)
+        return QString();
+      if (const auto known = poolOfProcessAt.constFind(process); known != poolOfProcessAt.cend())
+        return known.value();
+      const QString id = IdOf(process);
+      const QString pool = shownPools.value(id) > 1 ? QString() : poolOfProcess.value(id);
+      poolOfProcessAt.insert(process, pool);
+      return pool;
     };
     QHash<QString, QString> storeNames;
     for (int i = 0; i < size; ++i)
@@ -645,26 +874,74 @@ struct Xpdl {
       } else {
         continue;
       }
-      e.id = Field(i, u"Id");
+      e.id = IdOf(i);
       if (e.id.isEmpty() || out.Find(e.id) >= 0)
         continue;
       if (const int g = Graphics(i); g >= 0)
         e.laneId = t.Attr(g, u"LaneId");
       if (Place(i, e.rect))
         e.drawnIn = 0;
-      out.Items.push_back(std::move(e));
-      out.Index();
+      // Its page, else its lane's, else its pool's.
+      QString page = PageOf(i);
+      for (const QString &holder : {e.laneId, e.poolId})
+        if (const int h = out.Find(holder); page.isEmpty() && h >= 0 && std::size_t(h) < pageOf.size())
+          page = pageOf[std::size_t(h)];
+      Push(std::move(e), page);
     }
+    PlacePages();
     ReadLines();
+  }
+
+  // A file drawing its pools on several pages places each from its page's
+  // corner: the pages are laid one below the other, in the file's order,
+  // so that what lies on two pages lies apart.
+  void PlacePages()
+  {
+    QStringList order;
+    QSet<QString> listed;
+    for (int i = 0; i < int(t.nodes.size()); ++i)
+      if (t[i].name == QLatin1String("Page") && t[i].parent >= 0 && t[t[i].parent].name == QLatin1String("Pages"))
+        if (const QString id = t.Attr(i, u"Id"); !id.isEmpty() && !listed.contains(id)) {
+          order << id;
+          listed.insert(id);
+        }
+    for (const QString &page : pageOf)
+      if (!page.isEmpty() && !listed.contains(page)) {
+        order << page;
+        listed.insert(page);
+      }
+    QSet<QString> used(pageOf.cbegin(), pageOf.cend());
+    used.remove(QString());
+    if (used.size() < 2)
+      return;
+    QHash<QString, double> bottom;
+    for (std::size_t i = 0; i < out.Items.size(); ++i)
+      if (const kInventoryItem &it = out.Items[i]; it.drawnIn == 0 && !it.rect.isEmpty())
+        bottom[pageOf[i]] = std::max(bottom.value(pageOf[i]), it.rect.bottom());
+    QHash<QString, double> offset;
+    double y = 0;
+    for (const QString &page : std::as_const(order)) {
+      if (!used.contains(page))
+        continue;
+      offset.insert(page, y);
+      // A gap wider than any tool's rounding.
+      y += bottom.value(page) + 100;
+    }
+    for (std::size_t i = 0; i < out.Items.size(); ++i)
+      if (kInventoryItem &it = out.Items[i]; it.drawnIn == 0 && !it.rect.isEmpty())
+        it.rect.translate(0, offset.value(pageOf[i]));
   }
 
   void ReadLines()
   {
     const int size = int(t.nodes.size());
+    // In the order the import makes them: transitions, associations, then
+    // message flows.
+    std::vector<kInventoryLine> kinds[3];
     for (int i = 0; i < size; ++i) {
       const QString &name = t[i].name;
       kInventoryLine l;
-      l.id = Field(i, u"Id");
+      int kind = 0;
       if (name == QLatin1String("Transition")) {
         l.sourceId = Field(i, u"From");
         l.targetId = Field(i, u"To");
@@ -675,18 +952,31 @@ struct Xpdl {
         l.targetId = Field(i, u"Target");
         l.name = Field(i, u"Name");
         l.word = QStringLiteral("mensagem");
+        kind = 2;
       } else if (name == QLatin1String("Association")) {
         l.sourceId = Field(i, u"Source");
         l.targetId = Field(i, u"Target");
         l.word = QStringLiteral("associação");
         l.directed = Field(i, u"AssociationDirection").compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
+        kind = 1;
       } else {
         continue;
       }
-      if (l.id.isEmpty() || l.sourceId.isEmpty() || l.targetId.isEmpty())
-        continue;
-      out.Lines.push_back(std::move(l));
+      l.id = IdOf(i);
+      kinds[kind].push_back(std::move(l));
     }
+    // An id written again (a process copied with its transitions) is known
+    // by its place among those of that id, as the import makes it: every
+    // line counts, those the account cannot judge too.
+    QHash<QString, int> seen;
+    for (std::vector<kInventoryLine> &lines : kinds)
+      for (kInventoryLine &l : lines) {
+        if (l.id.isEmpty())
+          continue;
+        l.id = kImportInventory::ScopedLineId(l.id, ++seen[l.id]);
+        if (!l.sourceId.isEmpty() && !l.targetId.isEmpty())
+          out.Lines.push_back(std::move(l));
+      }
   }
 };
 
@@ -698,14 +988,20 @@ void kImportInventory::Clear()
   Lines.clear();
   Error.clear();
   index_.clear();
+  indexed_ = 0;
 }
 
 void kImportInventory::Index()
 {
-  // The first of a repeated id is the one found.
-  for (int i = int(index_.size()); i < int(Items.size()); ++i)
-    if (!index_.contains(Items[std::size_t(i)].id))
-      index_.insert(Items[std::size_t(i)].id, i);
+  // The first of a repeated id is the one found; each item is looked at once.
+  for (; indexed_ < Items.size(); ++indexed_)
+    if (!index_.contains(Items[indexed_].id))
+      index_.insert(Items[indexed_].id, int(indexed_));
+}
+
+QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
+{
+  return occurrence <= 1 ? id : id + QChar(0x1F) + QString::number(occurrence);
 }
 
 int kImportInventory::Find(const QString &id) const { return index_.value(id, -1); }
@@ -714,6 +1010,11 @@ bool kImportInventory::ReadBpmnBytes(const QByteArray &bytes, const QString &lan
 {
   Clear();
   inventory_detail::Tree tree;
+  // The model's, diagram's and drawing's namespaces; translations are
+  // read in any.
+  tree.takes = [](inventory_detail::Space space, QStringView local) {
+    return (space >= inventory_detail::BpmnModel && space <= inventory_detail::DdDi) || local == u"translation";
+  };
   if (!tree.Parse(bytes)) {
     Error = tree.error;
     return false;
@@ -731,11 +1032,14 @@ bool kImportInventory::ReadXpdlBytes(const QByteArray &bytes)
 {
   Clear();
   inventory_detail::Tree tree;
+  tree.takes = [](inventory_detail::Space space, QStringView) {
+    return space == inventory_detail::NoSpace || space == inventory_detail::XpdlSpace;
+  };
   if (!tree.Parse(bytes)) {
     Error = tree.error;
     return false;
   }
-  inventory_detail::Xpdl xpdl{tree, *this};
+  inventory_detail::Xpdl xpdl{tree, *this, {}, {}};
   xpdl.Read();
   Index();
   return true;

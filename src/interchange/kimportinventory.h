@@ -69,7 +69,12 @@ class kImportInventory {
   // The item of that id; -1 when none.
   int Find(const QString &id) const;
   void Index();
+  // The id the account knows a line by: a line id the file writes again
+  // (a process copied with its transitions) by its place among those of
+  // that id (1 the first, kept as written).
+  static QString ScopedLineId(const QString &id, int occurrence);
 
  private:
   QHash<QString, int> index_;
+  std::size_t indexed_ = 0;
 };

@@ -160,6 +160,44 @@ bool AsciiContainsNoCase(QStringView text, QStringView word)
   return false;
 }
 
+bool DecodeInterchangeText(const QByteArray &bytes, QByteArray &text, std::vector<qint64> &replacedLines,
+                           QString &error, qint64 *errorLine)
+{
+  text.clear();
+  replacedLines.clear();
+  error.clear();
+  if (errorLine)
+    *errorLine = 0;
+  // The bytes are decoded once, by the scan: the reader reads the text it
+  // saw (as UTF-8, the declaration naming UTF-8), so no declaration can
+  // make it read anything else. The scan also refuses what would cost the
+  // reader far more than its bytes: it reports an element only once it has
+  // read its whole tag, and each level of namespace declarations costs it
+  // more.
+  bool utf8 = true;
+  {
+    kXmlMarkupScan scan(kInterchangeMaxXmlDepth);
+    scan.KeepText(false);
+    if (!scan.Feed(bytes) || !scan.End()) {
+      if (errorLine)
+        *errorLine = scan.Line();
+      error = scan.FileReason();
+      return false;
+    }
+    utf8 = scan.Unchanged();
+    text = scan.TakeText();
+  }
+  // Bytes the scan hands on unchanged are UTF-8 by their first bytes and
+  // their declaration, with nothing but blanks before the first markup, so
+  // the reader reads them as the scan did. A stray 8-bit letter in them
+  // does not refuse the whole file: only bytes no UTF-8 holds are replaced.
+  if (utf8) {
+    QByteArray repaired;
+    text = RepairUtf8(bytes, repaired, replacedLines) ? std::move(repaired) : bytes;
+  }
+  return true;
+}
+
 QString XmlAttribute(const kXmlNode &node, QStringView name, bool *found)
 {
   const kXmlAttr *a = XmlFindAttribute(node, name);
@@ -221,37 +259,17 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   errorLine_ = errorColumn_ = 0;
   replacedLines_.clear();
 
-  // The bytes are decoded once, by the scan: the reader reads the text it
-  // saw (as UTF-8, the declaration naming UTF-8), so no declaration can
-  // make it read anything else. The scan also refuses what would cost the
-  // reader far more than its bytes: it reports an element only once it has
-  // read its whole tag, and each level of namespace declarations costs it
-  // more.
-  QByteArray text;
-  bool utf8 = true;
-  {
-    kXmlMarkupScan scan(kInterchangeMaxXmlDepth);
-    scan.KeepText(false);
-    if (!scan.Feed(bytes) || !scan.End()) {
-      errorLine_ = scan.Line();
-      error_ = scan.FileReason();
-      return false;
-    }
-    utf8 = scan.Unchanged();
-    text = scan.TakeText();
+  QByteArray read;
+  qint64 line = 0;
+  if (!DecodeInterchangeText(bytes, read, replacedLines_, error_, &line)) {
+    errorLine_ = line;
+    return false;
   }
-  // Bytes the scan hands on unchanged are UTF-8 by their first bytes and
-  // their declaration, with nothing but blanks before the first markup, so
-  // the reader reads them as the scan did. A stray 8-bit letter in them
-  // does not refuse the whole file: only bytes no UTF-8 holds are replaced,
-  // and the texts holding them emptied.
-  const QByteArray &read = utf8 ? bytes : text;
-  QByteArray repaired;
-  const bool wasRepaired = utf8 && RepairUtf8(read, repaired, replacedLines_);
+  const bool wasRepaired = !replacedLines_.empty();
   // The reader is given the whole text at once: fed through addData it
   // treats the input as a stream still growing and reads several times slower.
   const qint64 total = read.size();
-  auto owner = std::make_unique<QXmlStreamReader>(wasRepaired ? repaired : read);
+  auto owner = std::make_unique<QXmlStreamReader>(read);
   QXmlStreamReader &reader = *owner;
   // Internal entities expand within Qt's limit; external ones are never fetched.
   reader.setEntityExpansionLimit(4096);

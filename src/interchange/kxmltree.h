@@ -171,6 +171,14 @@ inline bool XmlHasAttribute(const kXmlNode &node, QStringView name) { return Xml
 // conversion.
 bool XmlPlainInteger(QStringView text, int &value, bool leadingZeros);
 
+// The text an interchange reader parses, decoded from the file's bytes as
+// kXmlTree::Parse decodes them (byte-order mark, first bytes, declaration),
+// with every byte of a UTF-8 file that is no UTF-8 replaced by U+FFFD and
+// its line listed in replacedLines. False, with the scan's reason and line,
+// for bytes the scan refuses.
+bool DecodeInterchangeText(const QByteArray &bytes, QByteArray &text, std::vector<qint64> &replacedLines,
+                           QString &error, qint64 *errorLine = nullptr);
+
 // Reads a whole interchange file, refusing a missing or unreadable file and
 // one above the size limit; false with a message for the user.
 bool ReadInterchangeFile(const QString &path, QByteArray &bytes, QString &error);

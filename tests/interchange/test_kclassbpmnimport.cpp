@@ -8,6 +8,7 @@
 #include "interchangetestutil.h"
 #include "kclassimportbuilder.h"
 #include "kclassbpmnimport.h"
+#include "kimportinventory.h"
 #include "kzorv_methodology_docks.h"
 #include "testsupport.h"
 #include "zodov_functions_escape.h"
@@ -810,12 +811,20 @@ TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassBPMNImport r;
+    // The account's own reading of the same bytes reads the text the
+    // reader reads: it refuses nothing the reader takes.
+    kImportInventory inventory;
+    const bool listed = inventory.ReadBpmnBytes(m);
+    EXPECT_TRUE(listed || !inventory.Error.isEmpty());
+    for (const kInventoryItem &i : inventory.Items)
+      EXPECT_FALSE(i.id.isEmpty());
     if (!r.ReadBytes(m)) {
       ++failed;
       EXPECT_FALSE(r.ErrorMessage().isEmpty());
       ExpectEmpty(r);
       continue;
     }
+    EXPECT_TRUE(listed) << inventory.Error.toStdString();
     EXPECT_EQ(r.TaskCount + r.GatewayCount + r.EventCount <= r.NodeCount(), true);
     EXPECT_EQ(r.ConnectorCount(), r.TransitionCount + r.AssociationCount + r.MessageFlowCount);
     for (const xpdl_Object &p : r.PoolRecords())

@@ -9,6 +9,7 @@
 #include "interchangetestutil.h"
 #include "kclassimportbuilder.h"
 #include "kclassxpdlimport.h"
+#include "kimportinventory.h"
 #include "kzorv_methodology_docks.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
@@ -1304,12 +1305,20 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassXPDLImport r;
+    // The account's own reading of the same bytes reads the text the
+    // reader reads: it refuses nothing the reader takes.
+    kImportInventory inventory;
+    const bool listed = inventory.ReadXpdlBytes(m);
+    EXPECT_TRUE(listed || !inventory.Error.isEmpty());
+    for (const kInventoryItem &i : inventory.Items)
+      EXPECT_FALSE(i.id.isEmpty());
     if (!r.ReadBytes(m)) {
       ++failed;
       EXPECT_FALSE(r.ErrorMessage().isEmpty());
       ExpectEmpty(r);
       continue;
     }
+    EXPECT_TRUE(listed) << inventory.Error.toStdString();
     const auto counts = r.Counts();
     EXPECT_EQ(counts[kCountConnectorsTotal],
               counts[kCountTransitions] + counts[kCountAssociations] + counts[kCountMessageFlows]);

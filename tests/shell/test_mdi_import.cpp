@@ -885,17 +885,13 @@ TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
   for (const QString &name : names)
     EXPECT_FALSE(name.contains(QStringLiteral("Pre"))) << name.toStdString();
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
-  // The account's own reading of the file stops at the stray byte: it says
-  // so, and the run is no success.
-  const QString box = zorvtest::MessageLog().back().text;
-  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
-  EXPECT_TRUE(box.startsWith(QStringLiteral("Modelo importado parcialmente.\r\n\r\nO modelo não foi conferido com o "
-                                            "arquivo: não foi possível lê-lo (")))
-      << box.toStdString();
-  EXPECT_TRUE(box.endsWith(QStringLiteral(").\r\nO arquivo tem bytes que não são UTF-8 (linha %1): os nomes e "
-                                          "textos que os contêm ficaram vazios.")
-                               .arg(line)))
-      << box.toStdString();
+  // The account reads the file as the reader does and names the name lost
+  // as the file writes it, the byte read as U+FFFD.
+  EXPECT_EQ(zorvtest::MessageLog().back().text,
+            QStringLiteral("Modelo importado parcialmente.\r\n\r\nO modelo importado difere do arquivo em 1 ponto:\r\n"
+                           "elemento \"Pre\uFFFDo\": gravado com o nome \"Tarefa abstrata\"\r\n"
+                           "O arquivo tem bytes que não são UTF-8 (linha %1): os nomes e textos que os contêm ficaram vazios.")
+                .arg(line));
   ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
 }
 
@@ -2595,9 +2591,7 @@ TEST_P(MdiImportTest, AFlowAtABoundaryEventIsNamedWithTheEventAsTheReason)
             "Modelo importado parcialmente.\r\n\r\n3 conectores do arquivo não importados:\r\n"
             "conector sem nome (f3): a origem é um evento de borda, que não é importado\r\n"
             "conector \"Escalar\": a origem é um evento de borda, que não é importado\r\n"
-            "conector sem nome (as1): o destino é um evento de borda, que não é importado\r\n"
-            "O modelo importado difere do arquivo em 1 ponto:\r\n"
-            "evento de borda \"Prazo\": não importado: a importação não lê eventos de borda");
+            "conector sem nome (as1): o destino é um evento de borda, que não é importado");
 }
 
 
