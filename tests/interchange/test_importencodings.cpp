@@ -174,8 +174,6 @@ TEST_P(ImportEncodings, MultibyteAndWindows1252FilesArriveWithTheirNamesExactly)
     bool xpdl;
     QByteArray bytes;
     QString task;
-    // The account's own reading of the file decodes it too.
-    bool accountReads = true;
   };
   std::vector<Case> cases;
   for (const bool xpdl : {true, false}) {
@@ -194,10 +192,8 @@ TEST_P(ImportEncodings, MultibyteAndWindows1252FilesArriveWithTheirNamesExactly)
     // UTF-16BE without a mark, its declaration naming no byte order.
     QStringEncoder big(QStringConverter::Utf16BE);
     const QString accents = QStringLiteral("Início e ação");
-    // The account's reading does not find its byte order yet: it says so,
-    // and the run is no success.
     cases.push_back({std::string("UTF-16BE without a mark") + (xpdl ? " (XPDL)" : " (BPMN)"), xpdl,
-                     big(text("UTF-16", accents)), accents, false});
+                     big(text("UTF-16", accents)), accents});
   }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,16 +202,9 @@ TEST_P(ImportEncodings, MultibyteAndWindows1252FilesArriveWithTheirNamesExactly)
     EXPECT_TRUE(end.started);
     if (!end.started)
       continue;
-    if (c.accountReads) {
-      EXPECT_EQ(end.status.toStdString(), "   Modelo importado com sucesso");
-      EXPECT_EQ(end.notes.join(u'|').toStdString(), "");
-    } else {
-      EXPECT_EQ(end.status.toStdString(), "   Modelo importado parcialmente");
-      EXPECT_EQ(end.notes.size(), 1);
-      EXPECT_TRUE(end.notes.value(0).startsWith(
-          QStringLiteral("O modelo não foi conferido com o arquivo: não foi possível lê-lo (")))
-          << end.notes.join(u'|').toStdString();
-    }
+    // The account's own reading decodes the file as the readers do.
+    EXPECT_EQ(end.status.toStdString(), "   Modelo importado com sucesso");
+    EXPECT_EQ(end.notes.join(u'|').toStdString(), "");
     EXPECT_EQ(end.stored.toStdString(), (QStringList{QStringLiteral("Fim"), c.task}.join(u'|')).toStdString());
     EXPECT_EQ(end.shown.toStdString(), (QStringLiteral("Fim|%1|%1 -> Fim").arg(c.task)).toStdString());
   }
