@@ -28,6 +28,10 @@ namespace {
 
 int TruncToInt(double v) { return int(v); }
 
+// The most a drawing's lanes drawn touching lie apart once read: each edge
+// is its pin and half its size, each rounded to whole pixels.
+constexpr qint64 kVisioSeam = 2;
+
 // Centre and size of a row in model units, before truncating: the
 // products are taken in 64 bits, so any rectangle gives a number.
 struct ModelPlace {
@@ -539,9 +543,11 @@ void kVisioImportBuilder::FindApart()
       continue;
     const kVisioPixelRect &r = s.Row.Bounds;
     const qint64 x = (qint64(r.left) + r.right) / 2, y = (qint64(r.top) + r.bottom) / 2;
+    // A centre on the seam the drawing leaves between two lanes drawn
+    // touching (their edges rounded to whole pixels apart) is in a lane.
     const bool inBand = std::any_of(bands.begin(), bands.end(), [&](const kVisioShapeRow *l) {
-      return l != &s.Row && l->Bounds.left <= x && x <= l->Bounds.right && l->Bounds.top <= y &&
-             y <= l->Bounds.bottom;
+      return l != &s.Row && qint64(l->Bounds.left) - kVisioSeam <= x && x <= qint64(l->Bounds.right) + kVisioSeam &&
+             qint64(l->Bounds.top) - kVisioSeam <= y && y <= qint64(l->Bounds.bottom) + kVisioSeam;
     });
     if (!inBand)
       ApartOccIds << s.OccId;
@@ -553,11 +559,14 @@ QString kVisioImportBuilder::LeftOutNote() const
   const qsizetype shapes = ShapesLeftOut.size(), connectors = ConnectorsLeftOut.size();
   if (shapes + connectors == 0)
     return QString();
+  // The rest is named in the box's details.
   const auto moreShapes = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 figura.") : QStringLiteral("e mais %1 figuras.").arg(k);
+    return k == 1 ? QStringLiteral("e mais 1 figura (em \"Mostrar detalhes\").")
+                  : QStringLiteral("e mais %1 figuras (em \"Mostrar detalhes\").").arg(k);
   };
   const auto moreConnectors = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
+    return k == 1 ? QStringLiteral("e mais 1 conector (em \"Mostrar detalhes\").")
+                  : QStringLiteral("e mais %1 conectores (em \"Mostrar detalhes\").").arg(k);
   };
   const QString lead = QStringLiteral("Importação completada parcialmente: ");
   const QString connectorsHead = connectors == 1 ? QStringLiteral("1 conector não importado:")
