@@ -2156,17 +2156,23 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
   if (nodes > 0)
     sections.push_back({nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
                                    : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes),
-                        &NodesLeftOut, &nodesShort_, more("e mais 1 elemento.", "e mais %1 elementos.")});
+                        &NodesLeftOut, &nodesShort_,
+                        more("e mais 1 elemento (em \"Mostrar detalhes\").",
+                             "e mais %1 elementos (em \"Mostrar detalhes\").")});
   if (connectors > 0)
     sections.push_back({connectors == 1
                             ? QStringLiteral("1 conector com uma ponta neles não importado:")
                             : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors),
-                        &ConnectorsLeftOut, &connectorsShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
+                        &ConnectorsLeftOut, &connectorsShort_,
+                        more("e mais 1 conector (em \"Mostrar detalhes\").",
+                             "e mais %1 conectores (em \"Mostrar detalhes\").")});
   if (otherConnectors > 0)
     sections.push_back({otherConnectors == 1
                             ? QStringLiteral("1 conector do arquivo não importado:")
                             : QStringLiteral("%1 conectores do arquivo não importados:").arg(otherConnectors),
-                        &OtherConnectorsLeftOut, &othersShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
+                        &OtherConnectorsLeftOut, &othersShort_,
+                        more("e mais 1 conector (em \"Mostrar detalhes\").",
+                             "e mais %1 conectores (em \"Mostrar detalhes\").")});
   // How many of each list the box shows, and whether the first is shown
   // shortened; the rest is counted.
   std::vector<qsizetype> shown(sections.size(), 0);
