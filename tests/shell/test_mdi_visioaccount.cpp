@@ -146,42 +146,61 @@ TEST_P(MdiVisioAccount, AFreeTextOfTheOwnExportComesBackWithItsTextAndTheImportS
 }
 
 // Two lanes the model draws touching, which the export draws a pixel apart
-// (their heights scaled and cut), and a task whose middle the export draws
-// on that seam, as near to both: it comes back in the first of them, and
-// the import ends without a word.
+// (their heights scaled and cut), and a task the export draws at that
+// seam: its middle on the seam itself, as near to both lanes; or a pixel
+// inside the second lane, where the drawing's shapes read back in whole
+// pixels put it between the two. It comes back in the lane the drawing
+// has it nearest (the first on a tie), in no other, and the import ends
+// without a word. Before, the account took the first for drawn outside
+// every lane, and the import kept the second out of the lanes.
 TEST_P(MdiVisioAccount, ATaskDrawnOnTheSeamBetweenTwoLanesStaysInItsLane)
 {
   ASSERT_TRUE(dir.isValid());
   OpenProject(QStringLiteral("Costura do Visio"));
-  // At the export's scales (65 %, 60 %) the first lane ends at pixel 228 and
-  // the second starts at 229; the task spans 200 to 257, its middle 228.5.
+  struct Case {
+    const char *what;
+    int firstHeight, taskTop;
+    const char *lane;
+  } const cases[] = {
+      // The first lane ends at pixel 228, the second starts at 229; the
+      // task spans 199 to 256, its middle 228.5.
+      {"its middle on the seam", 321, 369, "Balcão"},
+      // The first lane ends at pixel 219, the second starts at 220; the
+      // task spans 192 to 249, its middle 220.5.
+      {"its middle half a pixel inside the second lane", 306, 355, "Depósito"},
+  };
   const float sx = kVisioDrawingExport::ScaleFactor(5), sy = kVisioDrawingExport::ScaleFactor(4);
-  const kVisioPixelRect a = kVisioDrawingExport::ScaledRect(48, 96, 1200, 321, sx, sy),
-                        b = kVisioDrawingExport::ScaledRect(48, 417, 1200, 240, sx, sy),
-                        t = kVisioDrawingExport::ScaledRect(400, 369, 160, 96, sx, sy);
-  ASSERT_EQ(b.top - a.bottom, 1);
-  ASSERT_EQ(t.top + t.bottom, a.bottom + b.top);
-  const QString source = ModelOf(QStringLiteral("Origem"), {{QStringLiteral("Balcão"), {}, 20, 146, 48, 96, 1200, 321},
-                                                            {QStringLiteral("Depósito"), {}, 20, 146, 48, 417, 1200, 240},
-                                                            {QStringLiteral("Na costura"), {}, 190, 190, 400, 369, 160, 96},
-                                                            {QStringLiteral("Atender"), {}, 190, 190, 200, 200, 160, 96},
-                                                            {QStringLiteral("Separar"), {}, 190, 190, 200, 500, 160, 96}});
-  const QString file = Export(source);
-  OpenNewBpmnModel(QStringLiteral("Importado"));
-  Import(file);
-  const QMap<QString, StoredPlace> rows = StoredPlaces();
-  ASSERT_TRUE(rows.contains(QStringLiteral("Na costura")));
-  ASSERT_TRUE(rows.contains(QStringLiteral("Depósito")));
-  const QPoint c = rows.value(QStringLiteral("Na costura")).place.center();
-  // As near to both lanes, it stays in the first: in that lane, in no other,
-  // and not kept out of the lanes.
-  EXPECT_TRUE(rows.value(QStringLiteral("Balcão")).place.contains(c))
-      << PlaceText(rows.value(QStringLiteral("Na costura")).place) << " "
-      << PlaceText(rows.value(QStringLiteral("Balcão")).place);
-  EXPECT_FALSE(rows.value(QStringLiteral("Depósito")).place.contains(c))
-      << PlaceText(rows.value(QStringLiteral("Depósito")).place);
-  EXPECT_EQ(Joined(findings), "");
-  EXPECT_EQ(Joined(told), "");
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const kVisioPixelRect a = kVisioDrawingExport::ScaledRect(48, 96, 1200, c.firstHeight, sx, sy),
+                          b = kVisioDrawingExport::ScaledRect(48, 96 + c.firstHeight, 1200, 240, sx, sy),
+                          t = kVisioDrawingExport::ScaledRect(400, c.taskTop, 160, 96, sx, sy);
+    ASSERT_EQ(b.top - a.bottom, 1);
+    ASSERT_TRUE(t.top + t.bottom == a.bottom + b.top || t.top + t.bottom == 2 * b.top + 1);
+    const QString source =
+        ModelOf(QStringLiteral("Origem %1").arg(++n),
+                {{QStringLiteral("Balcão"), {}, 20, 146, 48, 96, 1200, c.firstHeight},
+                 {QStringLiteral("Depósito"), {}, 20, 146, 48, 96 + c.firstHeight, 1200, 240},
+                 {QStringLiteral("Na costura"), {}, 190, 190, 400, c.taskTop, 160, 96},
+                 {QStringLiteral("Atender"), {}, 190, 190, 200, 150, 160, 96},
+                 {QStringLiteral("Separar"), {}, 190, 190, 200, 120 + c.firstHeight, 160, 96}});
+    const QString file = Export(source);
+    OpenNewBpmnModel(QStringLiteral("Importado %1").arg(n));
+    Import(file);
+    const QMap<QString, StoredPlace> rows = StoredPlaces();
+    ASSERT_TRUE(rows.contains(QStringLiteral("Na costura")));
+    const QPoint centre = rows.value(QStringLiteral("Na costura")).place.center();
+    QStringList in;
+    for (const QString &lane : {QStringLiteral("Balcão"), QStringLiteral("Depósito")})
+      if (rows.value(lane).place.contains(centre))
+        in << lane;
+    EXPECT_EQ(Joined(in), c.lane) << PlaceText(rows.value(QStringLiteral("Na costura")).place) << " "
+                                  << PlaceText(rows.value(QStringLiteral("Balcão")).place) << " "
+                                  << PlaceText(rows.value(QStringLiteral("Depósito")).place);
+    EXPECT_EQ(Joined(findings), "");
+    EXPECT_EQ(Joined(told), "");
+  }
 }
 
 }  // namespace mdivisioaccount
