@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QTextOption>
 #include <QPushButton>
 
 #include "boxwidgets_p.h"
@@ -124,7 +125,10 @@ TfrmSystemMessage::TfrmSystemMessage(QWidget *parent)
   memDetails = new QPlainTextEdit(pnlForm);
   memDetails->setObjectName(QStringLiteral("memDetails"));
   memDetails->setReadOnly(true);
-  memDetails->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines (a reason with a file's path) wrap: nothing to scroll
+  // sideways for, a word too long for a line cut where it meets the edge.
+  memDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memDetails->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memDetails->setFocusPolicy(Qt::ClickFocus);
   memDetails->setFont(SegoeUi(11, false));
   memDetails->hide();

@@ -1876,13 +1876,38 @@ std::vector<comTObj *> kClassImportBuilder::GrowOwnLanes(const std::vector<comTO
         widest = std::max(widest, across(s));
         deepest = std::max(deepest, along(s));
       }
-      const long long room =
-          (long long)across(DrawnPlace(own).size()) - across(ModelPlace(own).size()) - 2LL * kApartGap;
-      if (room < widest)
+      const auto roomAcross = [&] {
+        return (long long)across(DrawnPlace(own).size()) - across(ModelPlace(own).size()) - 2LL * kApartGap;
+      };
+      const long long count = static_cast<long long>(group.size());
+      const long long cellAcross = widest + kApartGap, cellAlong = deepest + kApartGap;
+      long long room = roomAcross();
+      long long perRow = room < widest ? 0 : (room + kApartGap) / cellAcross;
+      // Where the rows would reach past the drawing area along, the band
+      // first widens to rows about as long as the rows are deep together,
+      // so that thousands fit.
+      long long reach = 0;
+      for (comTObj *o : createdObjects_)
+        if (!waiting.contains(o)) {
+          const QRect r = o->cMetaLane > 0 ? DrawnPlace(*o) : ModelPlace(*o);
+          reach = std::max<long long>(reach, columns ? r.right() + 1 : r.bottom() + 1);
+        }
+      const long long rowsRoom = (TfrmModel::kCanvasMarginHigh - reach - kApartGap) / cellAlong;
+      if (perRow == 0 || (count + perRow - 1) / perRow > rowsRoom) {
+        long long wanted = (long long)std::ceil(std::sqrt(double(count) * double(cellAlong) / double(cellAcross)));
+        if (rowsRoom > 0)
+          wanted = std::max(wanted, (count + rowsRoom - 1) / rowsRoom);
+        wanted = std::max(wanted, std::max<long long>(perRow, 1));
+        const long long wider = (wanted * cellAcross - kApartGap - room + 15) / 16 * 16;
+        if (wider > 0 && wider <= TfrmModel::kCanvasMarginHigh && GrowLane(own, !columns, int(wider), waiting)) {
+          room = roomAcross();
+          perRow = room < widest ? 0 : (room + kApartGap) / cellAcross;
+        }
+      }
+      if (perRow == 0)
         break;
-      const long long perRow = (room + kApartGap) / (widest + kApartGap);
-      const long long rows = (static_cast<long long>(group.size()) + perRow - 1) / perRow;
-      const long long extra = (rows * (deepest + kApartGap) + kApartGap + 15) / 16 * 16;
+      const long long rows = (count + perRow - 1) / perRow;
+      const long long extra = (rows * cellAlong + kApartGap + 15) / 16 * 16;
       if (extra > TfrmModel::kCanvasMarginHigh || !GrowLane(own, columns, int(extra), waiting))
         break;
       std::vector<comTObj *> left = PlaceInOwnLanes(group, false, waiting);
@@ -2156,17 +2181,23 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
   if (nodes > 0)
     sections.push_back({nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
                                    : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes),
-                        &NodesLeftOut, &nodesShort_, more("e mais 1 elemento.", "e mais %1 elementos.")});
+                        &NodesLeftOut, &nodesShort_,
+                        more("e mais 1 elemento (em \"Mostrar detalhes\").",
+                             "e mais %1 elementos (em \"Mostrar detalhes\").")});
   if (connectors > 0)
     sections.push_back({connectors == 1
                             ? QStringLiteral("1 conector com uma ponta neles não importado:")
                             : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors),
-                        &ConnectorsLeftOut, &connectorsShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
+                        &ConnectorsLeftOut, &connectorsShort_,
+                        more("e mais 1 conector (em \"Mostrar detalhes\").",
+                             "e mais %1 conectores (em \"Mostrar detalhes\").")});
   if (otherConnectors > 0)
     sections.push_back({otherConnectors == 1
                             ? QStringLiteral("1 conector do arquivo não importado:")
                             : QStringLiteral("%1 conectores do arquivo não importados:").arg(otherConnectors),
-                        &OtherConnectorsLeftOut, &othersShort_, more("e mais 1 conector.", "e mais %1 conectores.")});
+                        &OtherConnectorsLeftOut, &othersShort_,
+                        more("e mais 1 conector (em \"Mostrar detalhes\").",
+                             "e mais %1 conectores (em \"Mostrar detalhes\").")});
   // How many of each list the box shows, and whether the first is shown
   // shortened; the rest is counted.
   std::vector<qsizetype> shown(sections.size(), 0);

@@ -679,7 +679,8 @@ void TfrmImportVisio::FillAccount()
         master.isEmpty() ? QStringLiteral("Control or Activitie") : kClassMSVisio::StripMasterSuffix(master);
     std::uint8_t occ = 0;
     if (mapped(kind, &occ))
-      return kClassMethodology::IsPoolType(occ)       ? kVsdxInventoryKind::Pool
+      return occ == 80                                ? kVsdxInventoryKind::Text
+             : kClassMethodology::IsPoolType(occ)     ? kVsdxInventoryKind::Pool
              : kClassMethodology::IsSwimlaneType(occ) ? kVsdxInventoryKind::Lane
                                                       : kVsdxInventoryKind::Element;
     // A BPMN master's shapes are read as kinds of their type ("Task User"),

@@ -450,7 +450,7 @@ void TfrmZorvImporterExcel::actImportExecute()
       MsgShowInfo(U(kDone));
     } else {
       SetStatusText(importer_.EndTitle());
-      MsgShowWarning(importer_.EndText());
+      MsgShowWarning(importer_.EndText(), importer_.EndDetails());
     }
   } else {
     SetStatusText(U(kFailed));

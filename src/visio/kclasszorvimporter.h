@@ -149,6 +149,9 @@ class kClassZorvImporter : public kClassZorvShared {
   // when no row was named.
   QString EndTitle() const;
   QString EndText() const;
+  // What the box's details hold: every row of each line of the text, every
+  // changed name; "" when no row was named.
+  QString EndDetails() const;
 
   // Heading texts, English and Portuguese.
   struct Heading {
@@ -191,8 +194,10 @@ class kClassZorvImporter : public kClassZorvShared {
   // The named rows of a kind, by sheet and reason: the line's lead and the
   // rows.
   QList<QPair<QString, QList<int>>> RowsOfKind(NamedKind kind) const;
+  // The changed rows' lines, in sheet order.
+  QStringList ChangedItems() const;
   // "lead: linhas 20 e 21." with as many rows as keep it within that many
-  // lines of the message box, the rest counted.
+  // lines of the message box (every row for 0), the rest counted.
   static QString RowsLine(const QString &lead, QList<int> rows, int lines);
   bool CheckHeading(int column, const Heading &heading, const QString &sheet);
   bool ReadProjectSheet();

@@ -65,6 +65,9 @@ QString BlocksLine(const QStringList &used, const QStringList &blocks)
   return line(k);
 }
 
+// Where the box's counted rest is named.
+QString InDetails() { return QStringLiteral(" (em \"Mostrar detalhes\")"); }
+
 // A list of sheet rows as the end names them: runs of three rows or more
 // as "27 a 29", the first k runs shown and the rest counted.
 QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
@@ -81,7 +84,7 @@ QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
   }
   const QString head = rows == 1 ? U("linha ") : U("linhas ");
   if (k < runs.size())
-    return head + shown.join(QStringLiteral(", ")) + U(" e mais ") + count(rows - listed);
+    return head + shown.join(QStringLiteral(", ")) + U(" e mais ") + count(rows - listed) + InDetails();
   if (shown.size() == 1)
     return head + shown[0];
   return head + shown.mid(0, shown.size() - 1).join(QStringLiteral(", ")) + U(" e ") + shown.last();
@@ -341,6 +344,9 @@ QString kClassZorvImporter::RowsLine(const QString &lead, QList<int> rows, int l
   const auto line = [&](qsizetype k) -> QString {
     return lead + QStringLiteral(": ") + RowList(runs, int(rows.size()), k) + QLatin1Char('.');
   };
+  // No bound: every row.
+  if (lines <= 0)
+    return line(runs.size());
   // The most runs that fit. A line of the box holds at most WrapWidth
   // units of a text with a blank every few characters, so once the runs
   // alone pass what the lines hold no longer list fits: only the first few
@@ -394,15 +400,13 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
   return out;
 }
 
-QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
+QStringList kClassZorvImporter::ChangedItems() const
 {
   // The rows in sheet order, each with the start of its name as read.
   std::vector<const SNamedRow *> changed;
   for (const SNamedRow &r : namedRows_)
     if (r.kind == NamedKind::Changed)
       changed.push_back(&r);
-  if (changed.empty())
-    return QString();
   std::stable_sort(changed.begin(), changed.end(), [](const SNamedRow *a, const SNamedRow *b) {
     return std::make_pair(int(a->sheet), a->row) < std::make_pair(int(b->sheet), b->row);
   });
@@ -414,8 +418,18 @@ QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
                  Excerpt(r->text, std::max(8, kClassSysMessage::WrapWidth - CharacterCount(lead) - 2)) +
                  QLatin1Char('"');
   }
+  return items;
+}
+
+QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
+{
+  const QStringList items = ChangedItems();
+  if (items.isEmpty())
+    return QString();
   QStringList lines{U("Nomes ou textos encurtados ou alterados ao gravar:")};
-  const auto more = [](qsizetype k) { return k == 1 ? U("e mais 1 linha.") : U("e mais %1 linhas.").arg(k); };
+  const auto more = [](qsizetype k) -> QString {
+    return (k == 1 ? U("e mais 1 linha") : U("e mais %1 linhas").arg(k)) + InDetails() + QLatin1Char('.');
+  };
   // As many as the box shows below the text above, the rest counted.
   lines << kClassSysMessage::ItemsThatFit(above.split(QStringLiteral("\r\n")) + lines, items, more);
   return lines.join(QStringLiteral("\r\n"));
@@ -464,6 +478,22 @@ QString kClassZorvImporter::EndText() const
   if (!note.isEmpty())
     lines << QString() << note;
   return lines.join(QStringLiteral("\r\n"));
+}
+
+QString kClassZorvImporter::EndDetails() const
+{
+  if (namedRows_.empty())
+    return QString();
+  // Every row of each line, and every changed name.
+  QList<QPair<QString, QList<int>>> groups = RowsOfKind(NamedKind::NotRead);
+  groups << RowsOfKind(NamedKind::LeftOut);
+  QStringList blocks;
+  for (const auto &[lead, rows] : std::as_const(groups))
+    blocks << RowsLine(lead, rows, 0);
+  const QStringList items = ChangedItems();
+  if (!items.isEmpty())
+    blocks << (QStringList{U("Nomes ou textos encurtados ou alterados ao gravar:")} + items).join(u'\n');
+  return blocks.join(QStringLiteral("\n\n"));
 }
 
 bool kClassZorvImporter::ImportRows(bool normalizeNames, bool addIdentifiers, QString &failure)

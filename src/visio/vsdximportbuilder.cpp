@@ -28,6 +28,13 @@ namespace {
 
 int TruncToInt(double v) { return int(v); }
 
+// The most a drawing's lanes drawn touching lie apart once read: each edge
+// is its pin and half its size, each rounded to whole pixels.
+constexpr qint64 kVisioSeam = 2;
+// How far inside its lane's band an element on the seam is put: past
+// where the window lets the neighbour's band reach (up to 15).
+constexpr int kSeamInside = 24;
+
 // Centre and size of a row in model units, before truncating: the
 // products are taken in 64 bits, so any rectangle gives a number.
 struct ModelPlace {
@@ -517,11 +524,11 @@ void kVisioImportBuilder::FindApart()
 {
   ApartOccIds.clear();
   LanesAsColumns = false;
-  std::vector<const kVisioShapeRow *> bands;
+  std::vector<const kVisioImportShape *> bands;
   bool columns = true;
   for (const kVisioImportShape &s : Shapes)
     if (s.Created && kClassMethodology::IsSwimlaneType(s.Created->cObjOccType)) {
-      bands.push_back(&s.Row);
+      bands.push_back(&s);
       columns = columns && IsVerticalLane(s.Created->cObjOccType);
     }
   if (bands.empty())
@@ -532,19 +539,59 @@ void kVisioImportBuilder::FindApart()
     joined.insert(c->cOrigin());
     joined.insert(c->cDestiny());
   }
+  // How far a centre, in half pixels, lies outside a lane's shape.
+  const auto outside = [](const kVisioPixelRect &l, qint64 x2, qint64 y2) {
+    return std::max({2 * qint64(l.left) - x2, 2 * qint64(l.top) - y2, x2 - 2 * qint64(l.right),
+                     y2 - 2 * qint64(l.bottom), qint64(0)});
+  };
   for (const kVisioImportShape &s : Shapes) {
-    const comTObj *o = s.Created;
+    comTObj *o = s.Created;
     if (!o || kClassMethodology::IsSwimlaneType(o->cObjOccType) || PassedOverByLanes(o->cObjOccType) ||
         NotationIsFreeShapeType(o->cObjOccType) || (o->cObjOccType == 80 && !joined.contains(o)))
       continue;
     const kVisioPixelRect &r = s.Row.Bounds;
     const qint64 x = (qint64(r.left) + r.right) / 2, y = (qint64(r.top) + r.bottom) / 2;
-    const bool inBand = std::any_of(bands.begin(), bands.end(), [&](const kVisioShapeRow *l) {
-      return l != &s.Row && l->Bounds.left <= x && x <= l->Bounds.right && l->Bounds.top <= y &&
-             y <= l->Bounds.bottom;
+    const bool inBand = std::any_of(bands.begin(), bands.end(), [&](const kVisioImportShape *l) {
+      const kVisioPixelRect &b = l->Row.Bounds;
+      return l != &s && b.left <= x && x <= b.right && b.top <= y && y <= b.bottom;
     });
-    if (!inBand)
+    if (inBand)
+      continue;
+    // A centre on the seam the drawing leaves between lanes drawn touching
+    // (their edges rounded to whole pixels apart) is in the nearest of
+    // them, the first on a tie: it moves into that lane's band, for the
+    // lane arrangement to keep it there.
+    const qint64 x2 = qint64(r.left) + r.right, y2 = qint64(r.top) + r.bottom;
+    const kVisioImportShape *nearest = nullptr;
+    qint64 best = 0;
+    for (const kVisioImportShape *l : bands) {
+      const qint64 d = outside(l->Row.Bounds, x2, y2);
+      if (l == &s || d > 2 * kVisioSeam)
+        continue;
+      const kVisioPixelRect &b = l->Row.Bounds, *n = nearest ? &nearest->Row.Bounds : nullptr;
+      if (!nearest || d < best || (d == best && std::pair(b.top, b.left) < std::pair(n->top, n->left))) {
+        nearest = l;
+        best = d;
+      }
+    }
+    if (!nearest) {
       ApartOccIds << s.OccId;
+      continue;
+    }
+    const comTObj &lane = *nearest->Created;
+    const QRect band(window_->ObjectModelPosition(lane), QSize(lane.cMetaWidth, lane.cMetaHeight));
+    const QPoint corner = window_->ObjectModelPosition(*o);
+    const QPoint far = window_->ClientToModel(o->Left + o->Width, o->Top + o->Height);
+    const QPoint centre = (corner + far) / 2;
+    // Well inside the band's edge, where its neighbour's band does not
+    // reach.
+    const int in = std::min(kSeamInside, std::max(0, std::min(band.width(), band.height()) / 2 - 1));
+    const QPoint to(std::clamp(centre.x(), band.left() + in, std::max(band.left() + in, band.right() - in)),
+                    std::clamp(centre.y(), band.top() + in, std::max(band.top() + in, band.bottom() - in)));
+    if (to != centre) {
+      window_->SetObjectModelPosition(*o, corner + (to - centre));
+      o->cPositionChanged = true;
+    }
   }
 }
 
@@ -553,11 +600,14 @@ QString kVisioImportBuilder::LeftOutNote() const
   const qsizetype shapes = ShapesLeftOut.size(), connectors = ConnectorsLeftOut.size();
   if (shapes + connectors == 0)
     return QString();
+  // The rest is named in the box's details.
   const auto moreShapes = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 figura.") : QStringLiteral("e mais %1 figuras.").arg(k);
+    return k == 1 ? QStringLiteral("e mais 1 figura (em \"Mostrar detalhes\").")
+                  : QStringLiteral("e mais %1 figuras (em \"Mostrar detalhes\").").arg(k);
   };
   const auto moreConnectors = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
+    return k == 1 ? QStringLiteral("e mais 1 conector (em \"Mostrar detalhes\").")
+                  : QStringLiteral("e mais %1 conectores (em \"Mostrar detalhes\").").arg(k);
   };
   const QString lead = QStringLiteral("Importação completada parcialmente: ");
   const QString connectorsHead = connectors == 1 ? QStringLiteral("1 conector não importado:")

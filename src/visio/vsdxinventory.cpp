@@ -31,6 +31,8 @@ constexpr int kMaxStyles = 10000;
 constexpr double kFarthest = 10000;
 // An end this close outside a shape's outline still lies on it (4 pixels).
 constexpr double kEndMargin = 4.0 / 96;
+// The seam a drawing may leave between two bands drawn touching (1 pixel).
+constexpr double kSeam = 1.0 / 96;
 
 const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
 
@@ -882,12 +884,22 @@ bool Read(Reader &rd, const kVsdxInventoryKindOf &kindOf, kImportInventory &out)
                 : s.kind == kVsdxInventoryKind::Lane ? kInventoryItem::Lane
                                                      : kInventoryItem::Element;
     item.id = s.id;
-    item.name = s.text;
+    // A free text's text is its text, not its name: the element takes the
+    // name of its type.
+    if (s.kind == kVsdxInventoryKind::Text) {
+      item.hasText = true;
+      item.text = s.text;
+    } else {
+      item.name = s.text;
+    }
     item.rect = s.rect;
     item.drawnIn = 0;
     item.artifact = true;
   }
-  // The smallest lane and pool holding each item's centre.
+  // The smallest lane and pool holding each item's centre. A centre on the
+  // seam a drawing leaves between two bands drawn touching (a pixel at
+  // most, their edges cut to whole pixels) lies in the nearer, the first
+  // of the two where it lies as near to both.
   const auto smallest = [&](const kInventoryItem &item, kInventoryItem::Kind kind) {
     const kInventoryItem *best = nullptr;
     if (item.rect.isNull())
@@ -897,6 +909,24 @@ bool Read(Reader &rd, const kVsdxInventoryKindOf &kindOf, kImportInventory &out)
       if (&o != &item && o.kind == kind && !o.rect.isNull() && o.rect.contains(centre) &&
           (!best || o.rect.width() * o.rect.height() < best->rect.width() * best->rect.height()))
         best = &o;
+    if (best)
+      return best->id;
+    const auto distance = [&](const QRectF &r) {
+      return std::hypot(std::max({r.left() - centre.x(), 0.0, centre.x() - r.right()}),
+                        std::max({r.top() - centre.y(), 0.0, centre.y() - r.bottom()}));
+    };
+    double nearest = 0;
+    for (const kInventoryItem &o : out.Items) {
+      if (&o == &item || o.kind != kind || o.rect.isNull() ||
+          !o.rect.adjusted(-kSeam, -kSeam, kSeam, kSeam).contains(centre))
+        continue;
+      const double d = distance(o.rect);
+      if (!best || d < nearest - 1e-9 ||
+          (d <= nearest + 1e-9 && std::pair(o.rect.top(), o.rect.left()) < std::pair(best->rect.top(), best->rect.left()))) {
+        best = &o;
+        nearest = d;
+      }
+    }
     return best ? best->id : QString();
   };
   for (kInventoryItem &item : out.Items) {

@@ -7,8 +7,9 @@
 #include "kimportinventory.h"
 
 // What the import makes of the shapes of a kind: nothing (no rule maps it),
-// an element, a pool or a lane.
-enum class kVsdxInventoryKind { None, Element, Pool, Lane };
+// an element, a pool or a lane; Text is an element that keeps the shape's
+// text as its text (a free text), not as its name.
+enum class kVsdxInventoryKind { None, Element, Pool, Lane, Text };
 
 // Given a shape's master name as the drawing writes it (NameU, empty for a
 // shape without a master).

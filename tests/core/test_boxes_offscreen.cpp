@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cstdlib>
 
 #include "formsystemconfirmation.h"
@@ -242,6 +246,39 @@ TEST_F(RealBoxes, AMessageWithDetailsShowsThemBehindItsButton)
   }
   EXPECT_FALSE(without.button);
   EXPECT_EQ(frmSystemMessage->btnOK->geometry(), QRect(159, 17, 150, 36));
+}
+
+// The details wrap each long line at the pane's right edge, a word too
+// long for a line cut there: every line is read without scrolling sideways.
+TEST_F(RealBoxes, TheDetailsWrapLongLinesAtTheirRightEdge)
+{
+  const QString reason = QStringLiteral(
+      "elemento \"Conferir pedido do cliente antes de enviar\" fora da raia \"Atendimento ao cliente\": "
+      "na raia \"Expedição\"; o arquivo o desenha dentro dela, a meio caminho entre as duas raias do pool");
+  const QString path = QStringLiteral("C:/") + QString(160, u'x') + QStringLiteral(".vsdx");
+  const QString details = QStringLiteral("2 pontos:\n") + reason + u'\n' + path;
+  int blocks = 0, lines = 0, sideways = -1;
+  {
+    ScopedModalRunner run([&](QDialog &d) {
+      auto &box = static_cast<TfrmSystemMessage &>(d);
+      ShowForTest(d);
+      box.btnDetails->click();
+      QApplication::processEvents();
+      SaveScreenshot(d, QStringLiteral("message-box-details-wrapped"));
+      for (QTextBlock b = box.memDetails->document()->begin(); b.isValid(); b = b.next()) {
+        ++blocks;
+        lines += b.layout() ? b.layout()->lineCount() : 1;
+      }
+      sideways = box.memDetails->horizontalScrollBar()->maximum();
+      d.done(QDialog::Accepted);
+      return d.result();
+    });
+    MsgShowWarning(QStringLiteral("Texto"), details);
+  }
+  EXPECT_EQ(blocks, 3);
+  // The reason and the path each take more than one line.
+  EXPECT_GE(lines, blocks + 2);
+  EXPECT_EQ(sideways, 0);
 }
 
 TEST_F(RealBoxes, QuestionBoxCaptionsAndAccelerators)

@@ -181,13 +181,13 @@ TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
         QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("C1")}},
       {9, 9, head,
        {QStringLiteral("9 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
-        QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("e mais 5 elementos."),
+        QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("e mais 5 elementos (em \"Mostrar detalhes\")."),
         QStringLiteral("9 conectores com uma ponta neles não importados:"),
-        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores.")}},
+        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores (em \"Mostrar detalhes\").")}},
       {30, 0, head + QStringList{QStringLiteral("1 nome mais longo que o permitido foi cortado.")},
        {QStringLiteral("30 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
         QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("E5"), QStringLiteral("E6"),
-        QStringLiteral("e mais 24 elementos.")}},
+        QStringLiteral("e mais 24 elementos (em \"Mostrar detalhes\").")}},
       // Connectors that join no element make a box of their own, and share
       // it with the others.
       {0, 0, head,
@@ -198,14 +198,14 @@ TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
         QStringLiteral("1 conector do arquivo não importado:"), QStringLiteral("K1")}, 1},
       {9, 9, head,
        {QStringLiteral("9 elementos do arquivo não importados:"), QStringLiteral("E1"),
-        QStringLiteral("e mais 8 elementos."), QStringLiteral("9 conectores com uma ponta neles não importados:"),
-        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores."),
+        QStringLiteral("e mais 8 elementos (em \"Mostrar detalhes\")."), QStringLiteral("9 conectores com uma ponta neles não importados:"),
+        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores (em \"Mostrar detalhes\")."),
         QStringLiteral("9 conectores do arquivo não importados:"), QStringLiteral("K1"),
-        QStringLiteral("e mais 8 conectores.")}, 9},
+        QStringLiteral("e mais 8 conectores (em \"Mostrar detalhes\").")}, 9},
       {0, 0, head,
        {QStringLiteral("30 conectores do arquivo não importados:"), QStringLiteral("K1"), QStringLiteral("K2"),
         QStringLiteral("K3"), QStringLiteral("K4"), QStringLiteral("K5"), QStringLiteral("K6"), QStringLiteral("K7"),
-        QStringLiteral("e mais 23 conectores.")}, 30},
+        QStringLiteral("e mais 23 conectores (em \"Mostrar detalhes\").")}, 30},
   };
   for (const Case &c : cases) {
     b.NodesLeftOut.clear();
@@ -1893,16 +1893,16 @@ TEST_P(ImportFarNodes, TheEndBoxNamesTheFirstOfManyLeftOutWithTheirReasons)
         c.joined ? QStringList{QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(named),
                                QStringLiteral("de \"%1...\" a \"%2...\"")
                                    .arg(taskName.arg(stored).left(27), taskName.arg(stored + 1).left(27)),
-                               QStringLiteral("e mais %1 conectores.").arg(named - 1)}
+                               QStringLiteral("e mais %1 conectores (em \"Mostrar detalhes\").").arg(named - 1)}
                  : QStringList{QStringLiteral("%1 conectores do arquivo não importados:").arg(kFlows),
                                QStringLiteral("conector \"%1...\": uma ponta em nenhum elemento do arquivo")
                                    .arg(flowName.arg(1).left(13)),
-                               QStringLiteral("e mais %1 conectores.").arg(kFlows - 1)};
+                               QStringLiteral("e mais %1 conectores (em \"Mostrar detalhes\").").arg(kFlows - 1)};
     const QStringList box =
         Partial(QStringList{QStringLiteral("%1 elementos do arquivo não importados:").arg(named),
                             QStringLiteral("atividade \"%1...\": sem lugar no diagrama nem espaço livre no modelo")
                                 .arg(taskName.arg(stored + 1).left(37)),
-                            QStringLiteral("e mais %1 elementos.").arg(named - 1)} +
+                            QStringLiteral("e mais %1 elementos (em \"Mostrar detalhes\").").arg(named - 1)} +
                 connectors +
                 QStringList{QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram "
                                            "postos lado a lado nos espaços livres da área de desenho.")

@@ -519,7 +519,7 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
 
 // A lane with no free room left for the tasks it lists that the file draws
 // nowhere: a small lane alone and the middle one of three, as rows and as
-// columns, listing 20 or 200 such tasks beside its drawn ones; the first
+// columns, listing 20, 200 or 3,000 such tasks beside its drawn ones; the first
 // and the last of three listing 20 each; the middle one of three in a pool
 // the file draws: every task arrives, "sucesso", the end box telling only
 // that the undrawn ones were laid out; each drawn task where the same file
@@ -527,7 +527,8 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneDrawnOverTheWholeAreaAllArriveInTheir
 // lanes one after another inside their pool; each task inside the lane
 // listing it and in no other lane, after the dialog and after the lane
 // arrangement. Before, those the lane had no room for were laid out below
-// the drawing, outside every lane.
+// the drawing, outside every lane; of 3,000, all but the first 4, the lane
+// growing only along, past the drawing area.
 TEST_P(MdiLaneBands, UndrawnElementsOfALaneWithNoRoomLeftAllArriveInTheirLane)
 {
   ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Raias")));
@@ -572,6 +573,17 @@ TEST_P(MdiLaneBands, UndrawnElementsOfALaneWithNoRoomLeftAllArriveInTheirLane)
                        middleCount, middleDrawn});
     }
   }
+  // Thousands: the small lane and column widen as they grow.
+  forms.push_back({"a small lane listing its 2 drawn tasks and thousands drawn nowhere",
+                   false,
+                   {{QRect(0, 0, 600, 200), Numbers(1, 3002)}},
+                   3002,
+                   {{1, QPoint(150, 70)}, {2, QPoint(350, 70)}}});
+  forms.push_back({"a small column listing its drawn task and thousands drawn nowhere",
+                   true,
+                   {{QRect(0, 0, 200, 600), Numbers(1, 3001)}},
+                   3001,
+                   {{1, QPoint(60, 250)}}});
   // Two lanes listing 20 each (200 each would take more than the drawing
   // area holds along).
   for (const bool columns : {false, true}) {

@@ -478,10 +478,17 @@ TEST_P(ProjectWorkbookDialogRows, ManyLongCutNamesEndWithTheCountOfTheRestInTheB
     const QString lead = QStringLiteral("Planilha Modelos, linha %1: \"").arg(row);
     told << lead + cut[row - 4].left(70 - int(lead.size()) - 2).trimmed() + QString::fromUtf8("…\"");
   }
-  told << QStringLiteral("e mais 18 linhas.");
+  told << QStringLiteral("e mais 18 linhas (em \"Mostrar detalhes\").");
   ASSERT_EQ(Texts(boxes), QStringList{told.join("\r\n")}) << Texts(boxes).join("\n--\n").toStdString();
   // The box shows all of it, the count last.
   EXPECT_EQ(Shown(boxes[0].text), AllLaidOut(told));
+  // Its details name every row the count stands for.
+  QStringList details{QStringLiteral("Nomes ou textos encurtados ou alterados ao gravar:")};
+  for (int row = 4; row <= 28; ++row) {
+    const QString lead = QStringLiteral("Planilha Modelos, linha %1: \"").arg(row);
+    details << lead + cut[row - 4].left(70 - int(lead.size()) - 2).trimmed() + QString::fromUtf8("…\"");
+  }
+  EXPECT_EQ(boxes[0].details.toStdString(), details.join(u'\n').toStdString());
 }
 
 TEST_P(ProjectWorkbookDialogRows, ManyLongModelBlocksWithoutModelEndWithTheCountOfTheRestInTheBox)
@@ -894,7 +901,7 @@ TEST_P(ProjectWorkbookDialogRows, TheEndShowsWholeLinesAndTheCountOfWhatItLeaves
                          item(5, 1),
                          item(6, 2),
                          item(7, 3),
-                         QStringLiteral("e mais 22 linhas.")};
+                         QStringLiteral("e mais 22 linhas (em \"Mostrar detalhes\").")};
   EXPECT_EQ(boxes[2].text, told.join("\r\n")) << boxes[2].text.toStdString();
   // The box shows all of it, every line whole, the count last.
   EXPECT_EQ(Shown(boxes[2].text), AllLaidOut(told));

@@ -248,9 +248,10 @@ int TypeCode(const QString &cell)
 enum class SheetOf { Project, Models };
 
 // The rows an end box names by number, per sheet, and those it counts
-// ("e mais N linhas", or "N linhas" where no number has room). A line of
-// one sheet begins "Planilha Projeto" or "Planilha Modelos"; a count on a
-// line of its own may stand for rows of either sheet.
+// ("e mais N linhas (em "Mostrar detalhes")", or "N linhas" where no
+// number has room). A line of one sheet begins "Planilha Projeto" or
+// "Planilha Modelos"; a count on a line of its own may stand for rows of
+// either sheet.
 struct BoxRows {
   std::set<int> listed[2];
   int counted[2] = {0, 0};
@@ -261,7 +262,8 @@ BoxRows ReadBoxRows(const QStringList &lines)
 {
   BoxRows r;
   static const QRegularExpression item(QStringLiteral("^Planilha (Projeto|Modelos), linha (\\d+): "));
-  static const QRegularExpression more(QStringLiteral("(?:e mais |^|: )(\\d+) linhas?\\.?$"));
+  static const QRegularExpression more(
+      QStringLiteral("(?:e mais |^|: )(\\d+) linhas?(?: \\(em \"Mostrar detalhes\"\\))?\\.?$"));
   static const QRegularExpression run(QStringLiteral("^(\\d+)(?: a (\\d+))?$"));
   for (const QString &line : lines) {
     int sheet = -1;

@@ -197,7 +197,7 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
       {"eeeeeeeeeeeeeeemememememememememememememememememememememememememememememememememememememememe",
        {"Primeiro"},
        {},
-       {lead + "linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47 e mais 24 linhas."}},
+       {lead + "linhas 19, 21, 23, 25, 27, 29, 31, 33, 35 e mais 30 linhas (em \"Mostrar detalhes\")."}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rows);

@@ -235,12 +235,12 @@ TEST_P(ProjectWorkbookTextsDialog, RowsBelowTheEndThatStandApartAreEachNamed)
   EXPECT_EQ(ProjectColumn(ObjectNamesSql()), QStringList{"Receber"});
   EXPECT_EQ(NamedRows(), named);
   // Each sheet's line as many rows as two lines of the box hold, the rest
-  // counted.
+  // counted and said to be in the details.
   EXPECT_EQ(boxes, QStringList{Utf8("Importação de projeto completada parcialmente\r\n"
                                     "Planilha Projeto, não lidas abaixo do fim dos dados: linhas 20 a 22, 24 a 26, "
-                                    "28 a 30, 32 a 34, 36 a 38, 40 a 42 e mais 732 linhas.\r\n"
+                                    "28 a 30, 32 a 34 e mais 738 linhas (em \"Mostrar detalhes\").\r\n"
                                     "Planilha Modelos, não lidas abaixo do fim dos dados: linhas 20, 22, 24, 26, "
-                                    "28, 30, 32, 34, 36, 38, 40, 42, 44, 46 e mais 2986 linhas.")})
+                                    "28, 30, 32, 34 e mais 2992 linhas (em \"Mostrar detalhes\").")})
       << Lines(boxes);
 }
 
@@ -275,7 +275,7 @@ TEST_P(ProjectWorkbookTextsDialog, ManyObjectsOfOneNameEachTakeTheNextSuffix)
                                     "Planilha Modelos, linha 9: \"Tarefa\"\r\n"
                                     "Planilha Modelos, linha 10: \"Tarefa\"\r\n"
                                     "Planilha Modelos, linha 11: \"Tarefa\"\r\n"
-                                    "e mais 2482 linhas.")})
+                                    "e mais 2482 linhas (em \"Mostrar detalhes\").")})
       << Lines(boxes);
 }
 

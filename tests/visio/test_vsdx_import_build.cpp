@@ -149,8 +149,8 @@ TEST(VisioBuildEndNote, NamesWhatTheBoxShowsAndCountsTheRest)
     const char *more;
   };
   const Case cases[] = {
-      {1, 30, 1, nullptr}, {9, 30, 9, nullptr}, {10, 30, 8, "e mais 2 conectores."},
-      {30, 30, 8, "e mais 22 conectores."}, {6, 100, 4, "e mais 2 conectores."}, {5, 100, 4, "e mais 1 conector."},
+      {1, 30, 1, nullptr}, {9, 30, 9, nullptr}, {10, 30, 8, "e mais 2 conectores (em \"Mostrar detalhes\")."},
+      {30, 30, 8, "e mais 22 conectores (em \"Mostrar detalhes\")."}, {6, 100, 4, "e mais 2 conectores (em \"Mostrar detalhes\")."}, {5, 100, 4, "e mais 1 conector (em \"Mostrar detalhes\")."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " lines of " << c.length);
@@ -192,8 +192,8 @@ TEST(VisioBuildEndNote, ShapesLeftOutComeFirstAndLeaveRoomForTheConnectors)
   };
   const Case cases[] = {
       {1, 0, 1, nullptr, 0, nullptr},          {1, 2, 1, nullptr, 2, nullptr},
-      {12, 3, 5, "e mais 7 figuras.", 1, "e mais 2 conectores."},
-      {2, 30, 2, nullptr, 5, "e mais 25 conectores."}, {9, 1, 6, "e mais 3 figuras.", 1, nullptr},
+      {12, 3, 5, "e mais 7 figuras (em \"Mostrar detalhes\").", 1, "e mais 2 conectores (em \"Mostrar detalhes\")."},
+      {2, 30, 2, nullptr, 5, "e mais 25 conectores (em \"Mostrar detalhes\")."}, {9, 1, 6, "e mais 3 figuras (em \"Mostrar detalhes\").", 1, nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.shapes << " shapes, " << c.connectors << " connectors");
