@@ -2276,12 +2276,27 @@ TEST_P(MdiImportTest, LanesAndPoolsWithoutAPlaceStandAsTheirToolDrawsThemWithWha
       afterRun = nullptr;
       ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
       // A transition into a start event is stored the other way round, the
-      // methodology joining them only so: the account names it, and
-      // nothing else.
+      // methodology joining them only so: the account names each such one,
+      // and nothing else (a reversal between tasks fails here).
       const QStringList found = M().ImportXpdlForm().Builder.Account.Findings;
+      QStringList reversed, expected;
       for (const QString &f : found)
-        EXPECT_TRUE(f.startsWith(QStringLiteral("conector de ")) && f.contains(QStringLiteral(": gravado de ")))
-            << f.toStdString();
+        reversed << f.section(QStringLiteral(" como "), 0, 0);
+      for (const xpdlpools::Pool &p : c.pools) {
+        QString last;
+        for (const xpdlpools::Lane &l : p.lanes)
+          for (const xpdlpools::Node &n : l.nodes) {
+            if (n.kind != xpdlpools::Kind::Task && n.kind != xpdlpools::Kind::Gateway &&
+                n.kind != xpdlpools::Kind::Event)
+              continue;
+            if (!last.isEmpty() && n.kind == xpdlpools::Kind::Event)
+              expected << QStringLiteral("conector de \"%1\" a \"%2\": gravado de \"%2\" a \"%1\"").arg(last, n.name);
+            last = n.name;
+          }
+      }
+      reversed.sort();
+      expected.sort();
+      EXPECT_EQ(reversed.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
       EXPECT_EQ(afterStatus, found.isEmpty() ? QStringLiteral("   Modelo importado com sucesso")
                                              : QStringLiteral("   Modelo importado parcialmente"));
       EXPECT_EQ(zorvtest::MessageLog().size(), found.isEmpty() ? 0 : 1);
