@@ -7,23 +7,10 @@
 
 #include "../support/hostilexml.h"
 #include "interchangetestutil.h"
+#include "inventorytestutil.h"
 #include "kimportinventory.h"
 
 namespace inventorytest {
-
-const kInventoryItem *ItemOf(const kImportInventory &inv, const QString &id)
-{
-  const int i = inv.Find(id);
-  return i < 0 ? nullptr : &inv.Items[std::size_t(i)];
-}
-
-const kInventoryLine *LineOf(const kImportInventory &inv, const QString &id)
-{
-  for (const kInventoryLine &l : inv.Lines)
-    if (l.id == id)
-      return &l;
-  return nullptr;
-}
 
 const QByteArray kBpmn = R"(<?xml version="1.0" encoding="UTF-8"?>
 <bpmn2:definitions xmlns:bpmn2="http://www.omg.org/spec/BPMN/20100524/MODEL"

@@ -14,23 +14,13 @@
 #include <thread>
 
 #include "kclassxpdlimport.h"
+#include "inventorytestutil.h"
 #include "kimportinventory.h"
 
 namespace inventoryhostile {
 
-const kInventoryItem *ItemOf(const kImportInventory &inv, const char *id)
-{
-  const int i = inv.Find(QString::fromUtf8(id));
-  return i < 0 ? nullptr : &inv.Items[std::size_t(i)];
-}
-
-const kInventoryLine *LineOf(const kImportInventory &inv, const QString &id)
-{
-  for (const kInventoryLine &l : inv.Lines)
-    if (l.id == id)
-      return &l;
-  return nullptr;
-}
+using inventorytest::ItemOf;
+using inventorytest::LineOf;
 
 QByteArray Xpdl(const QByteArray &pools, const QByteArray &processes, const QByteArray &extra = {})
 {

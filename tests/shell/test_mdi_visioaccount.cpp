@@ -16,6 +16,7 @@
 #include "formmodel.h"
 #include "kdbmidas_functions_objects.h"
 #include "mdiimportdialog.h"
+#include "mdivisioimport.h"
 #include "newrows.h"
 #include "testsupport.h"
 #include "vsdxexport.h"
@@ -75,31 +76,12 @@ class MdiVisioAccount : public MdiImportDialogTest {
   // reads it, takes the rules it suggests and imports; told: every box.
   void Import(const QString &path)
   {
-    TfrmImportVisio &dialog = M().ImportVisioForm();
-    dialog.ChooseFile = [path](const QString &) { return path; };
-    zorvtest::MessageLog().clear();
+    QList<MsgRequest> boxes;
     bool ran = false;
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportVisio *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      EXPECT_TRUE(form->ReadDiagram(true));
-      form->actRuleDeleteAllExecute();
-      form->actRuleSuggestExecute();
-      if (form->actExecute->isEnabled())
-        form->actExecute->trigger();
-      ran = true;
-      const int result = form->result();
-      form->hide();
-      return result;
-    });
-    ASSERT_TRUE(M().actImportVisio->isEnabled());
-    M().actImportVisio->trigger();
+    RunVisioImportCommand(M(), path, findings, boxes, ran);
     ASSERT_TRUE(ran);
-    findings = dialog.Account.Findings;
     told.clear();
-    for (const MsgRequest &r : zorvtest::MessageLog())
+    for (const MsgRequest &r : boxes)
       told << r.text + QStringLiteral(" | ") + r.details;
   }
 

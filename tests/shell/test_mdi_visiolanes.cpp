@@ -20,6 +20,7 @@
 #include "formimportvisio.h"
 #include "formmodel.h"
 #include "mdiimportdialog.h"
+#include "mdivisioimport.h"
 #include "testsupport.h"
 
 using namespace shelltest;
@@ -49,31 +50,12 @@ class MdiVisioLanes : public MdiImportDialogTest {
   void Import(const gen::Form &f)
   {
     const QString path = vsdximport::Save(QDir(dir.path()), QStringLiteral("raias.vsdx"), gen::DrawingOf(f));
-    TfrmImportVisio &dialog = M().ImportVisioForm();
-    dialog.ChooseFile = [path](const QString &) { return path; };
-    zorvtest::MessageLog().clear();
+    QList<MsgRequest> boxes;
     bool ran = false;
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      auto *form = qobject_cast<TfrmImportVisio *>(&d);
-      if (!form)
-        return int(QDialog::Rejected);
-      zorvtest::ShowForTest(*form);
-      EXPECT_TRUE(form->ReadDiagram(true));
-      form->actRuleDeleteAllExecute();
-      form->actRuleSuggestExecute();
-      if (form->actExecute->isEnabled())
-        form->actExecute->trigger();
-      ran = true;
-      const int result = form->result();
-      form->hide();
-      return result;
-    });
-    ASSERT_TRUE(M().actImportVisio->isEnabled());
-    M().actImportVisio->trigger();
+    RunVisioImportCommand(M(), path, findings, boxes, ran);
     ASSERT_TRUE(ran);
-    findings = dialog.Account.Findings;
     told.clear();
-    for (const MsgRequest &r : zorvtest::MessageLog())
+    for (const MsgRequest &r : boxes)
       told << r.text;
   }
 
