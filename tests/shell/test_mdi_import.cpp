@@ -2606,7 +2606,9 @@ TEST_P(MdiImportTest, AFlowAtABoundaryEventIsNamedWithTheEventAsTheReason)
             "Modelo importado parcialmente.\r\n\r\n3 conectores do arquivo não importados:\r\n"
             "conector sem nome (f3): a origem é um evento de borda, que não é importado\r\n"
             "conector \"Escalar\": a origem é um evento de borda, que não é importado\r\n"
-            "conector sem nome (as1): o destino é um evento de borda, que não é importado");
+            "conector sem nome (as1): o destino é um evento de borda, que não é importado\r\n"
+            "O modelo importado difere do arquivo em 1 ponto:\r\n"
+            "evento de borda \"Prazo\": não importado: a importação não lê eventos de borda");
 }
 
 
