@@ -190,12 +190,14 @@ struct Tree {
     // both indexes, whatever number of either a file holds.
     Names uris;
     std::vector<Space> spaces;
-    QHash<quint64, int> kinds;
+    // Per namespace, per local name: its kind (-1 not met yet).
+    std::vector<std::vector<int>> kinds;
     kindNames.clear();
     std::vector<Space> kindSpaces;
+    std::vector<std::vector<int>> kindAttributes;
     std::vector<int> childCount;
     childCount.reserve(nodes.capacity());
-    int at = -1;
+    int at = -1, space = -1;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -203,21 +205,28 @@ struct Tree {
             error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
+          // Most elements are of the namespace of the one before.
           const QStringView uri = xml.namespaceUri();
-          const int space = uris.Find(uri);
-          if (std::size_t(space) >= spaces.size())
+          if (space < 0 || !Equal(uris[space], uri))
+            space = uris.Find(uri);
+          if (std::size_t(space) >= spaces.size()) {
             spaces.push_back(SpaceOf(uri));
+            kinds.emplace_back();
+          }
           const int local = localNames_.Find(xml.name());
-          const quint64 pair = (quint64(quint32(space)) << 32) | quint32(local);
-          auto kind = kinds.constFind(pair);
-          if (kind == kinds.cend()) {
+          std::vector<int> &ofSpace = kinds[std::size_t(space)];
+          if (std::size_t(local) >= ofSpace.size())
+            ofSpace.resize(std::size_t(local) + 1, -1);
+          int &kind = ofSpace[std::size_t(local)];
+          if (kind < 0) {
             const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
             kindSpaces.push_back(spaces[std::size_t(space)]);
             kindNames.push_back(own ? localNames_[local] : QString());
-            kind = kinds.insert(pair, int(kindNames.size()) - 1);
+            kindAttributes.emplace_back();
+            kind = int(kindNames.size()) - 1;
           }
           Element e;
-          e.kind = kind.value();
+          e.kind = kind;
           e.name = kindNames[std::size_t(e.kind)];
           e.space = kindSpaces[std::size_t(e.kind)];
           e.local = local;
@@ -226,9 +235,18 @@ struct Tree {
           const QXmlStreamAttributes read = xml.attributes();
           e.attrBegin = int(attributes.size());
           e.attrCount = int(read.size());
-          for (const QXmlStreamAttribute &a : read) {
-            const QStringView value = a.value();
-            attributes.push_back({attrNames_.Find(LocalName(a.name())), int(value.size()), values_.size()});
+          // Elements of a kind mostly write the same attributes in the same
+          // order: each name is tried against the one met there before.
+          std::vector<int> &names = kindAttributes[std::size_t(e.kind)];
+          for (qsizetype k = 0; k < read.size(); ++k) {
+            const QXmlStreamAttribute &a = read[k];
+            const QStringView name = LocalName(a.name()), value = a.value();
+            if (std::size_t(k) >= names.size())
+              names.push_back(-1);
+            int &known = names[std::size_t(k)];
+            if (known < 0 || !Equal(attrNames_[known], name))
+              known = attrNames_.Find(name);
+            attributes.push_back({known, int(value.size()), values_.size()});
             values_.append(value);
           }
           e.parent = at;
