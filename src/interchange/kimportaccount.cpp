@@ -553,13 +553,21 @@ struct kImportAccount::InventoryCheck {
   // Blanks beside a line break are the break's: wrapping takes them.
   static QString Joined(QString text)
   {
+    // Most names hold no break: no expression run for them.
+    if (!text.contains(u'\n'))
+      return text;
     static const QRegularExpression beside(QStringLiteral(" *\n *"));
     return text.replace(beside, QStringLiteral("\n"));
   }
 
   bool Holds(const QString &stored, const QString &text, int column) const
   {
-    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(Clean(text));
+    return HoldsClean(stored, Clean(text), column);
+  }
+  // The same with the file's text cleaned already.
+  bool HoldsClean(const QString &stored, const QString &cleanText, int column) const
+  {
+    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(cleanText);
     if (Same(s, t))
       return true;
     const bool cutAtColumn = column > 0 && stored.size() >= column - 2;
@@ -629,23 +637,26 @@ struct kImportAccount::InventoryCheck {
   }
 
   // In the window but not in what the save stored.
-  bool NotStored(int i, const QString &word, const QString &name)
+  // The word and name are made only for a point said.
+  template <class Word, class Name>
+  bool NotStored(int i, Word &&word, Name &&name)
   {
     const comTObj *o = object[std::size_t(i)];
     if (!o || Stored(*o))
       return false;
-    findings << QStringLiteral("%1 %2: não foi gravado").arg(word, Quoted(name));
+    findings << QStringLiteral("%1 %2: não foi gravado").arg(word(), Quoted(name()));
     return true;
   }
 
   bool BandPresent(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    const QString word = account_detail::WordOf(item);
-    if (NotStored(i, word, Clean(item.name)))
+    if (NotStored(
+            i, [&] { return account_detail::WordOf(item); }, [&] { return Clean(item.name); }))
       return false;
     if (object[std::size_t(i)])
       return true;
+    const QString word = account_detail::WordOf(item);
     // One drawn of hardly any size is no band of the file.
     const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
     const bool expected = account.made_.contains(item.id) || (!item.hidden && drawn);
@@ -664,7 +675,9 @@ struct kImportAccount::InventoryCheck {
   bool ElementPresent(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    if (NotStored(i, item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Shown(item)))
+    if (NotStored(
+            i, [&] { return item.word.isEmpty() ? QStringLiteral("elemento") : item.word; },
+            [&] { return Shown(item); }))
       return false;
     if (object[std::size_t(i)])
       return true;
@@ -709,12 +722,13 @@ struct kImportAccount::InventoryCheck {
   {
     const kInventoryItem &item = items[std::size_t(i)];
     const QString name = StoredName(*object[std::size_t(i)]);
-    if (Folded(Clean(item.name)).isEmpty() || Holds(name, item.name, account.objectColumn_))
+    const QString clean = Clean(item.name);
+    if (Folded(clean).isEmpty() || HoldsClean(name, clean, account.objectColumn_))
       return;
     const QString word = item.kind == kInventoryItem::Element && !item.word.isEmpty() ? item.word
                                                                                      : account_detail::WordOf(item);
-    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : Clean(item.name);
-    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(Clean(item.name)))
+    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : clean;
+    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(clean))
       findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(name));
     else if (Folded(name).isEmpty())
       findings << QStringLiteral("%1 %2: gravado sem texto").arg(word, Quoted(shown));
@@ -738,7 +752,7 @@ struct kImportAccount::InventoryCheck {
   void CheckLineName(const kInventoryLine &l, const comTCxn *c)
   {
     const QString name = hasStored() ? account.stored_.lines.value(c->cConnectorOccID).name : QString(c->cName);
-    if (!Folded(Clean(l.name)).isEmpty() && !Holds(name, l.name, account.connectorColumn_))
+    if (const QString clean = Clean(l.name); !Folded(clean).isEmpty() && !HoldsClean(name, clean, account.connectorColumn_))
       findings << LineHead(l) + (Folded(name).isEmpty() ? QStringLiteral(": gravado sem texto")
                                                         : QStringLiteral(": gravado com o nome %1").arg(Quoted(name)));
   }
