@@ -674,11 +674,25 @@ struct kImportAccount::InventoryCheck {
   // Blanks beside a line break are the break's: wrapping takes them.
   static QString Joined(QString text)
   {
-    // Most names hold no break: no expression run for them.
+    // Most names hold no break: nothing to do for them.
     if (!text.contains(u'\n'))
       return text;
-    static const QRegularExpression beside(QStringLiteral(" *\n *"));
-    return text.replace(beside, QStringLiteral("\n"));
+    // Every run of blanks next to a break goes.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+      if (text.at(i) != u' ') {
+        out += text.at(i++);
+        continue;
+      }
+      qsizetype j = i;
+      while (j < text.size() && text.at(j) == u' ')
+        ++j;
+      if (!((i > 0 && text.at(i - 1) == u'\n') || (j < text.size() && text.at(j) == u'\n')))
+        out += QStringView(text).mid(i, j - i);
+      i = j;
+    }
+    return out;
   }
 
   bool Holds(const QString &stored, const QString &text, int column) const
