@@ -542,8 +542,8 @@ void BM_ImportUndrawnNoRoomSqlite(benchmark::State &state) { RunUndrawn(state, b
 void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Corners); }
 
 // The inserts run first: the import's ratio reads their mean.
-BENCHMARK(BM_ImportInventoryRead)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportInventoryBareXml)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportInventoryRead)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportInventoryBareXml)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportParseOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportPreparedInsertsSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBuildSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
+#include <span>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -32,6 +35,114 @@ struct Band {
   const comTObj *object = nullptr;
   QRect rect;
 };
+
+// The spans a rectangle's contains() takes on each axis, or wider.
+void SpanOf(const QRect &r, double &left, double &right, double &top, double &bottom)
+{
+  left = std::min(r.left(), r.right()), right = std::max(r.left(), r.right());
+  top = std::min(r.top(), r.bottom()), bottom = std::max(r.top(), r.bottom());
+}
+void SpanOf(const QRectF &r, double &left, double &right, double &top, double &bottom)
+{
+  left = std::min(r.left(), r.right()), right = std::max(r.left(), r.right());
+  top = std::min(r.top(), r.bottom()), bottom = std::max(r.top(), r.bottom());
+}
+
+// Which of many rectangles may hold a point: each is listed in the cells
+// of a grid it covers, so that a point is tried only against those of its
+// cell, in their own order. A file of thousands of lanes would otherwise
+// try every band for every element.
+class PointIndex {
+ public:
+  template <class Rect>
+  explicit PointIndex(const std::vector<Rect> &rects)
+  {
+    const std::size_t n = rects.size();
+    constexpr std::size_t kFew = 32;
+    constexpr std::size_t kMostEntries = 4'000'000;
+    if (n > kFew) {
+      std::vector<std::array<double, 4>> spans(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        std::array<double, 4> &s = spans[k];
+        SpanOf(rects[k], s[0], s[1], s[2], s[3]);
+        if (k == 0) {
+          minX_ = s[0], maxX_ = s[1], minY_ = s[2], maxY_ = s[3];
+        } else {
+          minX_ = std::min(minX_, s[0]), maxX_ = std::max(maxX_, s[1]);
+          minY_ = std::min(minY_, s[2]), maxY_ = std::max(maxY_, s[3]);
+        }
+      }
+      side_ = int(std::min<double>(256, std::ceil(std::sqrt(double(n)))));
+      std::size_t entries = 0;
+      for (const std::array<double, 4> &s : spans)
+        entries += std::size_t(Cell(s[1], minX_, maxX_) - Cell(s[0], minX_, maxX_) + 1) *
+                   std::size_t(Cell(s[3], minY_, maxY_) - Cell(s[2], minY_, maxY_) + 1);
+      if (entries <= kMostEntries) {
+        begin_.assign(std::size_t(side_ * side_) + 1, 0);
+        for (const std::array<double, 4> &s : spans)
+          ForCells(s, [&](int c) { ++begin_[std::size_t(c) + 1]; });
+        for (std::size_t c = 1; c < begin_.size(); ++c)
+          begin_[c] += begin_[c - 1];
+        std::vector<int> at(begin_.begin(), begin_.end() - 1);
+        cells_.resize(entries);
+        for (std::size_t k = 0; k < n; ++k)
+          ForCells(spans[k], [&](int c) { cells_[std::size_t(at[std::size_t(c)]++)] = int(k); });
+        return;
+      }
+    }
+    side_ = 0;
+    cells_.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+      cells_[k] = int(k);
+  }
+
+  // The rectangles that may hold the point, in their order; those left out
+  // do not hold it.
+  std::span<const int> At(double x, double y) const
+  {
+    if (side_ == 0)
+      return cells_;
+    if (!(x >= minX_ && x <= maxX_ && y >= minY_ && y <= maxY_))
+      return {};
+    const int c = Cell(y, minY_, maxY_) * side_ + Cell(x, minX_, maxX_);
+    return std::span<const int>(cells_.data() + begin_[std::size_t(c)],
+                                std::size_t(begin_[std::size_t(c) + 1] - begin_[std::size_t(c)]));
+  }
+  std::span<const int> At(const QPoint &p) const { return At(double(p.x()), double(p.y())); }
+  std::span<const int> At(const QPointF &p) const { return At(p.x(), p.y()); }
+
+ private:
+  int Cell(double v, double lo, double hi) const
+  {
+    if (!(hi > lo))
+      return 0;
+    const double c = std::floor((v - lo) / (hi - lo) * side_);
+    return c <= 0 ? 0 : c >= side_ - 1 ? side_ - 1 : int(c);
+  }
+  template <class F>
+  void ForCells(const std::array<double, 4> &s, F &&f) const
+  {
+    const int x0 = Cell(s[0], minX_, maxX_), x1 = Cell(s[1], minX_, maxX_);
+    const int y0 = Cell(s[2], minY_, maxY_), y1 = Cell(s[3], minY_, maxY_);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        f(y * side_ + x);
+  }
+
+  int side_ = 0;  // cells per axis; 0: every rectangle is tried
+  double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+  std::vector<int> begin_;
+  std::vector<int> cells_;
+};
+
+std::vector<QRect> RectsOf(const std::vector<Band> &bands)
+{
+  std::vector<QRect> rects;
+  rects.reserve(bands.size());
+  for (const Band &b : bands)
+    rects.push_back(b.rect);
+  return rects;
+}
 
 QRect PlaceOf(const TfrmModel &window, const comTObj &o)
 {
@@ -268,10 +379,11 @@ void kImportAccount::Check(const TfrmModel &window)
     if (!l.word.isEmpty() && (l.occId.isEmpty() || !window.FindObjectByOccId(l.occId)))
       Findings << QStringLiteral("%1 %2: não está no modelo").arg(l.word, Quoted(l.name));
   }
+  const PointIndex bandsAt(RectsOf(bands));
   // The smallest band holding the point, but for those given.
   const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
-    for (const Band &b : bands)
-      if (b.object != self && b.rect.contains(c))
+    for (const int k : bandsAt.At(c))
+      if (const Band &b = bands[std::size_t(k)]; b.object != self && b.rect.contains(c))
         return &b;
     return nullptr;
   };
@@ -304,8 +416,9 @@ void kImportAccount::Check(const TfrmModel &window)
                       file;
       continue;
     }
-    for (const Band &b : bands)
-      if (b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
+    for (const int k : bandsAt.At(c))
+      if (const Band &b = bands[std::size_t(k)];
+          b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
         Findings << AlsoInLane(*o, *expected, band, *b.object, b.rect, bands);
         break;
       }
@@ -423,8 +536,10 @@ struct kImportAccount::InventoryCheck {
   // Every band the window holds now, the file's and any other.
   std::vector<Band> bands;
   QHash<const comTObj *, QRect> bandOf, storedOf;
+  std::optional<PointIndex> bandsAt;
   // The bands the file draws in its first diagram.
   std::vector<int> drawnBands;
+  std::optional<PointIndex> drawnAt;
   // Whether the file's places tell an element drawn in no pool and no lane.
   bool placesTellNone = false;
 
@@ -450,6 +565,12 @@ struct kImportAccount::InventoryCheck {
       if (items[j].kind != kInventoryItem::Element && (!items[j].hidden || items[j].kind == kInventoryItem::Pool) &&
           items[j].drawnIn == 0 && !items[j].rect.isEmpty())
         drawnBands.push_back(int(j));
+    bandsAt.emplace(RectsOf(bands));
+    std::vector<QRectF> drawn;
+    drawn.reserve(drawnBands.size());
+    for (const int j : drawnBands)
+      drawn.push_back(items[std::size_t(j)].rect);
+    drawnAt.emplace(drawn);
     placesTellNone = PlacesTellNone();
   }
 
@@ -553,13 +674,35 @@ struct kImportAccount::InventoryCheck {
   // Blanks beside a line break are the break's: wrapping takes them.
   static QString Joined(QString text)
   {
-    static const QRegularExpression beside(QStringLiteral(" *\n *"));
-    return text.replace(beside, QStringLiteral("\n"));
+    // Most names hold no break: nothing to do for them.
+    if (!text.contains(u'\n'))
+      return text;
+    // Every run of blanks next to a break goes.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+      if (text.at(i) != u' ') {
+        out += text.at(i++);
+        continue;
+      }
+      qsizetype j = i;
+      while (j < text.size() && text.at(j) == u' ')
+        ++j;
+      if (!((i > 0 && text.at(i - 1) == u'\n') || (j < text.size() && text.at(j) == u'\n')))
+        out += QStringView(text).mid(i, j - i);
+      i = j;
+    }
+    return out;
   }
 
   bool Holds(const QString &stored, const QString &text, int column) const
   {
-    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(Clean(text));
+    return HoldsClean(stored, Clean(text), column);
+  }
+  // The same with the file's text cleaned already.
+  bool HoldsClean(const QString &stored, const QString &cleanText, int column) const
+  {
+    const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(cleanText);
     if (Same(s, t))
       return true;
     const bool cutAtColumn = column > 0 && stored.size() >= column - 2;
@@ -629,23 +772,26 @@ struct kImportAccount::InventoryCheck {
   }
 
   // In the window but not in what the save stored.
-  bool NotStored(int i, const QString &word, const QString &name)
+  // The word and name are made only for a point said.
+  template <class Word, class Name>
+  bool NotStored(int i, Word &&word, Name &&name)
   {
     const comTObj *o = object[std::size_t(i)];
     if (!o || Stored(*o))
       return false;
-    findings << QStringLiteral("%1 %2: não foi gravado").arg(word, Quoted(name));
+    findings << QStringLiteral("%1 %2: não foi gravado").arg(word(), Quoted(name()));
     return true;
   }
 
   bool BandPresent(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    const QString word = account_detail::WordOf(item);
-    if (NotStored(i, word, Clean(item.name)))
+    if (NotStored(
+            i, [&] { return account_detail::WordOf(item); }, [&] { return Clean(item.name); }))
       return false;
     if (object[std::size_t(i)])
       return true;
+    const QString word = account_detail::WordOf(item);
     // One drawn of hardly any size is no band of the file.
     const bool drawn = item.drawnIn == 0 && item.rect.width() + item.rect.height() > 5;
     const bool expected = account.made_.contains(item.id) || (!item.hidden && drawn);
@@ -664,7 +810,9 @@ struct kImportAccount::InventoryCheck {
   bool ElementPresent(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
-    if (NotStored(i, item.word.isEmpty() ? QStringLiteral("elemento") : item.word, Shown(item)))
+    if (NotStored(
+            i, [&] { return item.word.isEmpty() ? QStringLiteral("elemento") : item.word; },
+            [&] { return Shown(item); }))
       return false;
     if (object[std::size_t(i)])
       return true;
@@ -709,12 +857,13 @@ struct kImportAccount::InventoryCheck {
   {
     const kInventoryItem &item = items[std::size_t(i)];
     const QString name = StoredName(*object[std::size_t(i)]);
-    if (Folded(Clean(item.name)).isEmpty() || Holds(name, item.name, account.objectColumn_))
+    const QString clean = Clean(item.name);
+    if (Folded(clean).isEmpty() || HoldsClean(name, clean, account.objectColumn_))
       return;
     const QString word = item.kind == kInventoryItem::Element && !item.word.isEmpty() ? item.word
                                                                                      : account_detail::WordOf(item);
-    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : Clean(item.name);
-    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(Clean(item.name)))
+    const QString shown = item.kind == kInventoryItem::Element ? Shown(item) : clean;
+    if (account.made_.value(item.id).reused && StrMakeCompareKey(name) == StrMakeCompareKey(clean))
       findings << QStringLiteral("%1 %2: ocorrência do objeto existente %3").arg(word, Quoted(shown), Quoted(name));
     else if (Folded(name).isEmpty())
       findings << QStringLiteral("%1 %2: gravado sem texto").arg(word, Quoted(shown));
@@ -738,7 +887,7 @@ struct kImportAccount::InventoryCheck {
   void CheckLineName(const kInventoryLine &l, const comTCxn *c)
   {
     const QString name = hasStored() ? account.stored_.lines.value(c->cConnectorOccID).name : QString(c->cName);
-    if (!Folded(Clean(l.name)).isEmpty() && !Holds(name, l.name, account.connectorColumn_))
+    if (const QString clean = Clean(l.name); !Folded(clean).isEmpty() && !HoldsClean(name, clean, account.connectorColumn_))
       findings << LineHead(l) + (Folded(name).isEmpty() ? QStringLiteral(": gravado sem texto")
                                                         : QStringLiteral(": gravado com o nome %1").arg(Quoted(name)));
   }
@@ -775,7 +924,8 @@ struct kImportAccount::InventoryCheck {
   int DrawnRound(const QPointF &c, kInventoryItem::Kind kind) const
   {
     int best = -1;
-    for (const int j : drawnBands) {
+    for (const int k : drawnAt->At(c)) {
+      const int j = drawnBands[std::size_t(k)];
       const kInventoryItem &l = items[std::size_t(j)];
       if (l.kind != kind || !l.rect.contains(c))
         continue;
@@ -811,8 +961,8 @@ struct kImportAccount::InventoryCheck {
   const Band *Innermost(const QPoint &c, const comTObj *self) const
   {
     const Band *best = nullptr;
-    for (const Band &b : bands)
-      if (b.object != self && b.rect.contains(c) &&
+    for (const int k : bandsAt->At(c))
+      if (const Band &b = bands[std::size_t(k)]; b.object != self && b.rect.contains(c) &&
           (!best || qint64(b.rect.width()) * b.rect.height() < qint64(best->rect.width()) * best->rect.height()))
         best = &b;
     return best;
@@ -941,7 +1091,8 @@ struct kImportAccount::InventoryCheck {
       return;
     }
     const QSet<const comTObj *> up = Holders(expected);
-    for (const Band &b : bands) {
+    for (const int k : bandsAt->At(c)) {
+      const Band &b = bands[std::size_t(k)];
       if (b.object == e || b.object == o || !b.rect.contains(c) || up.contains(b.object))
         continue;
       const int other = itemOf.value(b.object, -1);

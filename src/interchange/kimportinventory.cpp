@@ -57,6 +57,7 @@ struct Element {
   int parent = -1;
   int attrBegin = 0, attrCount = 0;
   int local = 0;  // index of its local name in the tree's names
+  int kind = 0;   // index of its namespace and local name in the tree's kinds
   Space space = Foreign;
 };
 
@@ -71,6 +72,14 @@ QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.la
 // Names met in a file, each kept once: a node holds a shared copy or an
 // index. Looked up with a short hash of its own, compared in place: a
 // seeded string hash per element cost more than the rest of its keeping.
+// Equal, compared in place: the rules compare names per element and per
+// attribute.
+inline bool Equal(const QString &a, QStringView b)
+{
+  return a.size() == b.size() &&
+         (b.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(b.size()) * sizeof(char16_t)) == 0);
+}
+
 class Names {
  public:
   Names() { slots_.assign(64, -1); }
@@ -87,9 +96,7 @@ class Names {
           Grow();
         return index;
       }
-      const QString &n = names_[std::size_t(e)];
-      if (n.size() == name.size() &&
-          (name.isEmpty() || std::memcmp(n.utf16(), name.utf16(), std::size_t(name.size()) * sizeof(char16_t)) == 0))
+      if (Equal(names_[std::size_t(e)], name))
         return e;
     }
   }
@@ -130,6 +137,9 @@ struct Tree {
   // Whether an element of that namespace and local name is one the reading
   // takes; asked once per distinct name.
   std::function<bool(Space, QStringView)> takes;
+  // Per kind (namespace and local name), the name its elements keep: the
+  // rules classify a kind once, not each element of it.
+  std::vector<QString> kindNames;
 
   bool Parse(const QByteArray &bytes)
   {
@@ -168,24 +178,26 @@ struct Tree {
       return false;
     }
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
+    // Values are never longer than the text they are read from (no DTD, so
+    // no entity grows): room for them all at once, touched only as used.
+    values_.reserve(text.size());
     QXmlStreamReader xml(text);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
     xml.setEntityExpansionLimit(4096);
     // Per distinct namespace and local name: its space and the name kept.
-    struct Kind {
-      Space space;
-      QString name;
-    };
     // Namespaces and local names each kept once; a pair's kind found by
     // both indexes, whatever number of either a file holds.
     Names uris;
     std::vector<Space> spaces;
-    QHash<quint64, int> kinds;
-    std::vector<Kind> kindList;
+    // Per namespace, per local name: its kind (-1 not met yet).
+    std::vector<std::vector<int>> kinds;
+    kindNames.clear();
+    std::vector<Space> kindSpaces;
+    std::vector<std::vector<int>> kindAttributes;
     std::vector<int> childCount;
     childCount.reserve(nodes.capacity());
-    int at = -1;
+    int at = -1, space = -1;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -193,31 +205,48 @@ struct Tree {
             error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
+          // Most elements are of the namespace of the one before.
           const QStringView uri = xml.namespaceUri();
-          const int space = uris.Find(uri);
-          if (std::size_t(space) >= spaces.size())
+          if (space < 0 || !Equal(uris[space], uri))
+            space = uris.Find(uri);
+          if (std::size_t(space) >= spaces.size()) {
             spaces.push_back(SpaceOf(uri));
-          const int local = localNames_.Find(xml.name());
-          const quint64 pair = (quint64(quint32(space)) << 32) | quint32(local);
-          auto kind = kinds.constFind(pair);
-          if (kind == kinds.cend()) {
-            const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
-            kindList.push_back({spaces[std::size_t(space)], own ? localNames_[local] : QString()});
-            kind = kinds.insert(pair, int(kindList.size()) - 1);
+            kinds.emplace_back();
           }
-          const Kind &k = kindList[std::size_t(kind.value())];
+          const int local = localNames_.Find(xml.name());
+          std::vector<int> &ofSpace = kinds[std::size_t(space)];
+          if (std::size_t(local) >= ofSpace.size())
+            ofSpace.resize(std::size_t(local) + 1, -1);
+          int &kind = ofSpace[std::size_t(local)];
+          if (kind < 0) {
+            const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
+            kindSpaces.push_back(spaces[std::size_t(space)]);
+            kindNames.push_back(own ? localNames_[local] : QString());
+            kindAttributes.emplace_back();
+            kind = int(kindNames.size()) - 1;
+          }
           Element e;
-          e.name = k.name;
-          e.space = k.space;
+          e.kind = kind;
+          e.name = kindNames[std::size_t(e.kind)];
+          e.space = kindSpaces[std::size_t(e.kind)];
           e.local = local;
           // Copied out: holding the reader's own list would make it copy
           // its buffers at every later element.
           const QXmlStreamAttributes read = xml.attributes();
           e.attrBegin = int(attributes.size());
           e.attrCount = int(read.size());
-          for (const QXmlStreamAttribute &a : read) {
-            const QStringView value = a.value();
-            attributes.push_back({attrNames_.Find(LocalName(a.name())), int(value.size()), values_.size()});
+          // Elements of a kind mostly write the same attributes in the same
+          // order: each name is tried against the one met there before.
+          std::vector<int> &names = kindAttributes[std::size_t(e.kind)];
+          for (qsizetype k = 0; k < read.size(); ++k) {
+            const QXmlStreamAttribute &a = read[k];
+            const QStringView name = LocalName(a.name()), value = a.value();
+            if (std::size_t(k) >= names.size())
+              names.push_back(-1);
+            int &known = names[std::size_t(k)];
+            if (known < 0 || !Equal(attrNames_[known], name))
+              known = attrNames_.Find(name);
+            attributes.push_back({known, int(value.size()), values_.size()});
             values_.append(value);
           }
           e.parent = at;
@@ -276,26 +305,27 @@ struct Tree {
   const Element &operator[](int i) const { return nodes[std::size_t(i)]; }
   // The element's local name, whatever its namespace.
   const QString &Local(int i) const { return localNames_[nodes[std::size_t(i)].local]; }
-  QString Attr(int i, QStringView name) const
+  QString Attr(int i, QStringView name) const { return Peek(i, name).toString(); }
+  // The value in place, for a comparison or a look-up: it lives as long
+  // as the tree, and is never kept.
+  QStringView Peek(int i, QStringView name) const
   {
-    const Element &e = nodes[std::size_t(i)];
-    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
-      if (const Attribute &a = attributes[std::size_t(k)]; attrNames_[a.name] == name)
-        return QString(values_.constData() + a.at, a.size);
+    if (const Attribute *a = Find(i, name))
+      return QStringView(values_.constData() + a->at, a->size);
     return {};
   }
-  bool HasAttr(int i, QStringView name) const
+  // The same as a QString of no copy, for a QHash look-up only.
+  QString Raw(int i, QStringView name) const
   {
-    const Element &e = nodes[std::size_t(i)];
-    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
-      if (attrNames_[attributes[std::size_t(k)].name] == name)
-        return true;
-    return false;
+    if (const Attribute *a = Find(i, name))
+      return QString::fromRawData(values_.constData() + a->at, a->size);
+    return {};
   }
+  bool HasAttr(int i, QStringView name) const { return Find(i, name) != nullptr; }
   int Child(int i, QStringView name) const
   {
     for (const int c : nodes[std::size_t(i)].children)
-      if (nodes[std::size_t(c)].name == name)
+      if (Equal(nodes[std::size_t(c)].name, name))
         return c;
     return -1;
   }
@@ -303,23 +333,32 @@ struct Tree {
   int Up(int i, QStringView name) const
   {
     for (int p = nodes[std::size_t(i)].parent; p >= 0; p = nodes[std::size_t(p)].parent)
-      if (nodes[std::size_t(p)].name == name)
+      if (Equal(nodes[std::size_t(p)].name, name))
         return p;
     return -1;
   }
 
  private:
+  const Attribute *Find(int i, QStringView name) const
+  {
+    const Element &e = nodes[std::size_t(i)];
+    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
+      if (const Attribute &a = attributes[std::size_t(k)]; Equal(attrNames_[a.name], name))
+        return &a;
+    return nullptr;
+  }
+
   Names localNames_, attrNames_;
   std::vector<int> children_;
   // Attribute values end to end.
   QString values_;
 };
 
-double Number(const QString &text, bool &ok)
+double Number(QStringView text, bool &ok)
 {
   // Plain ASCII figures as files write them, read without the locale's
   // machinery; anything else as Qt reads it.
-  const QStringView t = QStringView(text).trimmed();
+  const QStringView t = text.trimmed();
   char digits[64];
   double v = 0;
   ok = false;
@@ -430,7 +469,7 @@ struct Bpmn {
       }
     const auto poolOf = [&](int e) {
       const int process = t.Up(e, u"process");
-      return process < 0 ? QString() : poolOfProcess.value(t.Attr(process, u"id"));
+      return process < 0 ? QString() : poolOfProcess.value(t.Raw(process, u"id"));
     };
     // Lanes, each with the lane holding it; the elements they list, each
     // by the innermost lane listing it.
@@ -467,15 +506,26 @@ struct Bpmn {
     for (int i = 0; i < size; ++i)
       if (t[i].name == QLatin1String("dataObjectReference"))
         referencedData.insert(t.Attr(i, u"dataObjectRef"));
-    QSet<QString> drawnIds;
-    for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("BPMNShape"))
-        drawnIds.insert(t.Attr(i, u"bpmnElement"));
-    QHash<QString, QString> categoryValues;
-    for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("categoryValue"))
-        categoryValues.insert(t.Attr(i, u"id"), t.Attr(i, u"value"));
+    // Per kind of element, whether it is a flow node: asked once per kind.
+    std::vector<signed char> flowNode(t.kindNames.size(), -1);
+    const auto isFlowNode = [&](int i) {
+      signed char &known = flowNode[std::size_t(t[i].kind)];
+      if (known < 0)
+        known = BpmnFlowNodes().contains(t[i].name) ? 1 : 0;
+      return known == 1;
+    };
+    // Only the kinds read below have an id worth reading.
+    static const QSet<QString> others{QStringLiteral("boundaryEvent"),      QStringLiteral("transaction"),
+                                      QStringLiteral("adHocSubProcess"),    QStringLiteral("dataObjectReference"),
+                                      QStringLiteral("dataStoreReference"), QStringLiteral("dataObject"),
+                                      QStringLiteral("textAnnotation"),     QStringLiteral("group")};
+    std::vector<signed char> read(t.kindNames.size(), -1);
     for (int i = 0; i < size; ++i) {
+      signed char &kindRead = read[std::size_t(t[i].kind)];
+      if (kindRead < 0)
+        kindRead = isFlowNode(i) || others.contains(t[i].name) ? 1 : 0;
+      if (kindRead == 0)
+        continue;
       const QString &name = t[i].name;
       const QString id = t.Attr(i, u"id");
       if (id.isEmpty())
@@ -496,7 +546,7 @@ struct Bpmn {
         e.word = transaction ? QStringLiteral("transação") : QStringLiteral("subprocesso ad hoc");
         e.notRead = transaction ? QStringLiteral("a importação não lê transações")
                                 : QStringLiteral("a importação não lê subprocessos ad hoc");
-      } else if (BpmnFlowNodes().contains(name)) {
+      } else if (isFlowNode(i)) {
         if (t.Up(i, u"process") < 0)
           continue;
         e.name = NameOf(i);
@@ -549,15 +599,15 @@ struct Bpmn {
       }
       if (t[i].name != QLatin1String("BPMNShape") || diagram < 0)
         continue;
-      const int item = out.Find(t.Attr(i, u"bpmnElement"));
+      const int item = out.Find(t.Raw(i, u"bpmnElement"));
       if (item < 0 || out.Items[std::size_t(item)].drawnIn >= 0)
         continue;
       const int b = t.Child(i, u"Bounds");
       if (b < 0)
         continue;
       bool ok[4];
-      const QRectF r(Number(t.Attr(b, u"x"), ok[0]), Number(t.Attr(b, u"y"), ok[1]),
-                     Number(t.Attr(b, u"width"), ok[2]), Number(t.Attr(b, u"height"), ok[3]));
+      const QRectF r(Number(t.Peek(b, u"x"), ok[0]), Number(t.Peek(b, u"y"), ok[1]),
+                     Number(t.Peek(b, u"width"), ok[2]), Number(t.Peek(b, u"height"), ok[3]));
       if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
         continue;
       kInventoryItem &it = out.Items[std::size_t(item)];
@@ -572,9 +622,9 @@ struct Bpmn {
     for (int i = 0; i < size; ++i) {
       const QString &name = t[i].name;
       kInventoryLine l;
-      l.id = t.Attr(i, u"id");
       if (name == QLatin1String("sequenceFlow") || name == QLatin1String("messageFlow") ||
           name == QLatin1String("association")) {
+        l.id = t.Attr(i, u"id");
         l.sourceId = t.Attr(i, u"sourceRef");
         l.targetId = t.Attr(i, u"targetRef");
         l.word = name == QLatin1String("sequenceFlow")  ? QStringLiteral("conector")
@@ -585,6 +635,7 @@ struct Bpmn {
         else
           l.directed = t.Attr(i, u"associationDirection").compare(QLatin1String("One"), Qt::CaseInsensitive) == 0;
       } else if (name == QLatin1String("dataInputAssociation") || name == QLatin1String("dataOutputAssociation")) {
+        l.id = t.Attr(i, u"id");
         const bool input = name == QLatin1String("dataInputAssociation");
         const int ref = t.Child(i, input ? u"sourceRef" : u"targetRef");
         int activity = t[i].parent;
@@ -671,10 +722,10 @@ struct Xpdl {
       return false;
     const int c = t.Child(g, u"Coordinates");
     bool ok[4];
-    const double w = Number(t.Attr(g, u"Width"), ok[2]), h = Number(t.Attr(g, u"Height"), ok[3]);
+    const double w = Number(t.Peek(g, u"Width"), ok[2]), h = Number(t.Peek(g, u"Height"), ok[3]);
     if (c < 0)
       return false;
-    const double x = Number(t.Attr(c, u"XCoordinate"), ok[0]), y = Number(t.Attr(c, u"YCoordinate"), ok[1]);
+    const double x = Number(t.Peek(c, u"XCoordinate"), ok[0]), y = Number(t.Peek(c, u"YCoordinate"), ok[1]);
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || w <= 0 || h <= 0)
       return false;
     r = QRectF(x, y, w, h);
@@ -993,10 +1044,16 @@ void kImportInventory::Clear()
 
 void kImportInventory::Index()
 {
-  // The first of a repeated id is the one found; each item is looked at once.
-  for (; indexed_ < Items.size(); ++indexed_)
-    if (!index_.contains(Items[indexed_].id))
-      index_.insert(Items[indexed_].id, int(indexed_));
+  // The first of a repeated id is the one found; each item is looked at
+  // once, by one look-up.
+  if (indexed_ == 0)
+    index_.reserve(qsizetype(Items.size()));
+  for (; indexed_ < Items.size(); ++indexed_) {
+    const qsizetype before = index_.size();
+    int &at = index_[Items[indexed_].id];
+    if (index_.size() != before)
+      at = int(indexed_);
+  }
 }
 
 QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
