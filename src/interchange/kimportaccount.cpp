@@ -657,15 +657,17 @@ struct kImportAccount::InventoryCheck {
     return j == text.size();
   }
 
-  // A name the file itself gives more than one item.
-  bool Repeated(const QString &name) const
+  // A name the file itself gives more than one item: the file's names are
+  // counted once, when the first numbered name asks.
+  std::optional<QHash<QString, int>> nameCounts;
+  bool Repeated(const QString &name)
   {
-    const QString key = StrMakeCompareKey(name);
-    int seen = 0;
-    for (const kInventoryItem &item : items)
-      if (StrMakeCompareKey(Clean(item.name)) == key && ++seen > 1)
-        return true;
-    return false;
+    if (!nameCounts) {
+      nameCounts.emplace();
+      for (const kInventoryItem &item : items)
+        ++(*nameCounts)[StrMakeCompareKey(Clean(item.name))];
+    }
+    return nameCounts->value(StrMakeCompareKey(name)) > 1;
   }
 
   // Whether the stored name is the file's text: equal but for the line
@@ -695,12 +697,12 @@ struct kImportAccount::InventoryCheck {
     return out;
   }
 
-  bool Holds(const QString &stored, const QString &text, int column) const
+  bool Holds(const QString &stored, const QString &text, int column)
   {
     return HoldsClean(stored, Clean(text), column);
   }
   // The same with the file's text cleaned already.
-  bool HoldsClean(const QString &stored, const QString &cleanText, int column) const
+  bool HoldsClean(const QString &stored, const QString &cleanText, int column)
   {
     const QString s = Joined(kImportAccount::CleanText(stored)), t = Joined(cleanText);
     if (Same(s, t))
@@ -765,10 +767,18 @@ struct kImportAccount::InventoryCheck {
 
   // --- presence
 
-  // Whether any item of the file lies in the lane of that id.
-  bool HoldsAny(const QString &laneId) const
+  // Whether any item of the file lies in the lane of that id; the lanes
+  // holding items are gathered once, when the first lane asks.
+  std::optional<QSet<QString>> holdingLanes;
+  bool HoldsAny(const QString &laneId)
   {
-    return std::any_of(items.begin(), items.end(), [&](const kInventoryItem &i) { return i.laneId == laneId; });
+    if (!holdingLanes) {
+      holdingLanes.emplace();
+      for (const kInventoryItem &i : items)
+        if (!i.laneId.isEmpty())
+          holdingLanes->insert(i.laneId);
+    }
+    return holdingLanes->contains(laneId);
   }
 
   // In the window but not in what the save stored.
