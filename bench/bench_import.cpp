@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,9 +19,12 @@
 #include "../tests/interchange/bpmnundrawnfile.h"
 #include "../tests/seed/methodologyseedfill.h"
 #include "benchapp.h"
+#include "benchbands.h"
 #include "benchrepository.h"
 #include "formmodel.h"
 #include "kclassbpmnimport.h"
+#include "kclassxpdlexport.h"
+#include "kclassxpdlimport.h"
 #include "kclassimportbuilder.h"
 #include "kimportinventory.h"
 #include "kclassmethodology.h"
@@ -541,6 +545,191 @@ void RunUndrawn(benchmark::State &state, bpmnundrawn::Drawing drawing)
 void BM_ImportUndrawnNoRoomSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Covered); }
 void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Corners); }
 
+// ---- The account at thousands of bands -------------------------------------
+// A generated BPMN file of pools side by side, each of a hundred lanes one
+// below the other and every lane listing its nodes (benchbands.h), imported
+// on SQLite at the file's own sizes; and the program's own XPDL of 2,000 pools written from such an
+// import and imported again. Beside each import, the account the dialog
+// takes at its end (its own reading of the file and its check of the
+// window): "account_pct_of_import" is its time over the import's, with its
+// reading inside the import's counted as the account's; "account_MB" what
+// its work adds to the resident set over the window's, "import_MB" what the
+// import adds over the empty model's; "reading_ms" the account's reading
+// of the file alone, run once more after it. The sizes show how the account grows
+// with the file.
+
+struct AccountShare {
+  double importMs = 0, accountMs = 0, readingMs = 0, importMB = 0, accountMB = 0;
+  int runs = 0;
+};
+
+// One import of the file into a new empty model and its account; false with
+// the reason in error.
+bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, AccountShare &share, QString &error)
+{
+  QString model;
+  if (!r.NextEmptyModel(model)) {
+    error = QStringLiteral("no empty model to import into");
+    return false;
+  }
+  BenchImportHost importHost(r.host, *r.opener);
+  kAdoQuery aux2(&r.repo.connection);
+  // Freed memory goes back first, so each part's own peak shows.
+  malloc_trim(0);
+  benchapp::ResetPeak();
+  const double before = benchapp::ResidentMegabytes();
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<kInterchangeRecords> reader;
+  bool read = false;
+  if (xpdl) {
+    auto x = std::make_unique<kClassXPDLImport>();
+    read = x->ReadBytes(bytes);
+    reader = std::move(x);
+  } else {
+    auto b = std::make_unique<kClassBPMNImport>();
+    read = b->ReadBytes(bytes);
+    reader = std::move(b);
+  }
+  kClassImportBuilder builder(*reader);
+  builder.BpmnRules = !xpdl;
+  // At the file's own sizes: converted, a drawing of thousands of bands
+  // grows past the model's area.
+  builder.RuleSizes = false;
+  builder.ReadInventory = [&bytes, xpdl] {
+    kImportInventory inventory;
+    if (xpdl)
+      inventory.ReadXpdlBytes(bytes);
+    else
+      inventory.ReadBpmnBytes(bytes);
+    return inventory;
+  };
+  const bool imported = read && builder.FImportModel(importHost, aux2);
+  const qint64 importNs = clock.nsecsElapsed();
+  const double importPeak = benchapp::PeakMegabytes();
+  if (!imported) {
+    error = QStringLiteral("the import failed: ") + builder.ErrorText;
+    return false;
+  }
+  malloc_trim(0);
+  benchapp::ResetPeak();
+  const double accountBefore = benchapp::ResidentMegabytes();
+  clock.start();
+  builder.Account.Check(*r.opener->CurrentModelWindow());
+  const qint64 accountNs = clock.nsecsElapsed();
+  // Its own reading of the file again, alone, to tell it from the check.
+  clock.start();
+  benchmark::DoNotOptimize(builder.ReadInventory().Items.size());
+  share.readingMs += clock.nsecsElapsed() / 1e6;
+  share.importMs += importNs / 1e6;
+  share.accountMs += accountNs / 1e6;
+  share.importMB = std::max(share.importMB, importPeak - before);
+  share.accountMB = std::max(share.accountMB, benchapp::PeakMegabytes() - accountBefore);
+  ++share.runs;
+  if (!builder.Account.Findings.isEmpty() || !builder.NodesLeftOut.isEmpty() || builder.Unplaced > 0) {
+    error = QStringLiteral("the file did not import whole: ") +
+            builder.Account.Findings.value(0, builder.NodesLeftOut.value(0, QStringLiteral("elements laid out anew")));
+    return false;
+  }
+  return true;
+}
+
+void ReportShare(benchmark::State &state, const AccountShare &s, int bands)
+{
+  if (s.runs == 0)
+    return;
+  state.counters["import_ms"] = s.importMs / s.runs;
+  state.counters["account_ms"] = s.accountMs / s.runs;
+  state.counters["reading_ms"] = s.readingMs / s.runs;
+  state.counters["account_pct_of_import"] = 100.0 * s.accountMs / s.importMs;
+  state.counters["import_MB"] = s.importMB;
+  state.counters["account_MB"] = s.accountMB;
+  state.counters["bands"] = bands;
+}
+
+void BM_ImportAccountBandsSqlite(benchmark::State &state)
+{
+  ImportRepo &r = RepoFor(Target::Sqlite);
+  if (!Usable(state, r))
+    return;
+  const benchbands::Layout layout{int(state.range(0)), int(state.range(1)) / 100, 100};
+  QByteArray bytes;
+  if (!benchbands::MakeBpmn(layout, bytes)) {
+    state.SkipWithError("the drawing does not fit the model's area");
+    return;
+  }
+  AccountShare share;
+  for (auto _ : state) {
+    QString error;
+    if (!ImportWithAccount(r, bytes, false, share, error)) {
+      static std::string message;
+      message = error.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    state.SetIterationTime((share.importMs + share.accountMs) / 1e3 / share.runs);
+  }
+  ReportShare(state, share, layout.Bands());
+}
+
+// The program's own XPDL of a model of 2,000 pools, 50,000 activities and
+// a transition into every other one (written with every transition, the
+// file is past the size the import reads): the model made by importing the
+// generated BPMN file, then written out; neither is timed.
+const QByteArray &OwnXpdlOfPools(ImportRepo &r, QString &error)
+{
+  static QByteArray file;
+  static QTemporaryDir dir;
+  if (!file.isEmpty())
+    return file;
+  QByteArray bpmn;
+  if (!benchbands::MakeBpmn({50000, 2000, 0, 2}, bpmn)) {
+    error = QStringLiteral("the drawing does not fit the model's area");
+    return file;
+  }
+  AccountShare ignored;
+  if (!ImportWithAccount(r, bpmn, false, ignored, error))
+    return file;
+  kAdoQuery lookup(&r.repo.connection);
+  kClassXPDLExport writer;
+  writer.SetQueries(&r.repo.query, &lookup);
+  const QString path = dir.filePath(QStringLiteral("pools.xpdl"));
+  QFile f(path);
+  if (!writer.ExportModel(path, r.opener->CurrentModelWindow()->ModelID(), false, false) ||
+      !f.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("the model could not be written");
+    return file;
+  }
+  file = f.readAll();
+  return file;
+}
+
+void BM_ImportAccountOwnXpdlPoolsSqlite(benchmark::State &state)
+{
+  ImportRepo &r = RepoFor(Target::Sqlite);
+  if (!Usable(state, r))
+    return;
+  static std::string message;
+  QString error;
+  const QByteArray &bytes = OwnXpdlOfPools(r, error);
+  if (bytes.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  AccountShare share;
+  for (auto _ : state) {
+    if (!ImportWithAccount(r, bytes, true, share, error)) {
+      message = error.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    state.SetIterationTime((share.importMs + share.accountMs) / 1e3 / share.runs);
+  }
+  ReportShare(state, share, 2000);
+  state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+}
+
 // The inserts run first: the import's ratio reads their mean.
 BENCHMARK(BM_ImportInventoryRead)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportInventoryBareXml)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -551,5 +740,7 @@ BENCHMARK(BM_ImportPreparedInsertsMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark
 BENCHMARK(BM_ImportBuildMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportUndrawnNoRoomSqlite)->Arg(8000)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUndrawnAmongCornersSqlite)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAccountBandsSqlite)->Args({1000, 100})->Args({5000, 600})->Args({10000, 1200})->Args({50000, 6000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAccountOwnXpdlPoolsSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -31,6 +31,18 @@ inline double PeakMegabytes()
   return 0;
 }
 
+// The resident set now in MB.
+inline double ResidentMegabytes()
+{
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
 // Starts the high-water mark afresh at the current resident set, so a
 // benchmark's peak is its own (Linux: clear_refs 5).
 inline void ResetPeak()
