@@ -553,7 +553,7 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // takes at its end (its own reading of the file and its check of the
 // window): "account_pct_of_import" is its time over the import's (the
 // entries the import makes in it as it goes stay in the import's time,
-// a few per cent of it by profile); "account_MB" what
+// about one per cent of it by profile); "account_MB" what
 // its work adds to the resident set over the window's, "import_MB" what the
 // import adds over the empty model's; "reading_ms" the account's reading
 // of the file alone, run once more after it. The sizes show how the account grows
