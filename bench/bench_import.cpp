@@ -556,11 +556,13 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // about one per cent of it by profile); "account_MB" what
 // its work adds to the resident set over the window's, "import_MB" what the
 // import adds over the empty model's; "reading_ms" the account's reading
-// of the file alone, run once more after it. The sizes show how the account grows
+// of the file alone, run once more after it, and "reading_x_bare" that
+// over one bare pass of the XML reader over the same bytes, "reading_MB"
+// what it adds alone. The sizes show how the account grows
 // with the file.
 
 struct AccountShare {
-  double importMs = 0, accountMs = 0, readingMs = 0, importMB = 0, accountMB = 0;
+  double importMs = 0, accountMs = 0, readingMs = 0, bareMs = 0, importMB = 0, accountMB = 0, readingMB = 0;
   int runs = 0;
 };
 
@@ -619,9 +621,23 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   builder.Account.Check(*r.opener->CurrentModelWindow());
   const qint64 accountNs = clock.nsecsElapsed();
   // Its own reading of the file again, alone, to tell it from the check.
+  malloc_trim(0);
+  benchapp::ResetPeak();
+  const double readingBefore = benchapp::ResidentMegabytes();
   clock.start();
   benchmark::DoNotOptimize(builder.ReadInventory().Items.size());
   share.readingMs += clock.nsecsElapsed() / 1e6;
+  share.readingMB = std::max(share.readingMB, benchapp::PeakMegabytes() - readingBefore);
+  // Its limit: one bare pass of the XML reader over the same bytes.
+  clock.start();
+  {
+    QXmlStreamReader xml(bytes);
+    qint64 elements = 0;
+    while (!xml.atEnd())
+      elements += xml.readNext() == QXmlStreamReader::StartElement;
+    benchmark::DoNotOptimize(elements);
+  }
+  share.bareMs += clock.nsecsElapsed() / 1e6;
   share.importMs += importNs / 1e6;
   share.accountMs += accountNs / 1e6;
   share.importMB = std::max(share.importMB, importPeak - before);
@@ -642,6 +658,8 @@ void ReportShare(benchmark::State &state, const AccountShare &s, int bands)
   state.counters["import_ms"] = s.importMs / s.runs;
   state.counters["account_ms"] = s.accountMs / s.runs;
   state.counters["reading_ms"] = s.readingMs / s.runs;
+  state.counters["reading_x_bare"] = s.readingMs / s.bareMs;
+  state.counters["reading_MB"] = s.readingMB;
   state.counters["account_pct_of_import"] = 100.0 * s.accountMs / s.importMs;
   state.counters["import_MB"] = s.importMB;
   state.counters["account_MB"] = s.accountMB;
