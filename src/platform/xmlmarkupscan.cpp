@@ -366,21 +366,28 @@ void kXmlMarkupScan::Emit(const char *data, qsizetype size)
       out_.append(data, size);
     return;
   }
-  lead_.append(data, size);
+  // Only the mark and a declaration wait in the lead: the rest of a large
+  // text is handed on after it, not copied through it.
+  const qsizetype part = std::clamp(qsizetype(kMaxDeclarationBytes) + 3 - lead_.size(), qsizetype(0), size);
+  lead_.append(data, part);
   // The declaration, if any, is the text's start (after a UTF-8 mark).
   const qsizetype from = lead_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView start = QByteArrayView(lead_).sliced(from);
   const QByteArrayView word("<?xml");
   if (start.size() <= word.size() ? word.startsWith(start) : (start.startsWith(word) && IsBlank(uchar(start[5])))) {
     const qsizetype close = lead_.indexOf("?>", from);
-    if (close < 0)
+    if (close < 0) {
+      // Longer than any declaration read: it waits whole, as it always did.
+      lead_.append(data + part, size - part);
       return;
+    }
     kXmlDeclaration read;
     if (rewrite_ && ReadXmlDeclaration(QString::fromLatin1(lead_.sliced(from, close + 2 - from)), read) &&
         read.encodingAt >= 0)
       lead_.replace(from + read.encodingAt, read.encoding.size(), "UTF-8");
   }
   EmitLead();
+  Emit(data + part, size - part);
 }
 
 void kXmlMarkupScan::EmitText(QStringView text)
