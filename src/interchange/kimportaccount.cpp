@@ -14,6 +14,7 @@
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kclasssysmessage.h"
+#include "kzorv_methodology_outlines.h"
 #include "zodov_functions_text.h"
 
 namespace {
@@ -144,28 +145,80 @@ std::vector<QRect> RectsOf(const std::vector<Band> &bands)
   return rects;
 }
 
-QRect PlaceOf(const TfrmModel &window, const comTObj &o)
+// What an occurrence draws, in model units, as the window frames it: a
+// band its head, any other its size (at least a unit).
+QSize DrawnSize(int occType, int width, int height, int head)
 {
-  auto &w = const_cast<TfrmModel &>(window);
-  const QPoint m = w.ObjectModelPosition(o);
-  const QPoint far = w.ClientToModel(o.Left + o.Width, o.Top + o.Height);
-  return QRect(m.x(), m.y(), far.x() - m.x(), far.y() - m.y());
+  NotationOutlinePoints points{};
+  int count = 0, last = 0;
+  const QPoint size = NotationLaneOutline(std::uint8_t(occType), width, height, head, points, count, last)
+                          ? points[1]
+                          : QPoint(width, height);
+  const auto drawn = [](int v) { return v == 0 ? 1 : v; };
+  return QSize(drawn(size.x()), drawn(size.y()));
 }
 
-// A lane's whole band: its head and its meta size.
-QRect BandOf(const TfrmModel &window, const comTObj &o)
-{
-  const QRect r = PlaceOf(window, o);
-  return r | QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight));
-}
+// Where each occurrence lies, in model units: as the save stored it, where
+// what it stored was read; else as the window holds it (a check run
+// without a save). Both in model units: the far corner measured back from
+// the pixels drawn at another zoom than 100 % would come a unit short of
+// what the save stores.
+class Places {
+ public:
+  Places(const TfrmModel &window, const kImportStored *stored) : window_(window), stored_(stored) {}
 
-// A band as the model stores it, without what its head draws past it at
-// the window's zoom.
-QRect StoredBandOf(const TfrmModel &window, const comTObj &o)
-{
-  const QRect r = PlaceOf(window, o);
-  return o.cMetaWidth > 0 && o.cMetaHeight > 0 ? QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight)) : r;
-}
+  // Not stored, where the stored model was read: it has no place.
+  bool Has(const comTObj &o) const { return !stored_ || stored_->objects.contains(o.cObjectOccID); }
+
+  // A lane or a pool row: a band with a head.
+  bool IsBand(const comTObj &o) const
+  {
+    if (!stored_)
+      return o.cMetaLane > 0;
+    const auto it = stored_->objects.constFind(o.cObjectOccID);
+    return it != stored_->objects.cend() && it->sizeLane > 0 &&
+           (kClassMethodology::IsHorizontalSwimlaneType(std::uint8_t(it->occType)) ||
+            kClassMethodology::IsVerticalSwimlaneType(std::uint8_t(it->occType)));
+  }
+
+  // What it draws: an element's shape, a band's head.
+  QRect Place(const comTObj &o) const
+  {
+    if (!stored_)
+      return QRect(const_cast<TfrmModel &>(window_).ObjectModelPosition(o),
+                   DrawnSize(o.cObjOccType, o.cMetaWidth, o.cMetaHeight, o.cMetaLane));
+    const auto it = stored_->objects.constFind(o.cObjectOccID);
+    if (it == stored_->objects.cend())
+      return {};
+    return QRect(it->place.topLeft(), DrawnSize(it->occType, it->place.width(), it->place.height(), it->sizeLane));
+  }
+
+  // A band's whole rectangle: its head and its size.
+  QRect Band(const comTObj &o) const
+  {
+    const QRect r = Place(o);
+    return r | QRect(r.topLeft(), Size(o));
+  }
+
+  // A band as the model stores it, without a head that reaches past it.
+  QRect StoredBand(const comTObj &o) const
+  {
+    const QRect r = Place(o);
+    const QSize size = Size(o);
+    return size.width() > 0 && size.height() > 0 ? QRect(r.topLeft(), size) : r;
+  }
+
+ private:
+  QSize Size(const comTObj &o) const
+  {
+    if (!stored_)
+      return QSize(o.cMetaWidth, o.cMetaHeight);
+    return stored_->objects.value(o.cObjectOccID).place.size();
+  }
+
+  const TfrmModel &window_;
+  const kImportStored *stored_;
+};
 
 // What a point calls a band: a pool row is a pool.
 QString BandWord(const comTObj &band)
@@ -362,11 +415,13 @@ void kImportAccount::Check(const TfrmModel &window)
     notes_ = notes.size();
     Findings = notes + Findings;
   };
-  // Every band the window holds now, the import's and any other.
+  // Places as the save stored them, where it was read.
+  const Places places(window, hasStored_ ? &stored_ : nullptr);
+  // Every band of the model now, the import's and any other.
   std::vector<Band> bands;
   for (comTObj *o : window.Objects())
-    if (o->cMetaLane > 0)
-      bands.push_back({o, BandOf(window, *o)});
+    if (places.IsBand(*o))
+      bands.push_back({o, places.Band(*o)});
   // Smallest first, then by name: the same answer whatever order the
   // window keeps its elements in.
   const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
@@ -376,8 +431,13 @@ void kImportAccount::Check(const TfrmModel &window)
   QHash<QString, const Lane *> laneByKey;
   for (const Lane &l : lanes_) {
     laneByKey.insert(l.key, &l);
-    if (!l.word.isEmpty() && (l.occId.isEmpty() || !window.FindObjectByOccId(l.occId)))
+    if (l.word.isEmpty())
+      continue;
+    const comTObj *o = l.occId.isEmpty() ? nullptr : window.FindObjectByOccId(l.occId);
+    if (!o)
       Findings << QStringLiteral("%1 %2: não está no modelo").arg(l.word, Quoted(l.name));
+    else if (!places.Has(*o))
+      Findings << QStringLiteral("%1 %2: não foi gravado").arg(l.word, Quoted(l.name));
   }
   const PointIndex bandsAt(RectsOf(bands));
   // The smallest band holding the point, but for those given.
@@ -395,7 +455,12 @@ void kImportAccount::Check(const TfrmModel &window)
         Findings << QStringLiteral("elemento %1: não está no modelo").arg(Quoted(e.name));
       continue;
     }
-    const QPoint c = PlaceOf(window, *o).center();
+    if (!places.Has(*o)) {
+      if (!e.named)
+        Findings << QStringLiteral("elemento %1: não foi gravado").arg(Quoted(e.name));
+      continue;
+    }
+    const QPoint c = places.Place(*o).center();
     const Band *now = innermost(c, o);
     ElementLanes << QStringLiteral("%1 em %2").arg(Quoted(o->cName), now ? Quoted(now->object->cName)
                                                                           : QStringLiteral("nenhuma raia"));
@@ -405,9 +470,9 @@ void kImportAccount::Check(const TfrmModel &window)
       continue;
     const Lane *lane = laneByKey.value(e.laneKey);
     const comTObj *expected = lane ? window.FindObjectByOccId(lane->occId) : nullptr;
-    if (!expected)
+    if (!expected || !places.IsBand(*expected))
       continue;
-    const QRect band = BandOf(window, *expected);
+    const QRect band = places.Band(*expected);
     const QString named = QStringLiteral("%1 fora da raia %2").arg(Quoted(o->cName), Quoted(expected->cName));
     const QString file = e.drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString();
     if (!band.contains(c)) {
@@ -533,10 +598,12 @@ struct kImportAccount::InventoryCheck {
   // What the window holds for each item of the file, and the item of each.
   std::vector<const comTObj *> object;
   QHash<const comTObj *, int> itemOf;
-  // Every band the window holds now, the file's and any other.
+  // Every band of the model now, the file's and any other.
   std::vector<Band> bands;
   QHash<const comTObj *, QRect> bandOf, storedOf;
   std::optional<PointIndex> bandsAt;
+  // Places as the save stored them, where it was read.
+  Places places;
   // The bands the file draws in its first diagram.
   std::vector<int> drawnBands;
   std::optional<PointIndex> drawnAt;
@@ -544,7 +611,12 @@ struct kImportAccount::InventoryCheck {
   bool placesTellNone = false;
 
   InventoryCheck(kImportAccount &a, const TfrmModel &w)
-      : account(a), window(w), inventory(a.inventory_), items(a.inventory_.Items), findings(a.Findings)
+      : account(a),
+        window(w),
+        inventory(a.inventory_),
+        items(a.inventory_.Items),
+        findings(a.Findings),
+        places(w, a.hasStored_ ? &a.stored_ : nullptr)
   {
     object.assign(items.size(), nullptr);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -555,10 +627,10 @@ struct kImportAccount::InventoryCheck {
         itemOf.insert(object[i], int(i));
     }
     for (comTObj *o : window.Objects())
-      if (o->cMetaLane > 0) {
-        bands.push_back({o, BandOf(window, *o)});
+      if (places.IsBand(*o)) {
+        bands.push_back({o, places.Band(*o)});
         bandOf.insert(o, bands.back().rect);
-        storedOf.insert(o, StoredBandOf(window, *o));
+        storedOf.insert(o, places.StoredBand(*o));
       }
     for (std::size_t j = 0; j < items.size(); ++j)
       // A pool the file does not show still tells where its elements are.
@@ -1080,7 +1152,7 @@ struct kImportAccount::InventoryCheck {
     // a lane, has no band of the file to be held to.
     if (expected < 0 && !placed)
       return;
-    const QPoint c = PlaceOf(window, *o).center();
+    const QPoint c = places.Place(*o).center();
     const Band *now = Innermost(c, o);
     // Its band not in the model is named as such.
     if (expected >= 0 && !object[std::size_t(expected)])

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,15 @@ class TfrmModel;
 class comTObj;
 
 // What the repository holds of a model after the import's save, by
-// occurrence: the account holds the file to it, not to the window.
+// occurrence: the account holds the file to it, not to the window, names
+// and places alike.
 struct kImportStored {
   struct Object {
     QString name, description;
+    // Its place as the save wrote it (PositionX, PositionY, SizeX, SizeY),
+    // its type, and the head of a band (SizeLane; 0: no band).
+    QRect place;
+    int occType = 0, sizeLane = 0;
   };
   struct Line {
     QString name, originOcc, destinyOcc;
@@ -96,7 +102,9 @@ class kImportAccount {
   // each end it tells.
   void SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored);
 
-  // Reads the window: fills Findings and ElementLanes.
+  // Reads the window, and what the save stored where the command said how
+  // (names, texts, lines and places are then the stored ones): fills
+  // Findings and ElementLanes.
   void Check(const TfrmModel &window);
 
   // What the model does not hold as the file gives it, one line each.

@@ -1,6 +1,7 @@
 // The main window's side of the interchange commands: the host the XPDL
 // export dialog and command work through, and the command itself.
 #include <QAction>
+#include <QRect>
 #include <QTimer>
 
 #include "formcertifyuser.h"
@@ -130,17 +131,23 @@ TfrmImportBPMN &TfrmMDI::ImportBpmnForm()
 
 namespace {
 
-// What the save stored of a model, read back for the import's account.
+// What the save stored of a model, read back for the import's account:
+// names, texts, places and line ends.
 bool ReadStoredModel(kAdoQuery &query, const QString &modelId, kImportStored &out)
 {
   out = {};
   if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description FROM dbObjectOcc o "
+                    QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
+                                   "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
                                    "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
                     {kdbrows::BoundText(modelId)}))
     return false;
   for (; !query.Eof(); query.Next())
-    out.objects.insert(query.Field(0).toString(), {query.Field(1).toString(), query.Field(2).toString()});
+    out.objects.insert(query.Field(0).toString(),
+                       {query.Field(1).toString(), query.Field(2).toString(),
+                        QRect(query.Field(3).toInt(), query.Field(4).toInt(), query.Field(5).toInt(),
+                              query.Field(6).toInt()),
+                        query.Field(7).toInt(), query.Field(8).toInt()});
   query.Close();
   if (!SqlOpenQuery(query,
                     QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "

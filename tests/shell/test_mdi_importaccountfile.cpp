@@ -226,12 +226,16 @@ TEST_P(MdiImportAccountFile, ALaneGrownOverItsNeighbourIsNamedWithTheElementsItC
   const gen::Lane &first = d.First(), &second = d.Second();
   Import(d.file);
   ASSERT_EQ(afterStatus, kFileSuccess) << told.join(u'\n').toStdString();
-  // The arrangement gone wrong: the first lane down over the second. The
-  // account the import left is taken again on the window.
+  // The arrangement gone wrong: the first lane down over the second, and
+  // stored so. The account the import left is taken again on what was
+  // stored.
   comTObj *grown = ObjectNamed(first.name), *under = ObjectNamed(second.name);
   ASSERT_TRUE(grown && under);
   const QPoint top = W().ObjectModelPosition(*grown), other = W().ObjectModelPosition(*under);
   grown->cMetaHeight = other.y() + under->cMetaHeight - top.y();
+  grown->cPositionChanged = true;
+  W().Modified = true;
+  ASSERT_TRUE(W().SaveLayout());
   kImportAccount &account = M().ImportBpmnForm().Builder.Account;
   account.Check(W());
   const QString all = account.Findings.join(u'\n');

@@ -1,7 +1,7 @@
 // The account's own reading of the file, through the Importar page's
 // commands: it ends on lanes nested in a cycle, reads past a stray byte as
 // the readers do, knows each transition in its own process and each page
-// apart. SQLite and MariaDB.
+// apart, and holds places to what the save stored. SQLite and MariaDB.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,11 +16,13 @@
 
 #include "../interchange/interchangetestutil.h"
 #include "../interchange/xpdlpoolsfile.h"
+#include "comtobj.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kimportinventory.h"
 #include "mdiimportdialog.h"
 #include "testsupport.h"
+#include "zodov_functions_convert.h"
 
 using namespace shelltest;
 
@@ -62,8 +64,9 @@ class MdiImportAccountReading : public MdiImportDialogTest {
   void SetUp() override { StartOn(QStringLiteral("zorv_mdi_importaccountreading")); }
 
   // Imports the XPDL file; the account reads checked (the file itself when
-  // empty), in a reading that must end.
-  void Import(const QByteArray &imported, const QByteArray &checked = {})
+  // empty), in a reading that must end. afterRun runs when the dialog has
+  // written the model, before the command arranges and saves it.
+  void Import(const QByteArray &imported, const QByteArray &checked = {}, const std::function<void()> &afterRun = {})
   {
     zorvtest::MessageLog().clear();
     ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Arquivo %1").arg(++models)));
@@ -72,10 +75,42 @@ class MdiImportAccountReading : public MdiImportDialogTest {
               [&](TfrmImportModel &d) {
                 d.Builder.ReadInventory = [read] { return ReadEnding(read); };
                 d.Builder.Account.ReadInventory = d.Builder.ReadInventory;
+                if (afterRun)
+                  afterRun();
               });
     told.clear();
     for (const MsgRequest &r : zorvtest::MessageLog())
       told << r.text.split(QStringLiteral("\r\n"));
+  }
+
+  // A trigger that stores value in column of the open model's occurrence
+  // of the object named name whenever the save writes that row: the save
+  // succeeds, and what it stored is not what the window shows.
+  void StoreElsewhere(const QString &name, const QString &column, int value)
+  {
+    const QString sql =
+        GetParam() == MdiBackend::MariaDb
+            ? QStringLiteral("CREATE TRIGGER stored_elsewhere BEFORE UPDATE ON dbObjectOcc FOR EACH ROW "
+                             "SET NEW.%3 = IF(NEW.ModelID = %1 AND NEW.ObjectID IN (SELECT ObjectID FROM dbObject "
+                             "WHERE Name = %2), %4, NEW.%3)")
+            : QStringLiteral("CREATE TRIGGER stored_elsewhere AFTER UPDATE ON dbObjectOcc WHEN NEW.ModelID = %1 AND "
+                             "NEW.ObjectID IN (SELECT ObjectID FROM dbObject WHERE Name = %2) "
+                             "BEGIN UPDATE dbObjectOcc SET %3 = %4 WHERE ObjectOccID = NEW.ObjectOccID; END");
+    M().qryAux1.SetSql(sql.arg(SqlQuoteTextExact(model), SqlQuoteTextExact(name), column, SqlFormatInteger(value)));
+    ASSERT_TRUE(M().qryAux1.ExecSQL()) << M().qryAux1.LastError().toStdString();
+  }
+  void DropTrigger()
+  {
+    M().qryAux1.SetSql(QStringLiteral("DROP TRIGGER stored_elsewhere"));
+    ASSERT_TRUE(M().qryAux1.ExecSQL()) << M().qryAux1.LastError().toStdString();
+  }
+
+  // The window's rectangle of the element named name, in model units: a
+  // band's whole band.
+  QRect Shown(const QString &name)
+  {
+    const comTObj *o = ObjectNamed(name);
+    return o ? QRect(W().ObjectModelPosition(*o), QSize(o->cMetaWidth, o->cMetaHeight)) : QRect();
   }
 
   QStringList told;
@@ -178,6 +213,79 @@ TEST_P(MdiImportAccountReading, PoolsOnTwoPagesPiledInTheModelAreNamed)
   const QString all = told.join(u'\n');
   EXPECT_NE(afterStatus, kSuccess) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral(" sobre "))) << all.toStdString();
+}
+
+// One pool of two lanes one below the other, a task in each.
+QByteArray TwoLanes()
+{
+  xp::Pool p{QStringLiteral("compras"), QStringLiteral("Compras"), false, {}, true};
+  xp::Lane buyer{QStringLiteral("lb"), QStringLiteral("Comprador"), 200, {}};
+  buyer.nodes.push_back(
+      {QStringLiteral("t1"), QStringLiteral("Pedir material"), xp::Kind::Task, 100, 60, QSize(100, 60)});
+  xp::Lane keeper{QStringLiteral("lk"), QStringLiteral("Almoxarife"), 200, {}};
+  keeper.nodes.push_back(
+      {QStringLiteral("t2"), QStringLiteral("Separar material"), xp::Kind::Task, 100, 60, QSize(100, 60)});
+  p.lanes = {buyer, keeper};
+  return xp::File({p}, xp::Form::Placed);
+}
+
+// The places are held to what the save stored, not to the window: a
+// trigger that stores an element in another lane, or a lane's band
+// elsewhere, while the save reports success, leaves the window as the file
+// draws it, and the account names what was stored.
+TEST_P(MdiImportAccountReading, APlaceStoredOtherThanTheWindowShowsIsNamed)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenProject(QStringLiteral("Lugar gravado")));
+  const QByteArray file = TwoLanes();
+  // The model as the import stores it, without a trigger.
+  Import(file);
+  ASSERT_EQ(afterStatus, kSuccess) << told.join(u'\n').toStdString();
+  const QMap<QString, StoredPlace> plain = StoredPlaces();
+  for (const char *name : {"Compras", "Comprador", "Almoxarife", "Pedir material"})
+    ASSERT_TRUE(plain.contains(QString::fromUtf8(name))) << name;
+  const QRect pool = plain.value(QStringLiteral("Compras")).place;
+  const QRect buyer = plain.value(QStringLiteral("Comprador")).place;
+  const QRect keeper = plain.value(QStringLiteral("Almoxarife")).place;
+  const QRect task = plain.value(QStringLiteral("Pedir material")).place;
+  ASSERT_TRUE(buyer.contains(task.center()) && !keeper.contains(task.center()))
+      << PlaceText(buyer) << PlaceText(keeper) << PlaceText(task);
+
+  struct Case {
+    const char *what;
+    QString row, column;
+    int value;
+    QStringList named;
+  };
+  const std::vector<Case> cases{
+      {"an element stored in the other lane", QStringLiteral("Pedir material"), QStringLiteral("PositionY"),
+       keeper.center().y() - task.height() / 2,
+       {QStringLiteral("\"Pedir material\" fora da raia \"Comprador\": na raia \"Almoxarife\"")}},
+      {"a lane's band stored below its pool", QStringLiteral("Comprador"), QStringLiteral("PositionY"),
+       pool.bottom() + 400,
+       {QStringLiteral("raia \"Comprador\" fora do pool \"Compras\""),
+        QStringLiteral("\"Pedir material\" fora da raia \"Comprador\": no pool \"Compras\"")}},
+      {"a lane's band stored above its element", QStringLiteral("Comprador"), QStringLiteral("SizeY"),
+       task.top() - buyer.top() - 16,
+       {QStringLiteral("\"Pedir material\" fora da raia \"Comprador\": no pool \"Compras\"")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Import(file, {}, [&] { StoreElsewhere(c.row, c.column, c.value); });
+    ASSERT_NO_FATAL_FAILURE(DropTrigger());
+    // The trigger changed the row the save wrote, and only that.
+    const QMap<QString, StoredPlace> stored = StoredPlaces();
+    const QRect changed = stored.value(c.row).place;
+    EXPECT_EQ(c.column == QLatin1String("PositionY") ? changed.y() : changed.height(), c.value) << PlaceText(changed);
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+      if (it.key() != c.row)
+        EXPECT_EQ(stored.value(it.key()).place, it->place) << it.key().toStdString();
+    // The window shows the element in its lane, as the file draws it.
+    EXPECT_TRUE(Shown(QStringLiteral("Comprador")).contains(Shown(QStringLiteral("Pedir material")).center()));
+    const QString all = told.join(u'\n');
+    EXPECT_NE(afterStatus, kSuccess) << all.toStdString();
+    for (const QString &line : c.named)
+      EXPECT_TRUE(all.contains(line)) << line.toStdString() << "\n" << all.toStdString();
+  }
 }
 
 }  // namespace accountreading
