@@ -219,6 +219,7 @@ void kInterchangeRecords::ClearRecords()
   BadByteLines.clear();
   LeftOutNodes.clear();
   LeftOutCounted = 0;
+  processNodes_.clear();
   Swimlanes.clear();
 }
 
@@ -229,6 +230,17 @@ void kInterchangeRecords::IndexNodes()
   // Backwards, so that the lowest index of a repeated id is the one kept.
   for (int i = int(Nodes.size()) - 1; i >= 0; --i)
     nodeIndex_.insert(Nodes[size_t(i)].Id, i);
+  processNodes_.clear();
+  for (int i = 0; i < int(Nodes.size()); ++i)
+    if (!Nodes[size_t(i)].Process.isEmpty())
+      processNodes_[Nodes[size_t(i)].Process].push_back(i);
+}
+
+const std::vector<int> &kInterchangeRecords::NodesOfProcess(const QString &process) const
+{
+  static const std::vector<int> none;
+  const auto it = processNodes_.constFind(process);
+  return it == processNodes_.cend() ? none : *it;
 }
 
 int kInterchangeRecords::FindNodeIndex(const QString &id) const

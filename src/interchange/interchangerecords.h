@@ -226,11 +226,13 @@ class kInterchangeRecords {
  protected:
   // Empty records and zero counts: every read starts here.
   void ClearRecords();
-  // Rebuilds the id look-up after the nodes were filled; the first node of
-  // an id wins.
+  // Rebuilds the id look-up after the nodes were filled (the first node of
+  // an id wins), and the nodes of each process.
   void IndexNodes();
   // The index of the first node with that id, or -1.
   int FindNodeIndex(const QString &id) const;
+  // The nodes of a process, in their order (as of the last IndexNodes).
+  const std::vector<int> &NodesOfProcess(const QString &process) const;
   // Left, top, right, bottom of the first node with that id; an empty
   // rectangle at the origin (and false) when no node has it.
   bool GetNodeRect(const QString &id, int rect[4]) const;
@@ -244,6 +246,7 @@ class kInterchangeRecords {
   std::vector<xpdl_Object> Nodes;
   std::vector<xpdl_Connector> Connectors;
   QHash<QString, int> nodeIndex_;
+  QHash<QString, std::vector<int>> processNodes_;
 };
 
 // Texts handed to the import: trimmed, and quotes of either kind removed

@@ -591,9 +591,8 @@ std::optional<std::vector<int>> kClassBPMNImport::SwimlaneNodes(bool pool, int i
   std::vector<int> nodes;
   if (hold.wholeProcess) {
     const QString &process = Lanes[size_t(index)].ParentPool;
-    for (int i = 0; i < NodeCount(); ++i)
-      if (!process.isEmpty() && Nodes[size_t(i)].Process == process)
-        nodes.push_back(i);
+    if (!process.isEmpty())
+      nodes = NodesOfProcess(process);
     return nodes;
   }
   // A lane that lists nothing leaves the question open.

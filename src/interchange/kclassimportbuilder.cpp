@@ -24,6 +24,7 @@
 #include "kclasssysmessage.h"
 #include "kclasssmartmodel.h"
 #include "kmodelhost.h"
+#include "kpointindex.h"
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
 #include "modellayertops.h"
@@ -2549,6 +2550,12 @@ void kClassImportBuilder::FillAccount()
         if (k >= 0 && std::size_t(k) < nodes.size() && listedIn[std::size_t(k)] < 0)
           listedIn[std::size_t(k)] = j;
   const QSet<QString> apart(UnplacedOccIds.cbegin(), UnplacedOccIds.cend());
+  // Only the lanes round a node's centre are tried, not every lane.
+  std::vector<QRectF> laneRects;
+  laneRects.reserve(lanes.size());
+  for (const xpdl_Object &l : lanes)
+    laneRects.push_back(rectOf(l));
+  const kPointIndex lanesAt(laneRects);
   for (int i = 0; i < int(nodes.size()); ++i) {
     const xpdl_Object &node = nodes[std::size_t(i)];
     const comTObj *o = MadeFor(node.Id);
@@ -2562,7 +2569,7 @@ void kClassImportBuilder::FillAccount()
       outside = placed && drawn(l) && !rectOf(l).contains(centre);
     } else if (placed) {
       double smallest = 0;
-      for (int j = 0; j < int(lanes.size()); ++j) {
+      for (const int j : lanesAt.At(centre)) {
         const xpdl_Object &l = lanes[std::size_t(j)];
         const double area = double(l.Width) * double(l.Height);
         if (drawn(l) && rectOf(l).contains(centre) && (lane < 0 || area < smallest)) {
