@@ -548,18 +548,18 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // ---- The account at thousands of bands -------------------------------------
 // A generated BPMN file of pools side by side, each of a hundred lanes one
 // below the other and every lane listing its nodes (benchbands.h), imported
-// on SQLite at the file's own sizes; and the program's own XPDL of 2,000 pools written from such an
-// import and imported again. Beside each import, the account the dialog
-// takes at its end (its own reading of the file and its check of the
-// window): "account_pct_of_import" is its time over the import's (the
-// entries the import makes in it as it goes stay in the import's time,
-// about one per cent of it by profile); "account_MB" what
-// its work adds to the resident set over the window's, "import_MB" what the
-// import adds over the empty model's; "reading_ms" the account's reading
-// of the file alone, run once more after it, and "reading_x_bare" that
+// on SQLite at the file's own sizes; and the program's own XPDL of 2,000
+// pools written from such an import and imported again. The import is the
+// file read, the model built and its layout saved; beside it, the account
+// the dialog takes at its end: its own reading of the file, what the save
+// stored read back, and its check, with the entries the import makes in
+// it as it goes. "account_pct_of_import" is its time over the import's
+// (without those entries); "account_MB"
+// what its work adds to the resident set over the window's, "import_MB"
+// what the import adds over the empty model's; "reading_ms" the account's
+// reading of the file alone, run once more after it, "reading_x_bare" that
 // over one bare pass of the XML reader over the same bytes, "reading_MB"
-// what it adds alone. The sizes show how the account grows
-// with the file.
+// what it adds alone. The sizes show how the account grows with the file.
 
 struct AccountShare {
   double importMs = 0, accountMs = 0, readingMs = 0, bareMs = 0, importMB = 0, accountMB = 0, readingMB = 0;
@@ -607,7 +607,10 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
       inventory.ReadBpmnBytes(bytes);
     return inventory;
   };
-  const bool imported = read && builder.FImportModel(importHost, aux2);
+  // The layout saved as the program saves it after the dialog: the
+  // account reads back what it stored.
+  TfrmModel *window = r.opener->CurrentModelWindow();
+  const bool imported = read && builder.FImportModel(importHost, aux2) && window->SaveLayout();
   const qint64 importNs = clock.nsecsElapsed();
   const double importPeak = benchapp::PeakMegabytes();
   if (!imported) {
@@ -618,7 +621,9 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   benchapp::ResetPeak();
   const double accountBefore = benchapp::ResidentMegabytes();
   clock.start();
-  builder.Account.Check(*r.opener->CurrentModelWindow());
+  kAdoQuery stored(&r.repo.connection);
+  builder.Account.SetSave({}, [&stored, &model](kImportStored &s) { return ReadImportStored(stored, model, s); });
+  builder.Account.Check(*window);
   const qint64 accountNs = clock.nsecsElapsed();
   // Its own reading of the file again, alone, to tell it from the check.
   malloc_trim(0);
@@ -638,8 +643,10 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
     benchmark::DoNotOptimize(elements);
   }
   share.bareMs += clock.nsecsElapsed() / 1e6;
-  share.importMs += importNs / 1e6;
-  share.accountMs += accountNs / 1e6;
+  // The entries the import made in the account as it went are the
+  // account's.
+  share.importMs += (importNs - builder.AccountFillNanoseconds) / 1e6;
+  share.accountMs += (accountNs + builder.AccountFillNanoseconds) / 1e6;
   share.importMB = std::max(share.importMB, importPeak - before);
   share.accountMB = std::max(share.accountMB, benchapp::PeakMegabytes() - accountBefore);
   ++share.runs;

@@ -1,5 +1,6 @@
 #include "kclassimportbuilder.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRectF>
 #include <QScrollBar>
@@ -2507,7 +2508,10 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");
     return false;
   }
+  QElapsedTimer filling;
+  filling.start();
   FillAccount();
+  AccountFillNanoseconds = filling.nsecsElapsed();
   createdObjects_.clear();
   createdConnectors_.clear();
   if (!ModelWindow->IsModelEmpty())
@@ -2550,6 +2554,16 @@ void kClassImportBuilder::FillAccount()
         if (k >= 0 && std::size_t(k) < nodes.size() && listedIn[std::size_t(k)] < 0)
           listedIn[std::size_t(k)] = j;
   const QSet<QString> apart(UnplacedOccIds.cbegin(), UnplacedOccIds.cend());
+  // Each id's first node, and what the run made for each node, found once:
+  // the nodes' entries and the lines' ends all ask.
+  QHash<QString, int> firstOf;
+  firstOf.reserve(qsizetype(nodes.size()));
+  for (int i = int(nodes.size()) - 1; i >= 0; --i)
+    firstOf.insert(nodes[std::size_t(i)].Id, i);
+  std::vector<const comTObj *> made(nodes.size(), nullptr);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (!nodes[i].Id.isEmpty())
+      made[i] = MadeFor(nodes[i].Id);
   // Only the lanes round a node's centre are tried, not every lane.
   std::vector<QRectF> laneRects;
   laneRects.reserve(lanes.size());
@@ -2558,7 +2572,7 @@ void kClassImportBuilder::FillAccount()
   const kPointIndex lanesAt(laneRects);
   for (int i = 0; i < int(nodes.size()); ++i) {
     const xpdl_Object &node = nodes[std::size_t(i)];
-    const comTObj *o = MadeFor(node.Id);
+    const comTObj *o = made[std::size_t(i)];
     const bool named = !o && leftOutNames_.contains(node.Id);
     int lane = listedIn[std::size_t(i)];
     bool outside = false;
@@ -2586,12 +2600,14 @@ void kClassImportBuilder::FillAccount()
       Account.AddText(PlacedName(i), occOf(o), false);
   }
   const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
-  QHash<QString, QString> nodeName;
-  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
-    nodeName.insert(n->Id, n->Name);
   const auto nameOf = [&](const QString &id) {
-    const QString name = nodeName.value(id);
+    const int n = firstOf.value(id, -1);
+    const QString name = n < 0 ? QString() : nodes[std::size_t(n)].Name;
     return name.isEmpty() ? id : name;
+  };
+  const auto madeAt = [&](const QString &id) {
+    const int n = id.isEmpty() ? -1 : firstOf.value(id, -1);
+    return n < 0 ? nullptr : made[std::size_t(n)];
   };
   for (std::size_t j = 0; j < connectors.size(); ++j) {
     const xpdl_Connector &c = connectors[j];
@@ -2601,8 +2617,8 @@ void kClassImportBuilder::FillAccount()
     QString id, sourceId, targetId, name = c.Name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
     records_.GetConnector(int(j), id, sourceId, targetId, name, type, sourceDock, targetDock);
-    Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(MadeFor(c.SourceId)),
-                    occOf(MadeFor(c.TargetId)), named);
+    Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(madeAt(c.SourceId)),
+                    occOf(madeAt(c.TargetId)), named);
   }
   if (!ReadInventory)
     return;
@@ -2629,13 +2645,15 @@ void kClassImportBuilder::FillAccount()
   }
   for (const kInterchangeLeftOut &left : records_.LeftOutNodes)
     Account.Told(left.Id);
-  for (const xpdl_Object &node : nodes) {
-    QString objectId, occId;
-    if (records_.FindNodeModelIds(node.Id, objectId, occId) && !occId.isEmpty())
-      Account.Made(node.Id, occId, !madeDefinitions_.contains(objectId));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const xpdl_Object &node = nodes[i];
+    const int first = firstOf.value(node.Id, -1);
+    if (first >= 0 && !nodes[std::size_t(first)].ModelOccId.isEmpty())
+      Account.Made(node.Id, nodes[std::size_t(first)].ModelOccId,
+                   !madeDefinitions_.contains(nodes[std::size_t(first)].ModelObjectId));
     if (leftOutNames_.contains(node.Id))
       Account.Told(node.Id);
-    if (const comTObj *o = MadeFor(node.Id); o && apart.contains(o->cObjectOccID))
+    if (const comTObj *o = made[i]; o && apart.contains(o->cObjectOccID))
       Account.Apart(node.Id);
   }
   // An XPDL line id written again (a process copied) is known by its place

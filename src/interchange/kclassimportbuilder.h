@@ -120,6 +120,9 @@ class kClassImportBuilder {
   // What the last run's file held and what the run made of it, for the
   // account the dialog takes at the end (after the lane arrangement).
   kImportAccount Account;
+  // How long the last run took to fill it: the account's share of an
+  // import is weighed with it.
+  qint64 AccountFillNanoseconds = 0;
   // Reads the run's file again, by itself, for the account; none: the
   // account takes the run's records for the file.
   std::function<kImportInventory()> ReadInventory;

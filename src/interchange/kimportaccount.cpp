@@ -14,6 +14,8 @@
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kclasssysmessage.h"
+#include "adorowreader.h"
+#include "kdbmidas_rowsupport.h"
 #include "kpointindex.h"
 #include "kzorv_methodology_outlines.h"
 #include "zodov_functions_text.h"
@@ -1166,3 +1168,31 @@ struct kImportAccount::InventoryCheck {
 };
 
 void kImportAccount::CheckInventory(const TfrmModel &window) { InventoryCheck(*this, window).Run(); }
+
+// What the save stored of a model, read back for the import's account:
+// names, texts, places and line ends, in one forward pass over each
+// result (a model of 50,000 elements holds as many rows).
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out)
+{
+  out = {};
+  kAdoRowReader rows(query.Connection());
+  if (!rows.Open(QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
+                                "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
+                                "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
+                 {kdbrows::BoundText(modelId)}))
+    return false;
+  while (rows.Next())
+    out.objects.insert(rows.Text(0), {rows.Text(1), rows.Text(2),
+                                      QRect(rows.Int(3), rows.Int(4), rows.Int(5), rows.Int(6)), rows.Int(7),
+                                      rows.Int(8)});
+  if (!rows.LastError().isEmpty())
+    return false;
+  if (!rows.Open(QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
+                                "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
+                                "WHERE c.ModelID = ?"),
+                 {kdbrows::BoundText(modelId)}))
+    return false;
+  while (rows.Next())
+    out.lines.insert(rows.Text(0), {rows.Text(1), rows.Text(2), rows.Text(3)});
+  return rows.LastError().isEmpty();
+}

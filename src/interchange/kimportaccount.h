@@ -30,6 +30,11 @@ struct kImportStored {
   QHash<QString, Line> lines;
 };
 
+class kAdoQuery;
+// What the save stored of a model, read back for the account (bound SQL):
+// false when the repository could not be read.
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out);
+
 // The one account at the end of every import, whatever rules ran before it:
 // each element, line and typed text of the file against what the model
 // window holds after the dialog and the lane arrangement. An import fills

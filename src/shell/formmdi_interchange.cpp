@@ -129,41 +129,6 @@ TfrmImportBPMN &TfrmMDI::ImportBpmnForm()
   return *frmImportBPMN_;
 }
 
-namespace {
-
-// What the save stored of a model, read back for the import's account:
-// names, texts, places and line ends.
-bool ReadStoredModel(kAdoQuery &query, const QString &modelId, kImportStored &out)
-{
-  out = {};
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
-                                   "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
-                                   "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
-                    {kdbrows::BoundText(modelId)}))
-    return false;
-  for (; !query.Eof(); query.Next())
-    out.objects.insert(query.Field(0).toString(),
-                       {query.Field(1).toString(), query.Field(2).toString(),
-                        QRect(query.Field(3).toInt(), query.Field(4).toInt(), query.Field(5).toInt(),
-                              query.Field(6).toInt()),
-                        query.Field(7).toInt(), query.Field(8).toInt()});
-  query.Close();
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
-                                   "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
-                                   "WHERE c.ModelID = ?"),
-                    {kdbrows::BoundText(modelId)}))
-    return false;
-  for (; !query.Eof(); query.Next())
-    out.lines.insert(query.Field(0).toString(),
-                     {query.Field(1).toString(), query.Field(2).toString(), query.Field(3).toString()});
-  query.Close();
-  return true;
-}
-
-}  // namespace
-
 void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right)
 {
   HideFloatingPalette();
@@ -250,7 +215,7 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
       account->SetSave(saved ? QString()
                              : QStringLiteral("o repositório recusou a gravação, e o que a janela mostra não foi "
                                               "gravado."),
-                       [query, modelId](kImportStored &stored) { return ReadStoredModel(*query, modelId, stored); });
+                       [query, modelId](kImportStored &stored) { return ReadImportStored(*query, modelId, stored); });
     }
   }
   if (teller) {
