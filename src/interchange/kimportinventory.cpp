@@ -156,13 +156,16 @@ struct Tree {
     // one huge text is refused for the cost of one pass over its bytes.
     qsizetype starts = 0, longest = 0;
     {
-      const auto *p = reinterpret_cast<const uchar *>(text.constData());
+      const char *p = text.constData();
       const qsizetype n = text.size();
       qsizetype last = 0;
+      // From mark to mark by memchr, which passes over many bytes at a time.
       for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (p[i] != '<')
-          continue;
-        const uchar next = p[i + 1];
+        const void *mark = std::memchr(p + i, '<', std::size_t(n - 1 - i));
+        if (!mark)
+          break;
+        i = static_cast<const char *>(mark) - p;
+        const uchar next = uchar(p[i + 1]);
         starts += qsizetype(next != '/' && next != '?' && next != '!');
         longest = std::max(longest, i - last);
         last = i;
@@ -502,9 +505,19 @@ struct Bpmn {
           poolOfProcess.insert(process, p.id);
         out.Items.push_back(std::move(p));
       }
+    // A process's elements follow one another: its pool is looked up once
+    // per run of them, not once per element.
+    int lastProcess = -1;
+    QString lastPool;
     const auto poolOf = [&](int e) {
       const int process = t.Up(e, u"process");
-      return process < 0 ? QString() : poolOfProcess.value(t.Raw(process, u"id"));
+      if (process < 0)
+        return QString();
+      if (process != lastProcess) {
+        lastProcess = process;
+        lastPool = poolOfProcess.value(t.Raw(process, u"id"));
+      }
+      return lastPool;
     };
     // Lanes, each with the lane holding it; the elements they list, each
     // by the innermost lane listing it.
