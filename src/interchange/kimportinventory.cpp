@@ -1,5 +1,6 @@
 #include "kimportinventory.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -1081,27 +1082,76 @@ struct Xpdl {
 
 }  // namespace inventory_detail
 
+namespace {
+
+// An id's hash, seeded once per process: no file can choose ids that pile
+// into one run of slots. A short id costs a few multiplications; Qt's
+// string hash cost more than the rest of an item's reading.
+std::size_t IdHash(QStringView id)
+{
+  static const quint64 seed = QRandomGenerator::global()->generate64();
+  quint64 h = seed ^ (quint64(id.size()) * 0x9E3779B97F4A7C15u);
+  const char16_t *p = id.utf16();
+  qsizetype n = id.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  for (; n > 0; ++p, --n) {
+    h = (h ^ *p) * 0x94D049BB133111EBu;
+    h ^= h >> 29;
+  }
+  return std::size_t(h ^ (h >> 32));
+}
+
+}  // namespace
+
 void kImportInventory::Clear()
 {
   Items.clear();
   Lines.clear();
   Error.clear();
-  index_.clear();
-  indexed_ = 0;
+  slots_.clear();
+  indexed_ = filled_ = 0;
+}
+
+// Puts the item in the first free slot of its id's run (the caller knows
+// its id is not there yet).
+void kImportInventory::Place(int item)
+{
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = IdHash(Items[std::size_t(item)].id) & mask;
+  while (slots_[s] >= 0)
+    s = (s + 1) & mask;
+  slots_[s] = item;
+  ++filled_;
 }
 
 void kImportInventory::Index()
 {
   // The first of a repeated id is the one found; each item is looked at
-  // once, by one look-up.
-  if (indexed_ == 0)
-    index_.reserve(qsizetype(Items.size()));
-  for (; indexed_ < Items.size(); ++indexed_) {
-    const qsizetype before = index_.size();
-    int &at = index_[Items[indexed_].id];
-    if (index_.size() != before)
-      at = int(indexed_);
+  // once, and again only when the slots double.
+  if (Items.size() > indexed_ && 2 * (filled_ + (Items.size() - indexed_)) > slots_.size()) {
+    std::size_t size = 64;
+    while (size < 4 * (filled_ + (Items.size() - indexed_)))
+      size *= 2;
+    std::vector<int> kept;
+    kept.reserve(filled_);
+    for (const int item : slots_)
+      if (item >= 0)
+        kept.push_back(item);
+    // In their order: a run of slots then holds the items as they came.
+    std::sort(kept.begin(), kept.end());
+    slots_.assign(size, -1);
+    filled_ = 0;
+    for (const int item : kept)
+      Place(item);
   }
+  for (; indexed_ < Items.size(); ++indexed_)
+    if (Find(Items[indexed_].id) < 0)
+      Place(int(indexed_));
 }
 
 QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
@@ -1109,7 +1159,19 @@ QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
   return occurrence <= 1 ? id : id + QChar(0x1F) + QString::number(occurrence);
 }
 
-int kImportInventory::Find(const QString &id) const { return index_.value(id, -1); }
+int kImportInventory::Find(const QString &id) const
+{
+  if (slots_.empty())
+    return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = IdHash(id) & mask;; s = (s + 1) & mask) {
+    const int item = slots_[s];
+    if (item < 0)
+      return -1;
+    if (Items[std::size_t(item)].id == id)
+      return item;
+  }
+}
 
 bool kImportInventory::ReadBpmnBytes(const QByteArray &bytes, const QString &languageTag)
 {
