@@ -366,13 +366,21 @@ void kXmlMarkupScan::Emit(const char *data, qsizetype size)
       out_.append(data, size);
     return;
   }
-  lead_.append(data, size);
+  // Only the start is held, as far as a declaration reaches; the rest goes
+  // on as any later text (a whole file fed at once is not copied again).
+  qsizetype held = std::min(size, qsizetype(kMaxDeclarationBytes) + 16);
+  lead_.append(data, held);
   // The declaration, if any, is the text's start (after a UTF-8 mark).
   const qsizetype from = lead_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView start = QByteArrayView(lead_).sliced(from);
   const QByteArrayView word("<?xml");
   if (start.size() <= word.size() ? word.startsWith(start) : (start.startsWith(word) && IsBlank(uchar(start[5])))) {
-    const qsizetype close = lead_.indexOf("?>", from);
+    qsizetype close = lead_.indexOf("?>", from);
+    if (close < 0 && held < size) {
+      lead_.append(data + held, size - held);
+      held = size;
+      close = lead_.indexOf("?>", from);
+    }
     if (close < 0)
       return;
     kXmlDeclaration read;
@@ -381,6 +389,7 @@ void kXmlMarkupScan::Emit(const char *data, qsizetype size)
       lead_.replace(from + read.encodingAt, read.encoding.size(), "UTF-8");
   }
   EmitLead();
+  Emit(data + held, size - held);
 }
 
 void kXmlMarkupScan::EmitText(QStringView text)
