@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <utility>
@@ -67,7 +68,15 @@ struct Attribute {
   int name = 0;  // index in the tree's attribute names
 };
 
-QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); }
+// Past the last ':', looked for in place: a call into the library per
+// attribute cost more than the attribute's keeping.
+inline QStringView LocalName(QStringView qualified)
+{
+  qsizetype at = qualified.size();
+  while (at > 0 && qualified[at - 1] != u':')
+    --at;
+  return qualified.sliced(at);
+}
 
 // Names met in a file, each kept once: a node holds a shared copy or an
 // index. Looked up with a short hash of its own, compared in place: a
@@ -183,6 +192,11 @@ struct Tree {
       return false;
     }
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
+    // Room for the attributes too, from the marks that may start their
+    // values (an attribute takes at least four bytes: a name, '=' and two
+    // quotes).
+    const qsizetype equals = std::count(text.cbegin(), text.cend(), '=');
+    attributes.reserve(std::size_t(std::min(equals, text.size() / 4 + 1)));
     QXmlStreamReader xml(text);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
@@ -321,6 +335,16 @@ struct Tree {
     int i_;
   };
   Children ChildrenOf(int i) const { return Children(nodes, i); }
+  // Per kind, whether its name is one of these: a rule that looks for a few
+  // names among all the elements asks each kind once, not each element.
+  std::vector<char> KindsNamed(std::initializer_list<QStringView> names) const
+  {
+    std::vector<char> named(kindNames.size(), 0);
+    for (std::size_t k = 0; k < kindNames.size(); ++k)
+      for (const QStringView name : names)
+        named[k] = char(named[k] || Equal(kindNames[k], name));
+    return named;
+  }
   QString Attr(int i, QStringView name) const { return Peek(i, name).toString(); }
   // The value in place, for a comparison or a look-up: it lives as long
   // as the tree, and is never kept.
@@ -555,25 +579,26 @@ struct Bpmn {
     for (int i = 0; i < size; ++i)
       if (t.Name(i) == QLatin1String("dataObjectReference"))
         referencedData.insert(t.Attr(i, u"dataObjectRef"));
-    // Per kind of element, whether it is a flow node: asked once per kind.
-    std::vector<signed char> flowNode(t.kindNames.size(), -1);
-    const auto isFlowNode = [&](int i) {
-      signed char &known = flowNode[std::size_t(t[i].kind)];
-      if (known < 0)
-        known = BpmnFlowNodes().contains(t.Name(i)) ? 1 : 0;
-      return known == 1;
-    };
-    // Only the kinds read below have an id worth reading.
+    // Per kind of element, whether it is a flow node, and whether it is
+    // read below (only those have an id worth reading): asked once per kind.
     static const QSet<QString> others{QStringLiteral("boundaryEvent"),      QStringLiteral("transaction"),
                                       QStringLiteral("adHocSubProcess"),    QStringLiteral("dataObjectReference"),
                                       QStringLiteral("dataStoreReference"), QStringLiteral("dataObject"),
                                       QStringLiteral("textAnnotation"),     QStringLiteral("group")};
-    std::vector<signed char> read(t.kindNames.size(), -1);
+    std::vector<char> flowNode(t.kindNames.size()), read(t.kindNames.size());
+    for (std::size_t k = 0; k < t.kindNames.size(); ++k) {
+      flowNode[k] = BpmnFlowNodes().contains(t.kindNames[k]);
+      read[k] = flowNode[k] || others.contains(t.kindNames[k]);
+    }
+    const auto isFlowNode = [&](int i) { return flowNode[std::size_t(t[i].kind)] != 0; };
+    // Room for all they may give, counted first: items are large, and a
+    // vector grown by doubling moves them and touches twice the memory.
+    std::size_t most = out.Items.size();
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(read[std::size_t(t[i].kind)]);
+    out.Items.reserve(most);
     for (int i = 0; i < size; ++i) {
-      signed char &kindRead = read[std::size_t(t[i].kind)];
-      if (kindRead < 0)
-        kindRead = isFlowNode(i) || others.contains(t.Name(i)) ? 1 : 0;
-      if (kindRead == 0)
+      if (!read[std::size_t(t[i].kind)])
         continue;
       const QString &name = t.Name(i);
       const QString id = t.Attr(i, u"id");
@@ -640,8 +665,11 @@ struct Bpmn {
   void ReadShapes()
   {
     const int size = int(t.nodes.size());
+    const std::vector<char> asked = t.KindsNamed({u"BPMNDiagram", u"BPMNShape"});
     int diagram = -1;
     for (int i = 0; i < size; ++i) {
+      if (!asked[std::size_t(t[i].kind)])
+        continue;
       if (t.Name(i) == QLatin1String("BPMNDiagram")) {
         ++diagram;
         continue;
@@ -668,7 +696,15 @@ struct Bpmn {
   void ReadLines()
   {
     const int size = int(t.nodes.size());
+    const std::vector<char> asked = t.KindsNamed(
+        {u"sequenceFlow", u"messageFlow", u"association", u"dataInputAssociation", u"dataOutputAssociation"});
+    std::size_t most = 0;
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(asked[std::size_t(t[i].kind)]);
+    out.Lines.reserve(most);
     for (int i = 0; i < size; ++i) {
+      if (!asked[std::size_t(t[i].kind)])
+        continue;
       const QString &name = t.Name(i);
       kInventoryLine l;
       if (name == QLatin1String("sequenceFlow") || name == QLatin1String("messageFlow") ||
