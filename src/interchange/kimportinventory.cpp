@@ -78,15 +78,35 @@ inline QStringView LocalName(QStringView qualified)
   return qualified.sliced(at);
 }
 
-// Names met in a file, each kept once: a node holds a shared copy or an
-// index. Looked up with a short hash of its own, compared in place: a
-// seeded string hash per element cost more than the rest of its keeping.
-// Equal, compared in place: the rules compare names per element and per
-// attribute.
+// A name's or id's hash, seeded once per process: no file can choose names
+// that pile into one run of slots. Four characters cost a multiplication;
+// Qt's string hash cost more than the rest of an item's reading.
+inline std::size_t ShortHash(QStringView id)
+{
+  static const quint64 seed = QRandomGenerator::global()->generate64();
+  quint64 h = seed ^ (quint64(id.size()) * 0x9E3779B97F4A7C15u);
+  const char16_t *p = id.utf16();
+  qsizetype n = id.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  for (; n > 0; ++p, --n) {
+    h = (h ^ *p) * 0x94D049BB133111EBu;
+    h ^= h >> 29;
+  }
+  return std::size_t(h ^ (h >> 32));
+}
+
+// Names met in a file, each kept once: a node holds an index. Looked up
+// with the short hash above, compared in place (Equal): the rules compare
+// names per element and per attribute.
 inline bool Equal(const QString &a, QStringView b)
 {
   return a.size() == b.size() &&
-         (b.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(b.size()) * sizeof(char16_t)) == 0);
+         (b.isEmpty() || std::memcmp(a.constData(), b.utf16(), std::size_t(b.size()) * sizeof(char16_t)) == 0);
 }
 
 class Names {
@@ -113,13 +133,7 @@ class Names {
   int Size() const { return int(names_.size()); }
 
  private:
-  static std::size_t Hash(QStringView name)
-  {
-    std::size_t h = 14695981039346656037u;
-    for (const QChar c : name)
-      h = (h ^ c.unicode()) * 1099511628211u;
-    return h ^ (h >> 29);
-  }
+  static std::size_t Hash(QStringView name) { return ShortHash(name); }
   void Grow()
   {
     slots_.assign(slots_.size() * 2, -1);
@@ -192,11 +206,15 @@ struct Tree {
       return false;
     }
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
-    // Room for the attributes too, from the marks that may start their
-    // values (an attribute takes at least four bytes: a name, '=' and two
-    // quotes).
-    const qsizetype equals = std::count(text.cbegin(), text.cend(), '=');
-    attributes.reserve(std::size_t(std::min(equals, text.size() / 4 + 1)));
+    // Room for the attributes too, from the marks that may stand before
+    // their values (an attribute takes at least four bytes: a name, '=' and
+    // two quotes): a vector grown by doubling touches twice the memory.
+    // Counted without branches, so that the compiler counts many bytes at
+    // a time.
+    unsigned equals = 0;
+    for (const char c : text)
+      equals += unsigned(c == '=');
+    attributes.reserve(std::size_t(std::min(qsizetype(equals), text.size() / 4 + 1)));
     QXmlStreamReader xml(text);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
@@ -210,7 +228,8 @@ struct Tree {
     std::vector<std::vector<int>> kinds;
     kindNames.clear();
     std::vector<std::vector<int>> kindAttributes;
-    int at = -1, space = -1;
+    std::vector<int> spaceOfLocal;
+    int at = -1;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -218,7 +237,13 @@ struct Tree {
             error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
-          // Most elements are of the namespace of the one before.
+          // Elements of a local name are mostly of the namespace the last
+          // one of that name was: compared in place before a long
+          // namespace is looked up.
+          const int local = localNames.Find(xml.name());
+          if (std::size_t(local) >= spaceOfLocal.size())
+            spaceOfLocal.resize(std::size_t(local) + 1, -1);
+          int &space = spaceOfLocal[std::size_t(local)];
           const QStringView uri = xml.namespaceUri();
           if (space < 0 || !Equal(uris[space], uri))
             space = uris.Find(uri);
@@ -226,7 +251,6 @@ struct Tree {
             spaces.push_back(SpaceOf(uri));
             kinds.emplace_back();
           }
-          const int local = localNames.Find(xml.name());
           std::vector<int> &ofSpace = kinds[std::size_t(space)];
           if (std::size_t(local) >= ofSpace.size())
             ofSpace.resize(std::size_t(local) + 1, -1);
@@ -250,12 +274,13 @@ struct Tree {
           std::vector<int> &names = kindAttributes[std::size_t(e.kind)];
           for (qsizetype k = 0; k < read.size(); ++k) {
             const QXmlStreamAttribute &a = read[k];
-            const QStringView name = LocalName(a.name());
             if (std::size_t(k) >= names.size())
               names.push_back(-1);
+            // A name kept has no ':', so one equal to it is its own local
+            // name.
             int &known = names[std::size_t(k)];
-            if (known < 0 || !Equal(attrNames_[known], name))
-              known = attrNames_.Find(name);
+            if (known < 0 || !Equal(attrNames_[known], a.name()))
+              known = attrNames_.Find(LocalName(a.name()));
             const QStringView value = KeepValue(a.value());
             attributes.push_back({value.utf16(), int(value.size()), known});
           }
@@ -1118,32 +1143,6 @@ struct Xpdl {
 
 }  // namespace inventory_detail
 
-namespace {
-
-// An id's hash, seeded once per process: no file can choose ids that pile
-// into one run of slots. A short id costs a few multiplications; Qt's
-// string hash cost more than the rest of an item's reading.
-std::size_t IdHash(QStringView id)
-{
-  static const quint64 seed = QRandomGenerator::global()->generate64();
-  quint64 h = seed ^ (quint64(id.size()) * 0x9E3779B97F4A7C15u);
-  const char16_t *p = id.utf16();
-  qsizetype n = id.size();
-  for (; n >= 4; p += 4, n -= 4) {
-    quint64 w;
-    std::memcpy(&w, p, sizeof w);
-    h = (h ^ w) * 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  for (; n > 0; ++p, --n) {
-    h = (h ^ *p) * 0x94D049BB133111EBu;
-    h ^= h >> 29;
-  }
-  return std::size_t(h ^ (h >> 32));
-}
-
-}  // namespace
-
 void kImportInventory::Clear()
 {
   Items.clear();
@@ -1158,7 +1157,7 @@ void kImportInventory::Clear()
 void kImportInventory::Place(int item)
 {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t s = IdHash(Items[std::size_t(item)].id) & mask;
+  std::size_t s = inventory_detail::ShortHash(Items[std::size_t(item)].id) & mask;
   while (slots_[s] >= 0)
     s = (s + 1) & mask;
   slots_[s] = item;
@@ -1200,7 +1199,7 @@ int kImportInventory::Find(const QString &id) const
   if (slots_.empty())
     return -1;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = IdHash(id) & mask;; s = (s + 1) & mask) {
+  for (std::size_t s = inventory_detail::ShortHash(id) & mask;; s = (s + 1) & mask) {
     const int item = slots_[s];
     if (item < 0)
       return -1;

@@ -24,9 +24,10 @@ enum State : int {
   Stopped,      // markup the XML reader stops at: nothing after it is read
 };
 
-// The characters that change the state inside a start tag.
+// The characters that change the state inside a start tag (none past
+// ASCII: a byte is looked up without a test of its range).
 constexpr auto kTagCharacters = [] {
-  std::array<bool, 128> t{};
+  std::array<bool, 256> t{};
   for (const char c : {'"', '\'', '=', '>', '/', '\n', ' ', '\t', '\r'})
     t[size_t(c)] = true;
   return t;
@@ -459,8 +460,13 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
     // without the whole machine.
     if (state_ == StartTag && xmlns_ < 0) {
       const qsizetype from = i;
-      while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
-        ++i;
+      if constexpr (sizeof(Unit) == 1) {
+        while (i < n && !kTagCharacters[p[i]])
+          ++i;
+      } else {
+        while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
+          ++i;
+      }
       if (i > from)
         slash_ = false;
     } else if (state_ == StartQuote) {
