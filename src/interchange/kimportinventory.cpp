@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -111,22 +112,31 @@ inline bool Equal(const QString &a, QStringView b)
 
 class Names {
  public:
-  Names() { slots_.assign(64, -1); }
+  Names()
+  {
+    slots_.assign(64, -1);
+    recent_.fill(-1);
+  }
   int Find(QStringView name)
   {
+    // A file's names repeat: the last one found of each length and first
+    // character is compared before the name is hashed.
+    int &recent = recent_[std::size_t(name.size() * 31 + (name.isEmpty() ? 0 : name.front().unicode())) & 63];
+    if (recent >= 0 && Equal(names_[std::size_t(recent)], name))
+      return recent;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
       const int e = slots_[i];
       if (e < 0) {
         names_.push_back(name.toString());
         slots_[i] = int(names_.size()) - 1;
-        const int index = slots_[i];
+        recent = slots_[i];
         if (names_.size() * 2 > slots_.size())
           Grow();
-        return index;
+        return recent;
       }
       if (Equal(names_[std::size_t(e)], name))
-        return e;
+        return recent = e;
     }
   }
   const QString &operator[](int i) const { return names_[std::size_t(i)]; }
@@ -147,6 +157,7 @@ class Names {
   }
   std::vector<QString> names_;
   std::vector<int> slots_;
+  std::array<int, 64> recent_;
 };
 
 struct Tree {
@@ -445,6 +456,23 @@ struct Tree {
 
 double Number(QStringView text, bool &ok)
 {
+  // A whole number of a few digits, as most files write places, read at
+  // once (its sign kept: "-0" reads as -0.0, as below).
+  if (text.size() > 0 && text.size() <= 10) {
+    const bool minus = text.front() == u'-';
+    const qsizetype first = minus ? 1 : 0;
+    bool digits = first < text.size() && text.size() - first <= 9;
+    int whole = 0;
+    for (qsizetype i = first; i < text.size() && digits; ++i) {
+      const char16_t c = text[i].unicode();
+      digits = c >= u'0' && c <= u'9';
+      whole = whole * 10 + (c - u'0');
+    }
+    if (digits) {
+      ok = true;
+      return minus ? -double(whole) : double(whole);
+    }
+  }
   // Plain ASCII figures as files write them, read without the locale's
   // machinery; anything else as Qt reads it.
   const QStringView t = text.trimmed();
@@ -1152,14 +1180,16 @@ void kImportInventory::Clear()
   indexed_ = filled_ = 0;
 }
 
-// Puts the item in the first free slot of its id's run (the caller knows
-// its id is not there yet).
+// Puts the item in the first free slot of its id's run, unless an item of
+// its id is there already.
 void kImportInventory::Place(int item)
 {
+  const QString &id = Items[std::size_t(item)].id;
   const std::size_t mask = slots_.size() - 1;
-  std::size_t s = inventory_detail::ShortHash(Items[std::size_t(item)].id) & mask;
-  while (slots_[s] >= 0)
-    s = (s + 1) & mask;
+  std::size_t s = inventory_detail::ShortHash(id) & mask;
+  for (; slots_[s] >= 0; s = (s + 1) & mask)
+    if (Items[std::size_t(slots_[s])].id == id)
+      return;
   slots_[s] = item;
   ++filled_;
 }
@@ -1185,8 +1215,7 @@ void kImportInventory::Index()
       Place(item);
   }
   for (; indexed_ < Items.size(); ++indexed_)
-    if (Find(Items[indexed_].id) < 0)
-      Place(int(indexed_));
+    Place(int(indexed_));
 }
 
 QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
