@@ -554,6 +554,14 @@ struct Bpmn {
     return name;
   }
 
+  // The attribute's value, shared with the item of that id when there is
+  // one (lines name their ends by the items' ids): no copy per end.
+  QString ItemId(int e, QStringView name) const
+  {
+    const int item = out.Find(t.Raw(e, name));
+    return item >= 0 ? out.Items[std::size_t(item)].id : t.Attr(e, name);
+  }
+
   QString NameOf(int e) const
   {
     QString name = t.Attr(e, u"name");
@@ -763,8 +771,8 @@ struct Bpmn {
       if (name == QLatin1String("sequenceFlow") || name == QLatin1String("messageFlow") ||
           name == QLatin1String("association")) {
         l.id = t.Attr(i, u"id");
-        l.sourceId = t.Attr(i, u"sourceRef");
-        l.targetId = t.Attr(i, u"targetRef");
+        l.sourceId = ItemId(i, u"sourceRef");
+        l.targetId = ItemId(i, u"targetRef");
         l.word = name == QLatin1String("sequenceFlow")  ? QStringLiteral("conector")
                  : name == QLatin1String("messageFlow") ? QStringLiteral("mensagem")
                                                         : QStringLiteral("associação");

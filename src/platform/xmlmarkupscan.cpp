@@ -459,16 +459,43 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
     // Inside a tag only a few characters matter: the rest is passed over
     // without the whole machine.
     if (state_ == StartTag && xmlns_ < 0) {
-      const qsizetype from = i;
-      if constexpr (sizeof(Unit) == 1) {
-        while (i < n && !kTagCharacters[p[i]])
+      // So are an attribute's '=' and its quoted value, when the value
+      // ends within these bytes and holds no line break: the rest is left
+      // to the machine.
+      for (;;) {
+        const qsizetype from = i;
+        if constexpr (sizeof(Unit) == 1) {
+          while (i < n && !kTagCharacters[p[i]])
+            ++i;
+        } else {
+          while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
+            ++i;
+        }
+        if (i > from)
+          slash_ = false;
+        if (i == n)
+          break;
+        const Unit c = p[i];
+        if (c == Unit('=')) {
+          if (++attributes_ > maxAttributes_) {
+            fault_ = Fault::TooManyAttributes;
+            return i;
+          }
+          slash_ = false;
           ++i;
-      } else {
-        while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
-          ++i;
-      }
-      if (i > from)
+          continue;
+        }
+        if (c != Unit('"') && c != Unit('\''))
+          break;
+        qsizetype end = i + 1;
+        while (end < n && p[end] != c && p[end] != Unit('\n'))
+          ++end;
+        if (end == n || p[end] != c)
+          break;
+        quote_ = char16_t(c);
         slash_ = false;
+        i = end + 1;
+      }
     } else if (state_ == StartQuote) {
       while (i < n && p[i] != quote_ && p[i] != Unit('\n'))
         ++i;
