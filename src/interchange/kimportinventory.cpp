@@ -12,7 +12,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <utility>
 
 #include "kxmltree.h"
