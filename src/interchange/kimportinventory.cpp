@@ -1,15 +1,17 @@
 #include "kimportinventory.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
-#include <span>
 #include <utility>
 
 #include "kxmltree.h"
@@ -47,70 +49,100 @@ Space SpaceOf(QStringView uri)
   return Foreign;
 }
 
-// The file as a plain tree: local names, attributes and texts. An element
-// of a namespace the reading does not take keeps an empty name (its local
-// name stays in local), so that no rule matches it.
+// The file as a plain tree: names, attributes and texts, each element's by
+// index into the tree's arrays, so that an element costs a few numbers and
+// no string of its own. An element of a namespace the reading does not take
+// has an empty name, so that no rule matches it.
 struct Element {
-  QString name;
-  QString text;
-  std::span<const int> children;
   int parent = -1;
+  int end = 0;   // one past its last descendant (elements are in document order)
+  int kind = 0;  // index of its namespace and local name in the tree's kinds
   int attrBegin = 0, attrCount = 0;
-  int local = 0;  // index of its local name in the tree's names
-  int kind = 0;   // index of its namespace and local name in the tree's kinds
-  Space space = Foreign;
+  int text = -1;  // index in the tree's texts; -1: it has none
 };
 
+// An attribute's value lies in the tree's value blocks, which never move.
 struct Attribute {
-  int name = 0;  // index in the tree's attribute names
+  const char16_t *value = nullptr;
   int size = 0;
-  qsizetype at = 0;  // where its value starts in the tree's values
+  int name = 0;  // index in the tree's attribute names
 };
 
-QStringView LocalName(QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); }
+// Past the last ':', looked for in place: a call into the library per
+// attribute cost more than the attribute's keeping.
+inline QStringView LocalName(QStringView qualified)
+{
+  qsizetype at = qualified.size();
+  while (at > 0 && qualified[at - 1] != u':')
+    --at;
+  return qualified.sliced(at);
+}
 
-// Names met in a file, each kept once: a node holds a shared copy or an
-// index. Looked up with a short hash of its own, compared in place: a
-// seeded string hash per element cost more than the rest of its keeping.
-// Equal, compared in place: the rules compare names per element and per
-// attribute.
+// A name's or id's hash, seeded once per process: no file can choose names
+// that pile into one run of slots. Four characters cost a multiplication;
+// Qt's string hash cost more than the rest of an item's reading.
+inline std::size_t ShortHash(QStringView id)
+{
+  static const quint64 seed = QRandomGenerator::global()->generate64();
+  quint64 h = seed ^ (quint64(id.size()) * 0x9E3779B97F4A7C15u);
+  const char16_t *p = id.utf16();
+  qsizetype n = id.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  for (; n > 0; ++p, --n) {
+    h = (h ^ *p) * 0x94D049BB133111EBu;
+    h ^= h >> 29;
+  }
+  return std::size_t(h ^ (h >> 32));
+}
+
+// Names met in a file, each kept once: a node holds an index. Looked up
+// with the short hash above, compared in place (Equal): the rules compare
+// names per element and per attribute.
 inline bool Equal(const QString &a, QStringView b)
 {
   return a.size() == b.size() &&
-         (b.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(b.size()) * sizeof(char16_t)) == 0);
+         (b.isEmpty() || std::memcmp(a.constData(), b.utf16(), std::size_t(b.size()) * sizeof(char16_t)) == 0);
 }
 
 class Names {
  public:
-  Names() { slots_.assign(64, -1); }
+  Names()
+  {
+    slots_.assign(64, -1);
+    recent_.fill(-1);
+  }
   int Find(QStringView name)
   {
+    // A file's names repeat: the last one found of each length and first
+    // character is compared before the name is hashed.
+    int &recent = recent_[std::size_t(name.size() * 31 + (name.isEmpty() ? 0 : name.front().unicode())) & 63];
+    if (recent >= 0 && Equal(names_[std::size_t(recent)], name))
+      return recent;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
       const int e = slots_[i];
       if (e < 0) {
         names_.push_back(name.toString());
         slots_[i] = int(names_.size()) - 1;
-        const int index = slots_[i];
+        recent = slots_[i];
         if (names_.size() * 2 > slots_.size())
           Grow();
-        return index;
+        return recent;
       }
       if (Equal(names_[std::size_t(e)], name))
-        return e;
+        return recent = e;
     }
   }
   const QString &operator[](int i) const { return names_[std::size_t(i)]; }
   int Size() const { return int(names_.size()); }
 
  private:
-  static std::size_t Hash(QStringView name)
-  {
-    std::size_t h = 14695981039346656037u;
-    for (const QChar c : name)
-      h = (h ^ c.unicode()) * 1099511628211u;
-    return h ^ (h >> 29);
-  }
+  static std::size_t Hash(QStringView name) { return ShortHash(name); }
   void Grow()
   {
     slots_.assign(slots_.size() * 2, -1);
@@ -124,6 +156,7 @@ class Names {
   }
   std::vector<QString> names_;
   std::vector<int> slots_;
+  std::array<int, 64> recent_;
 };
 
 struct Tree {
@@ -145,8 +178,10 @@ struct Tree {
   {
     nodes.clear();
     attributes.clear();
-    children_.clear();
-    values_.clear();
+    texts_.clear();
+    blocks_.clear();
+    blockAt_ = nullptr;
+    blockLeft_ = 0;
     // The same text the readers read, decoded and repaired as they do.
     QByteArray text;
     if (!DecodeInterchangeText(bytes, text, replacedLines, error))
@@ -155,13 +190,16 @@ struct Tree {
     // one huge text is refused for the cost of one pass over its bytes.
     qsizetype starts = 0, longest = 0;
     {
-      const auto *p = reinterpret_cast<const uchar *>(text.constData());
+      const char *p = text.constData();
       const qsizetype n = text.size();
       qsizetype last = 0;
+      // From mark to mark by memchr, which passes over many bytes at a time.
       for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (p[i] != '<')
-          continue;
-        const uchar next = p[i + 1];
+        const void *mark = std::memchr(p + i, '<', std::size_t(n - 1 - i));
+        if (!mark)
+          break;
+        i = static_cast<const char *>(mark) - p;
+        const uchar next = uchar(p[i + 1]);
         starts += qsizetype(next != '/' && next != '?' && next != '!');
         longest = std::max(longest, i - last);
         last = i;
@@ -178,9 +216,15 @@ struct Tree {
       return false;
     }
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
-    // Values are never longer than the text they are read from (no DTD, so
-    // no entity grows): room for them all at once, touched only as used.
-    values_.reserve(text.size());
+    // Room for the attributes too, from the marks that may stand before
+    // their values (an attribute takes at least four bytes: a name, '=' and
+    // two quotes): a vector grown by doubling touches twice the memory.
+    // Counted without branches, so that the compiler counts many bytes at
+    // a time.
+    unsigned equals = 0;
+    for (const char c : text)
+      equals += unsigned(c == '=');
+    attributes.reserve(std::size_t(std::min(qsizetype(equals), text.size() / 4 + 1)));
     QXmlStreamReader xml(text);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
@@ -188,16 +232,14 @@ struct Tree {
     // Per distinct namespace and local name: its space and the name kept.
     // Namespaces and local names each kept once; a pair's kind found by
     // both indexes, whatever number of either a file holds.
-    Names uris;
+    Names uris, localNames;
     std::vector<Space> spaces;
     // Per namespace, per local name: its kind (-1 not met yet).
     std::vector<std::vector<int>> kinds;
     kindNames.clear();
-    std::vector<Space> kindSpaces;
     std::vector<std::vector<int>> kindAttributes;
-    std::vector<int> childCount;
-    childCount.reserve(nodes.capacity());
-    int at = -1, space = -1;
+    std::vector<int> spaceOfLocal;
+    int at = -1;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -205,7 +247,13 @@ struct Tree {
             error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
-          // Most elements are of the namespace of the one before.
+          // Elements of a local name are mostly of the namespace the last
+          // one of that name was: compared in place before a long
+          // namespace is looked up.
+          const int local = localNames.Find(xml.name());
+          if (std::size_t(local) >= spaceOfLocal.size())
+            spaceOfLocal.resize(std::size_t(local) + 1, -1);
+          int &space = spaceOfLocal[std::size_t(local)];
           const QStringView uri = xml.namespaceUri();
           if (space < 0 || !Equal(uris[space], uri))
             space = uris.Find(uri);
@@ -213,25 +261,21 @@ struct Tree {
             spaces.push_back(SpaceOf(uri));
             kinds.emplace_back();
           }
-          const int local = localNames_.Find(xml.name());
           std::vector<int> &ofSpace = kinds[std::size_t(space)];
           if (std::size_t(local) >= ofSpace.size())
             ofSpace.resize(std::size_t(local) + 1, -1);
           int &kind = ofSpace[std::size_t(local)];
           if (kind < 0) {
-            const bool own = !takes || takes(spaces[std::size_t(space)], localNames_[local]);
-            kindSpaces.push_back(spaces[std::size_t(space)]);
-            kindNames.push_back(own ? localNames_[local] : QString());
+            const bool own = !takes || takes(spaces[std::size_t(space)], localNames[local]);
+            kindNames.push_back(own ? localNames[local] : QString());
             kindAttributes.emplace_back();
             kind = int(kindNames.size()) - 1;
           }
           Element e;
           e.kind = kind;
-          e.name = kindNames[std::size_t(e.kind)];
-          e.space = kindSpaces[std::size_t(e.kind)];
-          e.local = local;
-          // Copied out: holding the reader's own list would make it copy
-          // its buffers at every later element.
+          e.parent = at;
+          // Read before the next token: a list kept past it would make the
+          // reader copy its buffers.
           const QXmlStreamAttributes read = xml.attributes();
           e.attrBegin = int(attributes.size());
           e.attrCount = int(read.size());
@@ -240,20 +284,17 @@ struct Tree {
           std::vector<int> &names = kindAttributes[std::size_t(e.kind)];
           for (qsizetype k = 0; k < read.size(); ++k) {
             const QXmlStreamAttribute &a = read[k];
-            const QStringView name = LocalName(a.name()), value = a.value();
             if (std::size_t(k) >= names.size())
               names.push_back(-1);
+            // A name kept has no ':', so one equal to it is its own local
+            // name.
             int &known = names[std::size_t(k)];
-            if (known < 0 || !Equal(attrNames_[known], name))
-              known = attrNames_.Find(name);
-            attributes.push_back({known, int(value.size()), values_.size()});
-            values_.append(value);
+            if (known < 0 || !Equal(attrNames_[known], a.name()))
+              known = attrNames_.Find(LocalName(a.name()));
+            const QStringView value = KeepValue(a.value());
+            attributes.push_back({value.utf16(), int(value.size()), known});
           }
-          e.parent = at;
-          nodes.push_back(std::move(e));
-          childCount.push_back(0);
-          if (at >= 0)
-            ++childCount[std::size_t(at)];
+          nodes.push_back(e);
           at = int(nodes.size()) - 1;
           break;
         }
@@ -263,12 +304,20 @@ struct Tree {
           error = QStringLiteral("o arquivo declara um DTD, que não é lido");
           return false;
         case QXmlStreamReader::EndElement:
-          at = at >= 0 ? nodes[std::size_t(at)].parent : -1;
+          if (at >= 0) {
+            nodes[std::size_t(at)].end = int(nodes.size());
+            at = nodes[std::size_t(at)].parent;
+          }
           break;
         case QXmlStreamReader::Characters:
           // Blanks count only within a text already begun.
-          if (at >= 0 && (!xml.isWhitespace() || !nodes[std::size_t(at)].text.isEmpty())) {
-            QString &t = nodes[std::size_t(at)].text;
+          if (at >= 0 && (!xml.isWhitespace() || !Text(at).isEmpty())) {
+            int &index = nodes[std::size_t(at)].text;
+            if (index < 0) {
+              index = int(texts_.size());
+              texts_.emplace_back();
+            }
+            QString &t = texts_[std::size_t(index)];
             if (t.size() + xml.text().size() > kLongestRun) {
               error = QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
                           .arg(kLongestRun / (1024 * 1024));
@@ -285,47 +334,73 @@ struct Tree {
       error = QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
       return false;
     }
-    // Each node's children in one array, in document order: the counts
-    // become each node's start, then, filled, its end (the next one's start).
-    std::vector<int> &edge = childCount;
-    int sum = 0;
-    for (int &c : edge)
-      sum += std::exchange(c, sum);
-    children_.resize(std::size_t(sum));
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-      if (const int p = nodes[i].parent; p >= 0)
-        children_[std::size_t(edge[std::size_t(p)]++)] = int(i);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const int begin = i == 0 ? 0 : edge[i - 1];
-      nodes[i].children = std::span<const int>(children_.data() + begin, std::size_t(edge[i] - begin));
-    }
     return true;
   }
 
   const Element &operator[](int i) const { return nodes[std::size_t(i)]; }
-  // The element's local name, whatever its namespace.
-  const QString &Local(int i) const { return localNames_[nodes[std::size_t(i)].local]; }
+  // The name its rules know it by; empty for another namespace's element.
+  const QString &Name(int i) const { return kindNames[std::size_t(nodes[std::size_t(i)].kind)]; }
+  // Its character data; null when it has none.
+  const QString &Text(int i) const
+  {
+    const int text = nodes[std::size_t(i)].text;
+    return text < 0 ? noText_ : texts_[std::size_t(text)];
+  }
+  // Its children in document order: the first follows it, and each next
+  // one follows the last descendant of the one before.
+  class Children {
+   public:
+    struct Iterator {
+      const std::vector<Element> *nodes;
+      int at;
+      int operator*() const { return at; }
+      Iterator &operator++()
+      {
+        at = (*nodes)[std::size_t(at)].end;
+        return *this;
+      }
+      bool operator!=(const Iterator &other) const { return at != other.at; }
+    };
+    Children(const std::vector<Element> &nodes, int i) : nodes_(nodes), i_(i) {}
+    Iterator begin() const { return {&nodes_, i_ + 1}; }
+    Iterator end() const { return {&nodes_, nodes_[std::size_t(i_)].end}; }
+
+   private:
+    const std::vector<Element> &nodes_;
+    int i_;
+  };
+  Children ChildrenOf(int i) const { return Children(nodes, i); }
+  // Per kind, whether its name is one of these: a rule that looks for a few
+  // names among all the elements asks each kind once, not each element.
+  std::vector<char> KindsNamed(std::initializer_list<QStringView> names) const
+  {
+    std::vector<char> named(kindNames.size(), 0);
+    for (std::size_t k = 0; k < kindNames.size(); ++k)
+      for (const QStringView name : names)
+        named[k] = char(named[k] || Equal(kindNames[k], name));
+    return named;
+  }
   QString Attr(int i, QStringView name) const { return Peek(i, name).toString(); }
   // The value in place, for a comparison or a look-up: it lives as long
   // as the tree, and is never kept.
   QStringView Peek(int i, QStringView name) const
   {
     if (const Attribute *a = Find(i, name))
-      return QStringView(values_.constData() + a->at, a->size);
+      return QStringView(a->value, a->size);
     return {};
   }
   // The same as a QString of no copy, for a QHash look-up only.
   QString Raw(int i, QStringView name) const
   {
     if (const Attribute *a = Find(i, name))
-      return QString::fromRawData(values_.constData() + a->at, a->size);
+      return QString::fromRawData(reinterpret_cast<const QChar *>(a->value), a->size);
     return {};
   }
   bool HasAttr(int i, QStringView name) const { return Find(i, name) != nullptr; }
   int Child(int i, QStringView name) const
   {
-    for (const int c : nodes[std::size_t(i)].children)
-      if (Equal(nodes[std::size_t(c)].name, name))
+    for (const int c : ChildrenOf(i))
+      if (Equal(Name(c), name))
         return c;
     return -1;
   }
@@ -333,7 +408,7 @@ struct Tree {
   int Up(int i, QStringView name) const
   {
     for (int p = nodes[std::size_t(i)].parent; p >= 0; p = nodes[std::size_t(p)].parent)
-      if (Equal(nodes[std::size_t(p)].name, name))
+      if (Equal(Name(p), name))
         return p;
     return -1;
   }
@@ -348,14 +423,55 @@ struct Tree {
     return nullptr;
   }
 
-  Names localNames_, attrNames_;
-  std::vector<int> children_;
-  // Attribute values end to end.
-  QString values_;
+  // Copies a value into the blocks, each of many values end to end (a long
+  // value gets a block of its own): the views taken stay valid as the
+  // blocks fill. An empty value is kept as empty, not as missing.
+  QStringView KeepValue(QStringView value)
+  {
+    static const char16_t emptyMark = 0;
+    if (value.isEmpty())
+      return QStringView(&emptyMark, qsizetype(0));
+    if (value.size() > blockLeft_) {
+      constexpr qsizetype kBlock = 32 * 1024;
+      const qsizetype size = std::max(kBlock, value.size());
+      blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
+      blockAt_ = blocks_.back().get();
+      blockLeft_ = size;
+    }
+    std::copy(value.utf16(), value.utf16() + value.size(), blockAt_);
+    const QStringView kept(blockAt_, value.size());
+    blockAt_ += value.size();
+    blockLeft_ -= value.size();
+    return kept;
+  }
+
+  Names attrNames_;
+  std::vector<QString> texts_;
+  QString noText_;
+  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  char16_t *blockAt_ = nullptr;
+  qsizetype blockLeft_ = 0;
 };
 
 double Number(QStringView text, bool &ok)
 {
+  // A whole number of a few digits, as most files write places, read at
+  // once (its sign kept: "-0" reads as -0.0, as below).
+  if (text.size() > 0 && text.size() <= 10) {
+    const bool minus = text.front() == u'-';
+    const qsizetype first = minus ? 1 : 0;
+    bool digits = first < text.size() && text.size() - first <= 9;
+    int whole = 0;
+    for (qsizetype i = first; i < text.size() && digits; ++i) {
+      const char16_t c = text[i].unicode();
+      digits = c >= u'0' && c <= u'9';
+      whole = whole * 10 + (c - u'0');
+    }
+    if (digits) {
+      ok = true;
+      return minus ? -double(whole) : double(whole);
+    }
+  }
   // Plain ASCII figures as files write them, read without the locale's
   // machinery; anything else as Qt reads it.
   const QStringView t = text.trimmed();
@@ -423,19 +539,26 @@ struct Bpmn {
     // The element's own translations, in its extension elements or its
     // own children, not those of what it holds.
     const auto isTranslation = [&](int c) {
-      const Element &n = t[c];
-      return n.name == QLatin1String("translation") && t.Attr(c, u"target") == QLatin1String("@name") &&
-             t.Attr(c, u"lang") == language && !n.text.isEmpty();
+      return t.Name(c) == QLatin1String("translation") && t.Attr(c, u"target") == QLatin1String("@name") &&
+             t.Attr(c, u"lang") == language && !t.Text(c).isEmpty();
     };
-    for (const int c : t[e].children) {
+    for (const int c : t.ChildrenOf(e)) {
       if (isTranslation(c))
-        return t[c].text;
-      if (t[c].name == QLatin1String("extensionElements"))
-        for (const int d : t[c].children)
+        return t.Text(c);
+      if (t.Name(c) == QLatin1String("extensionElements"))
+        for (const int d : t.ChildrenOf(c))
           if (isTranslation(d))
-            return t[d].text;
+            return t.Text(d);
     }
     return name;
+  }
+
+  // The attribute's value, shared with the item of that id when there is
+  // one (lines name their ends by the items' ids): no copy per end.
+  QString ItemId(int e, QStringView name) const
+  {
+    const int item = out.Find(t.Raw(e, name));
+    return item >= 0 ? out.Items[std::size_t(item)].id : t.Attr(e, name);
   }
 
   QString NameOf(int e) const
@@ -452,7 +575,7 @@ struct Bpmn {
     // Participants, by the process they show.
     QHash<QString, QString> poolOfProcess;
     for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("participant")) {
+      if (t.Name(i) == QLatin1String("participant")) {
         kInventoryItem p;
         p.kind = kInventoryItem::Pool;
         p.id = t.Attr(i, u"id");
@@ -467,16 +590,26 @@ struct Bpmn {
           poolOfProcess.insert(process, p.id);
         out.Items.push_back(std::move(p));
       }
+    // A process's elements follow one another: its pool is looked up once
+    // per run of them, not once per element.
+    int lastProcess = -1;
+    QString lastPool;
     const auto poolOf = [&](int e) {
       const int process = t.Up(e, u"process");
-      return process < 0 ? QString() : poolOfProcess.value(t.Raw(process, u"id"));
+      if (process < 0)
+        return QString();
+      if (process != lastProcess) {
+        lastProcess = process;
+        lastPool = poolOfProcess.value(t.Raw(process, u"id"));
+      }
+      return lastPool;
     };
     // Lanes, each with the lane holding it; the elements they list, each
     // by the innermost lane listing it.
     QHash<QString, QString> listedIn;
     QHash<QString, int> laneDepth;
     for (int i = 0; i < size; ++i) {
-      if (t[i].name != QLatin1String("lane"))
+      if (t.Name(i) != QLatin1String("lane"))
         continue;
       kInventoryItem l;
       l.kind = kInventoryItem::Lane;
@@ -491,9 +624,9 @@ struct Bpmn {
           l.laneId = t.Attr(up, u"id");
         ++depth;
       }
-      for (const int c : t[i].children)
-        if (t[c].name == QLatin1String("flowNodeRef")) {
-          const QString ref = t[c].text.trimmed();
+      for (const int c : t.ChildrenOf(i))
+        if (t.Name(c) == QLatin1String("flowNodeRef")) {
+          const QString ref = t.Text(c).trimmed();
           if (!ref.isEmpty() && (!listedIn.contains(ref) || laneDepth.value(ref) < depth)) {
             listedIn.insert(ref, l.id);
             laneDepth.insert(ref, depth);
@@ -504,29 +637,30 @@ struct Bpmn {
     // Elements.
     QSet<QString> referencedData;
     for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("dataObjectReference"))
+      if (t.Name(i) == QLatin1String("dataObjectReference"))
         referencedData.insert(t.Attr(i, u"dataObjectRef"));
-    // Per kind of element, whether it is a flow node: asked once per kind.
-    std::vector<signed char> flowNode(t.kindNames.size(), -1);
-    const auto isFlowNode = [&](int i) {
-      signed char &known = flowNode[std::size_t(t[i].kind)];
-      if (known < 0)
-        known = BpmnFlowNodes().contains(t[i].name) ? 1 : 0;
-      return known == 1;
-    };
-    // Only the kinds read below have an id worth reading.
+    // Per kind of element, whether it is a flow node, and whether it is
+    // read below (only those have an id worth reading): asked once per kind.
     static const QSet<QString> others{QStringLiteral("boundaryEvent"),      QStringLiteral("transaction"),
                                       QStringLiteral("adHocSubProcess"),    QStringLiteral("dataObjectReference"),
                                       QStringLiteral("dataStoreReference"), QStringLiteral("dataObject"),
                                       QStringLiteral("textAnnotation"),     QStringLiteral("group")};
-    std::vector<signed char> read(t.kindNames.size(), -1);
+    std::vector<char> flowNode(t.kindNames.size()), read(t.kindNames.size());
+    for (std::size_t k = 0; k < t.kindNames.size(); ++k) {
+      flowNode[k] = BpmnFlowNodes().contains(t.kindNames[k]);
+      read[k] = flowNode[k] || others.contains(t.kindNames[k]);
+    }
+    const auto isFlowNode = [&](int i) { return flowNode[std::size_t(t[i].kind)] != 0; };
+    // Room for all they may give, counted first: items are large, and a
+    // vector grown by doubling moves them and touches twice the memory.
+    std::size_t most = out.Items.size();
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(read[std::size_t(t[i].kind)]);
+    out.Items.reserve(most);
     for (int i = 0; i < size; ++i) {
-      signed char &kindRead = read[std::size_t(t[i].kind)];
-      if (kindRead < 0)
-        kindRead = isFlowNode(i) || others.contains(t[i].name) ? 1 : 0;
-      if (kindRead == 0)
+      if (!read[std::size_t(t[i].kind)])
         continue;
-      const QString &name = t[i].name;
+      const QString &name = t.Name(i);
       const QString id = t.Attr(i, u"id");
       if (id.isEmpty())
         continue;
@@ -569,7 +703,7 @@ struct Bpmn {
       } else if (name == QLatin1String("textAnnotation")) {
         const int text = t.Child(i, u"text");
         e.hasText = true;
-        e.text = text < 0 ? QString() : t[text].text;
+        e.text = text < 0 ? QString() : t.Text(text);
         e.artifact = true;
       } else if (name == QLatin1String("group")) {
         // Its label is no name the account compares: tools keep it apart.
@@ -591,13 +725,16 @@ struct Bpmn {
   void ReadShapes()
   {
     const int size = int(t.nodes.size());
+    const std::vector<char> asked = t.KindsNamed({u"BPMNDiagram", u"BPMNShape"});
     int diagram = -1;
     for (int i = 0; i < size; ++i) {
-      if (t[i].name == QLatin1String("BPMNDiagram")) {
+      if (!asked[std::size_t(t[i].kind)])
+        continue;
+      if (t.Name(i) == QLatin1String("BPMNDiagram")) {
         ++diagram;
         continue;
       }
-      if (t[i].name != QLatin1String("BPMNShape") || diagram < 0)
+      if (t.Name(i) != QLatin1String("BPMNShape") || diagram < 0)
         continue;
       const int item = out.Find(t.Raw(i, u"bpmnElement"));
       if (item < 0 || out.Items[std::size_t(item)].drawnIn >= 0)
@@ -619,14 +756,22 @@ struct Bpmn {
   void ReadLines()
   {
     const int size = int(t.nodes.size());
+    const std::vector<char> asked = t.KindsNamed(
+        {u"sequenceFlow", u"messageFlow", u"association", u"dataInputAssociation", u"dataOutputAssociation"});
+    std::size_t most = 0;
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(asked[std::size_t(t[i].kind)]);
+    out.Lines.reserve(most);
     for (int i = 0; i < size; ++i) {
-      const QString &name = t[i].name;
+      if (!asked[std::size_t(t[i].kind)])
+        continue;
+      const QString &name = t.Name(i);
       kInventoryLine l;
       if (name == QLatin1String("sequenceFlow") || name == QLatin1String("messageFlow") ||
           name == QLatin1String("association")) {
         l.id = t.Attr(i, u"id");
-        l.sourceId = t.Attr(i, u"sourceRef");
-        l.targetId = t.Attr(i, u"targetRef");
+        l.sourceId = ItemId(i, u"sourceRef");
+        l.targetId = ItemId(i, u"targetRef");
         l.word = name == QLatin1String("sequenceFlow")  ? QStringLiteral("conector")
                  : name == QLatin1String("messageFlow") ? QStringLiteral("mensagem")
                                                         : QStringLiteral("associação");
@@ -641,18 +786,18 @@ struct Bpmn {
         int activity = t[i].parent;
         if (ref < 0 || activity < 0)
           continue;
-        const QString data = t[ref].text.trimmed(), task = t.Attr(activity, u"id");
+        const QString data = t.Text(ref).trimmed(), task = t.Attr(activity, u"id");
         l.sourceId = input ? data : task;
         l.targetId = input ? task : data;
         l.word = QStringLiteral("associação");
         // The import reads them only inside tasks and activities, and only
         // from files with the prefix "bpmn:"; one of an element it does not
         // read takes that element's reason.
-        if (t[activity].name.endsWith(QLatin1String("Event")))
+        if (t.Name(activity).endsWith(QLatin1String("Event")))
           l.notRead = QStringLiteral("a importação não lê associações de dados de eventos");
-        else if (IsActivity(t[activity].name) && !bpmnPrefix)
+        else if (IsActivity(t.Name(activity)) && !bpmnPrefix)
           l.notRead = QStringLiteral("a importação lê associações de dados só de arquivos com o prefixo \"bpmn:\"");
-        else if (!IsActivity(t[activity].name) && BpmnFlowNodes().contains(t[activity].name))
+        else if (!IsActivity(t.Name(activity)) && BpmnFlowNodes().contains(t.Name(activity)))
           continue;
       } else {
         continue;
@@ -689,7 +834,7 @@ struct Xpdl {
     if (t.HasAttr(e, u"Id"))
       return t.Attr(e, u"Id");
     const int c = idChild[std::size_t(e)];
-    return c < 0 ? QString() : t[c].text;
+    return c < 0 ? QString() : t.Text(c);
   }
   QString PageOf(int e) const
   {
@@ -703,7 +848,7 @@ struct Xpdl {
     if (t.HasAttr(e, name))
       return t.Attr(e, name);
     const int c = t.Child(e, name);
-    return c < 0 ? QString() : t[c].text;
+    return c < 0 ? QString() : t.Text(c);
   }
   // The first NodeGraphicsInfo of the element: its place and lane.
   int Graphics(int e) const
@@ -737,7 +882,7 @@ struct Xpdl {
     const int size = int(t.nodes.size());
     idChild.assign(std::size_t(size), -1);
     for (int i = 0; i < size; ++i)
-      if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t[i].name == QLatin1String("Id"))
+      if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t.Name(i) == QLatin1String("Id"))
         idChild[std::size_t(p)] = i;
     QHash<QString, QString> poolOfProcess;
     QHash<QString, int> shownPools;
@@ -752,7 +897,7 @@ struct Xpdl {
     };
     QHash<QString, Frame> frames;
     for (int i = 0; i < size; ++i) {
-      if (t[i].name != QLatin1String("Pool"))
+      if (t.Name(i) != QLatin1String("Pool"))
         continue;
       kInventoryItem p;
       p.kind = kInventoryItem::Pool;
@@ -785,14 +930,14 @@ struct Xpdl {
     // Lanes, each with the lane holding it (NestedLane) and its pool.
     QHash<QString, QString> holder;
     for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("NestedLane")) {
+      if (t.Name(i) == QLatin1String("NestedLane")) {
         const int lane = t.Up(i, u"Lane");
         const QString nested = t.Attr(i, u"LaneId"), id = lane < 0 ? QString() : IdOf(lane);
         if (!nested.isEmpty() && !id.isEmpty() && nested != id && !holder.contains(nested))
           holder.insert(nested, id);
       }
     for (int i = 0; i < size; ++i) {
-      if (t[i].name != QLatin1String("Lane"))
+      if (t.Name(i) != QLatin1String("Lane"))
         continue;
       kInventoryItem l;
       l.kind = kInventoryItem::Lane;
@@ -889,11 +1034,11 @@ struct Xpdl {
     };
     QHash<QString, QString> storeNames;
     for (int i = 0; i < size; ++i)
-      if (t[i].name == QLatin1String("DataStore"))
+      if (t.Name(i) == QLatin1String("DataStore"))
         if (const QString id = Field(i, u"ID").isEmpty() ? Field(i, u"Id") : Field(i, u"ID"); !storeNames.contains(id))
           storeNames.insert(id, Field(i, u"Name"));
     for (int i = 0; i < size; ++i) {
-      const QString &name = t[i].name;
+      const QString &name = t.Name(i);
       kInventoryItem e;
       if (name == QLatin1String("Activity")) {
         e.name = Field(i, u"Name");
@@ -915,7 +1060,7 @@ struct Xpdl {
           e.name.clear();
         }
       } else if (name == QLatin1String("DataObject") && t[i].parent >= 0 &&
-                 t[t[i].parent].name == QLatin1String("DataObjects")) {
+                 t.Name(t[i].parent) == QLatin1String("DataObjects")) {
         e.artifact = true;
         e.name = Field(i, u"Name");
       } else if (name == QLatin1String("DataStoreReference")) {
@@ -951,7 +1096,7 @@ struct Xpdl {
     QStringList order;
     QSet<QString> listed;
     for (int i = 0; i < int(t.nodes.size()); ++i)
-      if (t[i].name == QLatin1String("Page") && t[i].parent >= 0 && t[t[i].parent].name == QLatin1String("Pages"))
+      if (t.Name(i) == QLatin1String("Page") && t[i].parent >= 0 && t.Name(t[i].parent) == QLatin1String("Pages"))
         if (const QString id = t.Attr(i, u"Id"); !id.isEmpty() && !listed.contains(id)) {
           order << id;
           listed.insert(id);
@@ -990,7 +1135,7 @@ struct Xpdl {
     // message flows.
     std::vector<kInventoryLine> kinds[3];
     for (int i = 0; i < size; ++i) {
-      const QString &name = t[i].name;
+      const QString &name = t.Name(i);
       kInventoryLine l;
       int kind = 0;
       if (name == QLatin1String("Transition")) {
@@ -1038,22 +1183,46 @@ void kImportInventory::Clear()
   Items.clear();
   Lines.clear();
   Error.clear();
-  index_.clear();
-  indexed_ = 0;
+  slots_.clear();
+  indexed_ = filled_ = 0;
+}
+
+// Puts the item in the first free slot of its id's run, unless an item of
+// its id is there already.
+void kImportInventory::Place(int item)
+{
+  const QString &id = Items[std::size_t(item)].id;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = inventory_detail::ShortHash(id) & mask;
+  for (; slots_[s] >= 0; s = (s + 1) & mask)
+    if (Items[std::size_t(slots_[s])].id == id)
+      return;
+  slots_[s] = item;
+  ++filled_;
 }
 
 void kImportInventory::Index()
 {
   // The first of a repeated id is the one found; each item is looked at
-  // once, by one look-up.
-  if (indexed_ == 0)
-    index_.reserve(qsizetype(Items.size()));
-  for (; indexed_ < Items.size(); ++indexed_) {
-    const qsizetype before = index_.size();
-    int &at = index_[Items[indexed_].id];
-    if (index_.size() != before)
-      at = int(indexed_);
+  // once, and again only when the slots double.
+  if (Items.size() > indexed_ && 2 * (filled_ + (Items.size() - indexed_)) > slots_.size()) {
+    std::size_t size = 64;
+    while (size < 4 * (filled_ + (Items.size() - indexed_)))
+      size *= 2;
+    std::vector<int> kept;
+    kept.reserve(filled_);
+    for (const int item : slots_)
+      if (item >= 0)
+        kept.push_back(item);
+    // In their order: a run of slots then holds the items as they came.
+    std::sort(kept.begin(), kept.end());
+    slots_.assign(size, -1);
+    filled_ = 0;
+    for (const int item : kept)
+      Place(item);
   }
+  for (; indexed_ < Items.size(); ++indexed_)
+    Place(int(indexed_));
 }
 
 QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
@@ -1061,7 +1230,19 @@ QString kImportInventory::ScopedLineId(const QString &id, int occurrence)
   return occurrence <= 1 ? id : id + QChar(0x1F) + QString::number(occurrence);
 }
 
-int kImportInventory::Find(const QString &id) const { return index_.value(id, -1); }
+int kImportInventory::Find(const QString &id) const
+{
+  if (slots_.empty())
+    return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = inventory_detail::ShortHash(id) & mask;; s = (s + 1) & mask) {
+    const int item = slots_[s];
+    if (item < 0)
+      return -1;
+    if (Items[std::size_t(item)].id == id)
+      return item;
+  }
+}
 
 bool kImportInventory::ReadBpmnBytes(const QByteArray &bytes, const QString &languageTag)
 {

@@ -75,6 +75,9 @@ class kImportInventory {
   static QString ScopedLineId(const QString &id, int occurrence);
 
  private:
-  QHash<QString, int> index_;
-  std::size_t indexed_ = 0;
+  // The items by id: per slot, the index of the first item of an id, -1
+  // for none (open addressing; at most half the slots are filled).
+  std::vector<int> slots_;
+  std::size_t indexed_ = 0, filled_ = 0;
+  void Place(int item);
 };

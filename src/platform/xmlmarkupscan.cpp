@@ -24,9 +24,10 @@ enum State : int {
   Stopped,      // markup the XML reader stops at: nothing after it is read
 };
 
-// The characters that change the state inside a start tag.
+// The characters that change the state inside a start tag (none past
+// ASCII: a byte is looked up without a test of its range).
 constexpr auto kTagCharacters = [] {
-  std::array<bool, 128> t{};
+  std::array<bool, 256> t{};
   for (const char c : {'"', '\'', '=', '>', '/', '\n', ' ', '\t', '\r'})
     t[size_t(c)] = true;
   return t;
@@ -366,28 +367,30 @@ void kXmlMarkupScan::Emit(const char *data, qsizetype size)
       out_.append(data, size);
     return;
   }
-  // Only the mark and a declaration wait in the lead: the rest of a large
-  // text is handed on after it, not copied through it.
-  const qsizetype part = std::clamp(qsizetype(kMaxDeclarationBytes) + 3 - lead_.size(), qsizetype(0), size);
-  lead_.append(data, part);
+  // Only the start is held, as far as a declaration reaches; the rest goes
+  // on as any later text (a whole file fed at once is not copied again).
+  qsizetype held = std::min(size, qsizetype(kMaxDeclarationBytes) + 16);
+  lead_.append(data, held);
   // The declaration, if any, is the text's start (after a UTF-8 mark).
   const qsizetype from = lead_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView start = QByteArrayView(lead_).sliced(from);
   const QByteArrayView word("<?xml");
   if (start.size() <= word.size() ? word.startsWith(start) : (start.startsWith(word) && IsBlank(uchar(start[5])))) {
-    const qsizetype close = lead_.indexOf("?>", from);
-    if (close < 0) {
-      // Longer than any declaration read: it waits whole, as it always did.
-      lead_.append(data + part, size - part);
-      return;
+    qsizetype close = lead_.indexOf("?>", from);
+    if (close < 0 && held < size) {
+      lead_.append(data + held, size - held);
+      held = size;
+      close = lead_.indexOf("?>", from);
     }
+    if (close < 0)
+      return;
     kXmlDeclaration read;
     if (rewrite_ && ReadXmlDeclaration(QString::fromLatin1(lead_.sliced(from, close + 2 - from)), read) &&
         read.encodingAt >= 0)
       lead_.replace(from + read.encodingAt, read.encoding.size(), "UTF-8");
   }
   EmitLead();
-  Emit(data + part, size - part);
+  Emit(data + held, size - held);
 }
 
 void kXmlMarkupScan::EmitText(QStringView text)
@@ -456,11 +459,43 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
     // Inside a tag only a few characters matter: the rest is passed over
     // without the whole machine.
     if (state_ == StartTag && xmlns_ < 0) {
-      const qsizetype from = i;
-      while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
-        ++i;
-      if (i > from)
+      // So are an attribute's '=' and its quoted value, when the value
+      // ends within these bytes and holds no line break: the rest is left
+      // to the machine.
+      for (;;) {
+        const qsizetype from = i;
+        if constexpr (sizeof(Unit) == 1) {
+          while (i < n && !kTagCharacters[p[i]])
+            ++i;
+        } else {
+          while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
+            ++i;
+        }
+        if (i > from)
+          slash_ = false;
+        if (i == n)
+          break;
+        const Unit c = p[i];
+        if (c == Unit('=')) {
+          if (++attributes_ > maxAttributes_) {
+            fault_ = Fault::TooManyAttributes;
+            return i;
+          }
+          slash_ = false;
+          ++i;
+          continue;
+        }
+        if (c != Unit('"') && c != Unit('\''))
+          break;
+        qsizetype end = i + 1;
+        while (end < n && p[end] != c && p[end] != Unit('\n'))
+          ++end;
+        if (end == n || p[end] != c)
+          break;
+        quote_ = char16_t(c);
         slash_ = false;
+        i = end + 1;
+      }
     } else if (state_ == StartQuote) {
       while (i < n && p[i] != quote_ && p[i] != Unit('\n'))
         ++i;
