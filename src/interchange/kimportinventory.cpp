@@ -1,5 +1,7 @@
 #include "kimportinventory.h"
 
+#include <QBuffer>
+
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
@@ -225,7 +227,12 @@ struct Tree {
     for (const char c : text)
       equals += unsigned(c == '=');
     attributes.reserve(std::size_t(std::min(qsizetype(equals), text.size() / 4 + 1)));
-    QXmlStreamReader xml(text);
+    // Read from a buffer, a block at a time: given the whole array the
+    // reader decodes it at once into copies several times its size.
+    QBuffer source;
+    source.setData(text);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&source);
     // Internal entities expand within Qt's limit; external ones are never
     // fetched.
     xml.setEntityExpansionLimit(4096);

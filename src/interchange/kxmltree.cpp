@@ -1,5 +1,7 @@
 #include "kxmltree.h"
 
+#include <QBuffer>
+
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -266,10 +268,16 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     return false;
   }
   const bool wasRepaired = !replacedLines_.empty();
-  // The reader is given the whole text at once: fed through addData it
-  // treats the input as a stream still growing and reads several times slower.
+  // The reader reads the text from a buffer, decoding it a block at a
+  // time: given the whole array it decodes it at once into a copy of twice
+  // its size, and more (265 MB over a 69 MB file, against nothing through
+  // the buffer, which reads as fast). Fed through addData it would treat
+  // the input as a stream still growing and read several times slower.
   const qint64 total = read.size();
-  auto owner = std::make_unique<QXmlStreamReader>(read);
+  QBuffer source;
+  source.setData(read);
+  source.open(QIODevice::ReadOnly);
+  auto owner = std::make_unique<QXmlStreamReader>(&source);
   QXmlStreamReader &reader = *owner;
   // Internal entities expand within Qt's limit; external ones are never fetched.
   reader.setEntityExpansionLimit(4096);
