@@ -625,6 +625,7 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   builder.Account.SetSave({}, [&stored, &model](kImportStored &s) { return ReadImportStored(stored, model, s); });
   builder.Account.Check(*window);
   const qint64 accountNs = clock.nsecsElapsed();
+  share.accountMB = std::max(share.accountMB, benchapp::PeakMegabytes() - accountBefore);
   // Its own reading of the file again, alone, to tell it from the check.
   malloc_trim(0);
   benchapp::ResetPeak();
@@ -648,7 +649,6 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   share.importMs += (importNs - builder.AccountFillNanoseconds) / 1e6;
   share.accountMs += (accountNs + builder.AccountFillNanoseconds) / 1e6;
   share.importMB = std::max(share.importMB, importPeak - before);
-  share.accountMB = std::max(share.accountMB, benchapp::PeakMegabytes() - accountBefore);
   ++share.runs;
   if (!builder.Account.Findings.isEmpty() || !builder.NodesLeftOut.isEmpty() || builder.Unplaced > 0) {
     error = QStringLiteral("the file did not import whole: ") +
