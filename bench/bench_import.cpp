@@ -375,7 +375,7 @@ void RunImport(benchmark::State &state, Target target)
   BenchImportHost importHost(r.host, *r.opener);
   kAdoQuery aux2(&r.repo.connection);
   QElapsedTimer clock;
-  qint64 total = 0, accountTotal = 0;
+  qint64 total = 0, accountTotal = 0, fillTotal = 0;
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -408,14 +408,17 @@ void RunImport(benchmark::State &state, Target target)
     state.PauseTiming();
     clock.start();
     builder.Account.Check(*r.opener->CurrentModelWindow());
-    accountTotal += clock.nsecsElapsed();
+    // The entries the import made in it as it went are the account's too.
+    accountTotal += clock.nsecsElapsed() + builder.AccountFillNanoseconds;
+    fillTotal += builder.AccountFillNanoseconds;
     if (!builder.Account.Findings.isEmpty())
       state.SkipWithError("the account named points in a file imported whole");
     state.ResumeTiming();
   }
   if (n > 0) {
     state.counters["account_ms"] = double(accountTotal) / n / 1e6;
-    state.counters["account_pct_of_import"] = total > 0 ? 100.0 * double(accountTotal) / double(total) : 0.0;
+    state.counters["account_pct_of_import"] =
+        total > fillTotal ? 100.0 * double(accountTotal) / double(total - fillTotal) : 0.0;
   }
   if (n > 0 && r.insertMs[nodes] > 0)
     state.counters["x_inserts"] = double(total) / n / 1e6 / r.insertMs[nodes];
