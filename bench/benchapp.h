@@ -18,30 +18,24 @@ inline void EnsureGuiApp()
   new QApplication(argc, argv);
 }
 
-// The high-water mark of the resident set in MB; it only grows, so the
-// order of the runs matters.
-inline double PeakMegabytes()
+// A size /proc/self/status gives ("VmHWM:", "VmRSS:") in MB.
+inline double StatusMegabytes(const char *field)
 {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly))
     return 0;
   for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    if (line.startsWith(field))
+      return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
   return 0;
 }
 
+// The high-water mark of the resident set in MB; it only grows, so the
+// order of the runs matters.
+inline double PeakMegabytes() { return StatusMegabytes("VmHWM:"); }
+
 // The resident set now in MB.
-inline double ResidentMegabytes()
-{
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return 0;
-}
+inline double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
 
 // Starts the high-water mark afresh at the current resident set, so a
 // benchmark's peak is its own (Linux: clear_refs 5).

@@ -183,6 +183,8 @@ class kInterchangeRecords {
   // Whether the file is one of our own whose pool rows hold their heads
   // (an earlier version's hold none), whatever its sizes.
   virtual bool WrittenByUs() const { return false; }
+  // The index of the first node with that id, or -1.
+  int FindNodeIndex(const QString &id) const;
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
@@ -229,8 +231,6 @@ class kInterchangeRecords {
   // Rebuilds the id look-up after the nodes were filled (the first node of
   // an id wins), and the nodes of each process.
   void IndexNodes();
-  // The index of the first node with that id, or -1.
-  int FindNodeIndex(const QString &id) const;
   // The nodes of a process, in their order (as of the last IndexNodes).
   const std::vector<int> &NodesOfProcess(const QString &process) const;
   // Left, top, right, bottom of the first node with that id; an empty

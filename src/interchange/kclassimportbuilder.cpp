@@ -2554,12 +2554,8 @@ void kClassImportBuilder::FillAccount()
         if (k >= 0 && std::size_t(k) < nodes.size() && listedIn[std::size_t(k)] < 0)
           listedIn[std::size_t(k)] = j;
   const QSet<QString> apart(UnplacedOccIds.cbegin(), UnplacedOccIds.cend());
-  // Each id's first node, and what the run made for each node, found once:
-  // the nodes' entries and the lines' ends all ask.
-  QHash<QString, int> firstOf;
-  firstOf.reserve(qsizetype(nodes.size()));
-  for (int i = int(nodes.size()) - 1; i >= 0; --i)
-    firstOf.insert(nodes[std::size_t(i)].Id, i);
+  // What the run made for each node, found once: the nodes' entries and
+  // the lines' ends (by their id's first node) all ask.
   std::vector<const comTObj *> made(nodes.size(), nullptr);
   for (std::size_t i = 0; i < nodes.size(); ++i)
     if (!nodes[i].Id.isEmpty())
@@ -2601,12 +2597,12 @@ void kClassImportBuilder::FillAccount()
   }
   const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
   const auto nameOf = [&](const QString &id) {
-    const int n = firstOf.value(id, -1);
+    const int n = records_.FindNodeIndex(id);
     const QString name = n < 0 ? QString() : nodes[std::size_t(n)].Name;
     return name.isEmpty() ? id : name;
   };
   const auto madeAt = [&](const QString &id) {
-    const int n = id.isEmpty() ? -1 : firstOf.value(id, -1);
+    const int n = id.isEmpty() ? -1 : records_.FindNodeIndex(id);
     return n < 0 ? nullptr : made[std::size_t(n)];
   };
   for (std::size_t j = 0; j < connectors.size(); ++j) {
@@ -2647,7 +2643,7 @@ void kClassImportBuilder::FillAccount()
     Account.Told(left.Id);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const xpdl_Object &node = nodes[i];
-    const int first = firstOf.value(node.Id, -1);
+    const int first = records_.FindNodeIndex(node.Id);
     if (first >= 0 && !nodes[std::size_t(first)].ModelOccId.isEmpty())
       Account.Made(node.Id, nodes[std::size_t(first)].ModelOccId,
                    !madeDefinitions_.contains(nodes[std::size_t(first)].ModelObjectId));

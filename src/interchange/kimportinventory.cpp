@@ -181,9 +181,7 @@ struct Tree {
     nodes.clear();
     attributes.clear();
     texts_.clear();
-    blocks_.clear();
-    blockAt_ = nullptr;
-    blockLeft_ = 0;
+    values_.Clear();
     // The same text the readers read, decoded and repaired as they do.
     QByteArray text;
     if (!DecodeInterchangeText(bytes, text, replacedLines, error))
@@ -430,34 +428,13 @@ struct Tree {
     return nullptr;
   }
 
-  // Copies a value into the blocks, each of many values end to end (a long
-  // value gets a block of its own): the views taken stay valid as the
-  // blocks fill. An empty value is kept as empty, not as missing.
-  QStringView KeepValue(QStringView value)
-  {
-    static const char16_t emptyMark = 0;
-    if (value.isEmpty())
-      return QStringView(&emptyMark, qsizetype(0));
-    if (value.size() > blockLeft_) {
-      constexpr qsizetype kBlock = 32 * 1024;
-      const qsizetype size = std::max(kBlock, value.size());
-      blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
-      blockAt_ = blocks_.back().get();
-      blockLeft_ = size;
-    }
-    std::copy(value.utf16(), value.utf16() + value.size(), blockAt_);
-    const QStringView kept(blockAt_, value.size());
-    blockAt_ += value.size();
-    blockLeft_ -= value.size();
-    return kept;
-  }
+  // Values end to end in blocks: the views taken stay valid as they fill.
+  QStringView KeepValue(QStringView value) { return values_.Keep(value); }
 
   Names attrNames_;
   std::vector<QString> texts_;
   QString noText_;
-  std::vector<std::unique_ptr<char16_t[]>> blocks_;
-  char16_t *blockAt_ = nullptr;
-  qsizetype blockLeft_ = 0;
+  kXmlValueBlocks values_{32 * 1024};
 };
 
 double Number(QStringView text, bool &ok)

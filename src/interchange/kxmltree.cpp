@@ -232,7 +232,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   names_.clear();
   texts_.clear();
   attrNames_.clear();
-  valueBlocks_.clear();
+  values_.Clear();
   error_.clear();
   // Room for the elements and attributes the text holds, counted from its
   // marks ("<" not followed by "/", "?" or "!"; "="): what is reserved and
@@ -289,29 +289,12 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   std::vector<int> textSink;  // the innermost element that keeps its text, per open node
   std::vector<char> keeps;    // per distinct name: keeps its text
   attrs_.reserve(size_t(std::min(equals, bytes.size() / 16 + 1)));
-  // Attribute values are copied into blocks of this many characters (a
-  // longer value gets a block of its own); an empty value points at a mark
-  // so that it reads as empty, not null, as long as the file has any value.
-  constexpr qsizetype kValueBlock = 16384;
-  static const char16_t emptyMark = 0;
-  char16_t *blockAt = nullptr;
-  qsizetype blockLeft = 0;
+  // An empty value reads as empty, not null, as long as the file has any
+  // value.
   bool anyValue = false;
   auto keepValue = [&](QStringView value) -> QStringView {
-    if (value.isEmpty())
-      return QStringView(&emptyMark, qsizetype(0));
-    anyValue = true;
-    if (value.size() > blockLeft) {
-      const qsizetype size = std::max(kValueBlock, value.size());
-      valueBlocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
-      blockAt = valueBlocks_.back().get();
-      blockLeft = size;
-    }
-    std::copy(value.utf16(), value.utf16() + value.size(), blockAt);
-    const QStringView kept(blockAt, value.size());
-    blockAt += value.size();
-    blockLeft -= value.size();
-    return kept;
+    anyValue = anyValue || !value.isEmpty();
+    return values_.Keep(value);
   };
   int tokens = 0;
   while (!reader.atEnd()) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -41,6 +42,44 @@ struct kXmlNode {
   int textIndex = -1;  // into the tree's texts, for an element that keeps its text
   const kXmlAttr *attrs = nullptr;  // the element's own attributes, in the tree's storage
   std::span<const kXmlAttr> Attributes() const { return {attrs, size_t(attrCount)}; }
+};
+
+// Texts copied end to end into blocks that never move once filled (a long
+// text gets a block of its own): no string per value, and the views Keep
+// gives stay valid while the store lives and is not cleared. An empty text
+// is kept as empty, not as missing.
+class kXmlValueBlocks {
+ public:
+  explicit kXmlValueBlocks(qsizetype blockSize) : blockSize_(blockSize) {}
+  QStringView Keep(QStringView value)
+  {
+    static const char16_t emptyMark = 0;
+    if (value.isEmpty())
+      return QStringView(&emptyMark, qsizetype(0));
+    if (value.size() > left_) {
+      const qsizetype size = std::max(blockSize_, value.size());
+      blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
+      at_ = blocks_.back().get();
+      left_ = size;
+    }
+    std::copy(value.utf16(), value.utf16() + value.size(), at_);
+    const QStringView kept(at_, value.size());
+    at_ += value.size();
+    left_ -= value.size();
+    return kept;
+  }
+  void Clear()
+  {
+    blocks_.clear();
+    at_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  qsizetype blockSize_;
+  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  char16_t *at_ = nullptr;
+  qsizetype left_ = 0;
 };
 
 class kXmlTree {
@@ -117,11 +156,10 @@ class kXmlTree {
   std::vector<QString> names_;
   std::vector<QString> texts_;
   QString noText_;
-  // Attribute names, each once, and the attribute values end to end in
-  // blocks that never move once filled: no string per attribute, and the
+  // Attribute names, each once, and the attribute values in blocks: the
   // attributes' views are taken as they are read.
   std::vector<QString> attrNames_;
-  std::vector<std::unique_ptr<char16_t[]>> valueBlocks_;
+  kXmlValueBlocks values_{16384};
   QString error_;
   std::vector<qint64> replacedLines_;
   qint64 errorLine_ = 0;
