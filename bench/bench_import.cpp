@@ -389,10 +389,12 @@ void RunImport(benchmark::State &state, Target target)
     kClassBPMNImport reader;
     kClassImportBuilder builder(reader);
     builder.BpmnRules = true;
-    builder.ReadInventory = [nodes] {
-      kImportInventory inventory;
-      inventory.ReadBpmnBytes(BpmnFile(nodes));
-      return inventory;
+    builder.InventoryReading = [nodes] {
+      return [nodes] {
+        kImportInventory inventory;
+        inventory.ReadBpmnBytes(BpmnFile(nodes));
+        return inventory;
+      };
     };
     const bool imported = reader.ReadBytes(BpmnFile(nodes)) && builder.FImportModel(importHost, aux2);
     total += clock.nsecsElapsed();
@@ -556,13 +558,18 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // file read, the model built and its layout saved; beside it, the account
 // the dialog takes at its end: its own reading of the file, what the save
 // stored read back, and its check, with the entries the import makes in
-// it as it goes. "account_pct_of_import" is its time over the import's
-// (without those entries); "account_MB"
-// what its work adds to the resident set over the window's, "import_MB"
-// what the import adds over the empty model's; "reading_ms" the account's
-// reading of the file alone, run once more after it, "reading_x_bare" that
-// over one bare pass of the XML reader over the same bytes, "reading_MB"
-// what it adds alone. The sizes show how the account grows with the file.
+// it as it goes. The account's reading runs beside the import, on a
+// thread of its own started with it. "account_ms" is what the account adds
+// to the import's time: its entries, the wait for its reading where that
+// is not done yet, the stored model read back and the check;
+// "account_pct_of_import" that over the import's (without those entries);
+// "account_work_pct" all the account's work, its reading included, over the
+// import's: what it adds on one core. "account_MB" what its reading and its
+// check add to the resident set, each measured alone, "import_MB" what the
+// import adds over the empty model's; "reading_ms" the account's reading of
+// the file alone, run once more after it, "reading_x_bare" that over one
+// bare pass of the XML reader over the same bytes, "reading_MB" what it
+// adds alone. The sizes show how the account grows with the file.
 
 struct AccountShare {
   double importMs = 0, accountMs = 0, readingMs = 0, bareMs = 0, importMB = 0, accountMB = 0, readingMB = 0;
@@ -602,7 +609,7 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   // At the file's own sizes: converted, a drawing of thousands of bands
   // grows past the model's area.
   builder.RuleSizes = false;
-  builder.ReadInventory = [&bytes, xpdl] {
+  const auto readInventory = [&bytes, xpdl] {
     kImportInventory inventory;
     if (xpdl)
       inventory.ReadXpdlBytes(bytes);
@@ -610,6 +617,7 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
       inventory.ReadBpmnBytes(bytes);
     return inventory;
   };
+  builder.InventoryReading = [&] { return readInventory; };
   // The layout saved as the program saves it after the dialog: the
   // account reads back what it stored.
   TfrmModel *window = r.opener->CurrentModelWindow();
@@ -628,15 +636,17 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   builder.Account.SetSave({}, [&stored, &model](kImportStored &s) { return ReadImportStored(stored, model, s); });
   builder.Account.Check(*window);
   const qint64 accountNs = clock.nsecsElapsed();
-  share.accountMB = std::max(share.accountMB, benchapp::PeakMegabytes() - accountBefore);
+  const double checkMB = benchapp::PeakMegabytes() - accountBefore;
   // Its own reading of the file again, alone, to tell it from the check.
   malloc_trim(0);
   benchapp::ResetPeak();
   const double readingBefore = benchapp::ResidentMegabytes();
   clock.start();
-  benchmark::DoNotOptimize(builder.ReadInventory().Items.size());
+  benchmark::DoNotOptimize(readInventory().Items.size());
   share.readingMs += clock.nsecsElapsed() / 1e6;
-  share.readingMB = std::max(share.readingMB, benchapp::PeakMegabytes() - readingBefore);
+  const double readingMB = benchapp::PeakMegabytes() - readingBefore;
+  share.readingMB = std::max(share.readingMB, readingMB);
+  share.accountMB = std::max(share.accountMB, readingMB + checkMB);
   // Its limit: one bare pass of the XML reader over the same bytes.
   clock.start();
   {
@@ -671,6 +681,7 @@ void ReportShare(benchmark::State &state, const AccountShare &s, int bands)
   state.counters["reading_x_bare"] = s.readingMs / s.bareMs;
   state.counters["reading_MB"] = s.readingMB;
   state.counters["account_pct_of_import"] = 100.0 * s.accountMs / s.importMs;
+  state.counters["account_work_pct"] = 100.0 * (s.accountMs + s.readingMs) / s.importMs;
   state.counters["import_MB"] = s.importMB;
   state.counters["account_MB"] = s.accountMB;
   state.counters["bands"] = bands;

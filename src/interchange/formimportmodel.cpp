@@ -477,10 +477,12 @@ TfrmImportXPDL::TfrmImportXPDL(kInterchangeHost *host, kInterchangeImportHost *i
                QStringLiteral("Converter tamanhos dos objetos para ZORV"));
   for (QCheckBox *c : {ckbRuleOccurrence, ckbRuleColors, ckbRuleSizes})
     c->setChecked(true);
-  Builder.ReadInventory = [this] {
-    kImportInventory inventory;
-    inventory.ReadXpdl(FilePath());
-    return inventory;
+  Builder.InventoryReading = [this] {
+    return [path = FilePath()] {
+      kImportInventory inventory;
+      inventory.ReadXpdl(path);
+      return inventory;
+    };
   };
 }
 
@@ -539,10 +541,12 @@ TfrmImportBPMN::TfrmImportBPMN(kInterchangeHost *host, kInterchangeImportHost *i
     c->setChecked(true);
   Builder.BpmnRules = true;
   Builder.BeforePhases = [this] { return ReReadInChosenLanguage(); };
-  Builder.ReadInventory = [this] {
-    kImportInventory inventory;
-    inventory.ReadBpmn(FilePath(), Reader.Dialect == 4 ? Reader.LanguageTag : QString());
-    return inventory;
+  Builder.InventoryReading = [this] {
+    return [path = FilePath(), language = Reader.Dialect == 4 ? Reader.LanguageTag : QString()] {
+      kImportInventory inventory;
+      inventory.ReadBpmn(path, language);
+      return inventory;
+    };
   };
 }
 

@@ -2400,6 +2400,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     ErrorText = QStringLiteral("O arquivo não pôde ser lido novamente: nada foi importado.");
     return false;
   }
+  if (InventoryReading)
+    Account.StartReading(InventoryReading());
   if (barExecution) {
     barExecution->setRange(0, std::max(1, records_.PoolCount() + records_.LaneCount() + records_.NodeCount() +
                                               records_.ConnectorCount()));
@@ -2616,11 +2618,10 @@ void kClassImportBuilder::FillAccount()
     Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(madeAt(c.SourceId)),
                     occOf(madeAt(c.TargetId)), named);
   }
-  if (!ReadInventory)
+  if (!InventoryReading)
     return;
   // The file read again by itself: the account holds the model to it, and
   // takes from the run only what it made for each id and what it named.
-  Account.ReadInventory = ReadInventory;
   Account.SetNameColumns(NameColumnSize("dbObject"), NameColumnSize("dbConnector"));
   // A name the group holds already comes numbered where the run may not
   // take the group's element.

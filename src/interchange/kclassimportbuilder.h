@@ -123,9 +123,12 @@ class kClassImportBuilder {
   // How long the last run took to fill it: the account's share of an
   // import is weighed with it.
   qint64 AccountFillNanoseconds = 0;
-  // Reads the run's file again, by itself, for the account; none: the
-  // account takes the run's records for the file.
-  std::function<kImportInventory()> ReadInventory;
+  // How to read the run's file again, by itself, for the account; none:
+  // the account takes the run's records for the file. Asked once the file
+  // is read as the user chose (its language); the reading it gives runs
+  // beside the import on a thread of its own, so it holds copies of what
+  // it reads, never the dialog.
+  std::function<std::function<kImportInventory()>()> InventoryReading;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).

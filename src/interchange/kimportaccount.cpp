@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -170,10 +172,42 @@ QHash<QString, const comTCxn *> ConnectorsByOcc(const TfrmModel &window)
 // Two bands of one rectangle are lanes piled on each other.
 bool Related(const QRect &a, const QRect &b) { return a != b && (a.contains(b) || b.contains(a)); }
 
+// Every band of the model now, the import's and any other, smallest first
+// and then by name: the same answer whatever order the window keeps its
+// elements in.
+struct ModelBands {
+  std::vector<Band> bands;
+  kPointIndex at;
+
+  ModelBands(const TfrmModel &window, const Places &places) : bands(Sorted(window, places)), at(RectsOf(bands)) {}
+  static std::vector<Band> Sorted(const TfrmModel &window, const Places &places)
+  {
+    std::vector<Band> bands;
+    for (comTObj *o : window.Objects())
+      if (places.IsBand(*o))
+        bands.push_back({o, places.Band(*o)});
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    std::stable_sort(bands.begin(), bands.end(), [&](const Band &a, const Band &b) {
+      return area(a.rect) != area(b.rect) ? area(a.rect) < area(b.rect)
+                                          : QString(a.object->cName) < QString(b.object->cName);
+    });
+    return bands;
+  }
+  // The smallest band holding the point, but for self.
+  const Band *Innermost(const QPoint &c, const comTObj *self) const
+  {
+    for (const int k : at.At(c))
+      if (const Band &b = bands[std::size_t(k)]; b.object != self && b.rect.contains(c))
+        return &b;
+    return nullptr;
+  }
+};
+
 }  // namespace
 
 void kImportAccount::Clear()
 {
+  DropReading();
   inventory_.Clear();
   hasInventory_ = false;
   unread_.clear();
@@ -189,7 +223,7 @@ void kImportAccount::Clear()
   lines_.clear();
   texts_.clear();
   Findings.clear();
-  ElementLanes.clear();
+  checked_ = nullptr;
 }
 
 void kImportAccount::AddLane(const QString &key, const QString &name, const QString &occId, const QString &word)
@@ -231,6 +265,34 @@ void kImportAccount::SetInventory(kImportInventory inventory)
   inventory_ = std::move(inventory);
   hasInventory_ = inventory_.Error.isEmpty();
   unread_ = inventory_.Error;
+}
+
+void kImportAccount::DropReading()
+{
+  // A reading cannot be stopped: the last run's ends before another starts.
+  if (reading_.valid())
+    reading_.wait();
+  reading_ = {};
+  readLater_ = nullptr;
+}
+
+void kImportAccount::StartReading(std::function<kImportInventory()> read)
+{
+  DropReading();
+  const auto guarded = [](const std::function<kImportInventory()> &reading) {
+    try {
+      return reading();
+    } catch (const std::bad_alloc &) {
+      kImportInventory none;
+      none.Error = QStringLiteral("memória insuficiente");
+      return none;
+    }
+  };
+  try {
+    reading_ = std::async(std::launch::async, guarded, read);
+  } catch (const std::system_error &) {
+    readLater_ = [guarded, read] { return guarded(read); };
+  }
 }
 
 void kImportAccount::Made(const QString &fileId, const QString &occId, bool reused)
@@ -293,11 +355,18 @@ QString kImportAccount::CleanText(const QString &text)
 
 void kImportAccount::Check(const TfrmModel &window)
 {
-  if (ReadInventory)
+  if (ReadInventory) {
+    DropReading();
     SetInventory(ReadInventory());
+  } else if (reading_.valid()) {
+    SetInventory(reading_.get());
+  } else if (readLater_) {
+    SetInventory(readLater_());
+    readLater_ = nullptr;
+  }
   Findings.clear();
-  ElementLanes.clear();
   notes_ = 0;
+  checked_ = &window;
   hasStored_ = false;
   stored_ = {};
   bool storedUnread = false;
@@ -319,19 +388,17 @@ void kImportAccount::Check(const TfrmModel &window)
     notes_ = notes.size();
     Findings = notes + Findings;
   };
-  // Places as the save stored them, where it was read.
+  if (hasInventory_) {
+    // The file read by itself takes the place of what the import recorded.
+    CheckInventory(window);
+    notesFirst();
+    return;
+  }
+  // With a file it cannot read, what follows comes only from what the
+  // import recorded of it. Places as the save stored them, where it was
+  // read.
   const Places places(window, hasStored_ ? &stored_ : nullptr);
-  // Every band of the model now, the import's and any other.
-  std::vector<Band> bands;
-  for (comTObj *o : window.Objects())
-    if (places.IsBand(*o))
-      bands.push_back({o, places.Band(*o)});
-  // Smallest first, then by name: the same answer whatever order the
-  // window keeps its elements in.
-  const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
-  std::stable_sort(bands.begin(), bands.end(), [&](const Band &a, const Band &b) {
-    return area(a.rect) != area(b.rect) ? area(a.rect) < area(b.rect) : QString(a.object->cName) < QString(b.object->cName);
-  });
+  const ModelBands now(window, places);
   QHash<QString, const Lane *> laneByKey;
   for (const Lane &l : lanes_) {
     laneByKey.insert(l.key, &l);
@@ -343,15 +410,6 @@ void kImportAccount::Check(const TfrmModel &window)
     else if (!places.Has(*o))
       Findings << QStringLiteral("%1 %2: não foi gravado").arg(l.word, Quoted(l.name));
   }
-  const kPointIndex bandsAt(RectsOf(bands));
-  // The smallest band holding the point, but for those given.
-  const auto innermost = [&](const QPoint &c, const comTObj *self) -> const Band * {
-    for (const int k : bandsAt.At(c))
-      if (const Band &b = bands[std::size_t(k)]; b.object != self && b.rect.contains(c))
-        return &b;
-    return nullptr;
-  };
-
   for (const Element &e : elements_) {
     const comTObj *o = e.occId.isEmpty() ? nullptr : window.FindObjectByOccId(e.occId);
     if (!o) {
@@ -365,13 +423,7 @@ void kImportAccount::Check(const TfrmModel &window)
       continue;
     }
     const QPoint c = places.Place(*o).center();
-    const Band *now = innermost(c, o);
-    ElementLanes << QStringLiteral("%1 em %2").arg(Quoted(o->cName), now ? Quoted(now->object->cName)
-                                                                          : QStringLiteral("nenhuma raia"));
-    // With the file's own inventory, the run's records give only where
-    // each element lies.
-    if (hasInventory_)
-      continue;
+    const Band *in = now.Innermost(c, o);
     const Lane *lane = laneByKey.value(e.laneKey);
     const comTObj *expected = lane ? window.FindObjectByOccId(lane->occId) : nullptr;
     if (!expected || !places.IsBand(*expected))
@@ -381,27 +433,17 @@ void kImportAccount::Check(const TfrmModel &window)
     const QString file = e.drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString();
     if (!band.contains(c)) {
       Findings << named + QStringLiteral(": ") +
-                      (now ? QStringLiteral("na raia ") + Quoted(now->object->cName) : QStringLiteral("em nenhuma raia")) +
+                      (in ? QStringLiteral("na raia ") + Quoted(in->object->cName) : QStringLiteral("em nenhuma raia")) +
                       file;
       continue;
     }
-    for (const int k : bandsAt.At(c))
-      if (const Band &b = bands[std::size_t(k)];
+    for (const int k : now.at.At(c))
+      if (const Band &b = now.bands[std::size_t(k)];
           b.object != expected && b.object != o && b.rect.contains(c) && !Related(b.rect, band)) {
-        Findings << AlsoInLane(*o, *expected, band, *b.object, b.rect, bands);
+        Findings << AlsoInLane(*o, *expected, band, *b.object, b.rect, now.bands);
         break;
       }
   }
-
-  if (hasInventory_) {
-    // The file read by itself takes the place of what the import recorded.
-    Findings.clear();
-    CheckInventory(window);
-    notesFirst();
-    return;
-  }
-  // With a file it cannot read, what follows comes only from what the
-  // import recorded of it.
   const QHash<QString, const comTCxn *> connectorByOcc = ConnectorsByOcc(window);
   for (const Line &l : lines_) {
     const comTCxn *c = l.occId.isEmpty() ? nullptr : connectorByOcc.value(l.occId);
@@ -439,6 +481,25 @@ void kImportAccount::Check(const TfrmModel &window)
       Findings << QStringLiteral("texto %1: não é o nome de %2").arg(Quoted(t.text), Quoted(owner->cName));
   }
   notesFirst();
+}
+
+QStringList kImportAccount::ElementLanes() const
+{
+  if (!checked_)
+    return {};
+  const TfrmModel &window = *checked_;
+  const Places places(window, hasStored_ ? &stored_ : nullptr);
+  const ModelBands now(window, places);
+  QStringList lanes;
+  for (const Element &e : elements_) {
+    const comTObj *o = e.occId.isEmpty() ? nullptr : window.FindObjectByOccId(e.occId);
+    if (!o || !places.Has(*o))
+      continue;
+    const Band *in = now.Innermost(places.Place(*o).center(), o);
+    lanes << QStringLiteral("%1 em %2").arg(Quoted(o->cName), in ? Quoted(in->object->cName)
+                                                                : QStringLiteral("nenhuma raia"));
+  }
+  return lanes;
 }
 
 QString kImportAccount::Heading() const

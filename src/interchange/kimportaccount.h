@@ -1,10 +1,12 @@
 #pragma once
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "kimportinventory.h"
@@ -70,8 +72,11 @@ class kImportAccount {
   // file is found in the model through what the import says it made for
   // its id.
   void SetInventory(kImportInventory inventory);
-  // Or how to read it: at the check, so that it reads the file as it is
-  // then.
+  // Or a reading of it started now, on a thread of its own, while the
+  // import writes the model: the check takes what it read. read holds
+  // copies of all it needs (a path, a language), never the dialog.
+  void StartReading(std::function<kImportInventory()> read);
+  // Or how to read it at the check, in place of a reading started.
   std::function<kImportInventory()> ReadInventory;
   const kImportInventory &Inventory() const { return inventory_; }
   bool HasInventory() const { return hasInventory_; }
@@ -109,14 +114,15 @@ class kImportAccount {
 
   // Reads the window, and what the save stored where the command said how
   // (names, texts, lines and places are then the stored ones): fills
-  // Findings and ElementLanes.
+  // Findings.
   void Check(const TfrmModel &window);
 
   // What the model does not hold as the file gives it, one line each.
   QStringList Findings;
-  // Each element made, with the lane its centre lies in now ("nenhuma"):
-  // "Nome" em "Raia".
-  QStringList ElementLanes;
+  // Each element made, with the lane its centre lies in, in the window the
+  // last check read as it is now, by the places it read ("nenhuma"):
+  // "Nome" em "Raia". Empty once that window is gone.
+  QStringList ElementLanes() const;
 
   // The box's lines for the findings: a heading, as many as fit beside the
   // other lines given, then "e mais ..."; empty when there are none.
@@ -162,10 +168,16 @@ class kImportAccount {
   void CheckInventory(const TfrmModel &window);
   kImportInventory inventory_;
   bool hasInventory_ = false;
+  // The reading started, and the one to run at the check where no thread
+  // could be started for it.
+  std::future<kImportInventory> reading_;
+  std::function<kImportInventory()> readLater_;
+  void DropReading();
   // Why the file given could not be read for the check; empty: it was, or
   // none was given.
   QString unread_;
   QString saveFailure_;
+  QPointer<const TfrmModel> checked_;
   kImportStored stored_;
   bool hasStored_ = false;
   std::function<bool(kImportStored &)> readStored_;

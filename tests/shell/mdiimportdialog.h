@@ -103,7 +103,7 @@ class MdiImportDialogTest : public MdiBackendTest {
     // The run's end is told after the command's lane arrangement.
     if (ran) {
       afterStatus = ran->StatusText();
-      elementLanes = ran->Builder.Account.ElementLanes;
+      elementLanes = ran->Builder.Account.ElementLanes();
     }
     if (importRecord)
       importRecord->Add(

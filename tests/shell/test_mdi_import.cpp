@@ -270,7 +270,7 @@ class MdiImportTest : public MdiBackendTest {
     // The run's end is told after the command's lane arrangement.
     if (ran) {
       afterStatus = ran->StatusText();
-      elementLanes = ran->Builder.Account.ElementLanes;
+      elementLanes = ran->Builder.Account.ElementLanes();
     }
     record.Add(
         QStringLiteral("import %1: %2").arg(record.Forms() + 1).arg(QFileInfo(path).fileName()),

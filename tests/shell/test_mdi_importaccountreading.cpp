@@ -73,8 +73,7 @@ class MdiImportAccountReading : public MdiImportDialogTest {
     const QByteArray read = checked.isEmpty() ? imported : checked;
     RunImport(M().actImportXPDL, interchangetest::WriteFixture(imported, QStringLiteral("arquivo.xpdl")), {},
               [&](TfrmImportModel &d) {
-                d.Builder.ReadInventory = [read] { return ReadEnding(read); };
-                d.Builder.Account.ReadInventory = d.Builder.ReadInventory;
+                d.Builder.Account.ReadInventory = [read] { return ReadEnding(read); };
                 if (afterRun)
                   afterRun();
               });

@@ -2775,7 +2775,7 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesWhatTheModelLostAndNothingOnACl
   TfrmModel *clean = Import(ThreeProcesses(), rules);
   ASSERT_TRUE(clean);
   EXPECT_EQ(Lines(dlg->Account.Findings), "");
-  EXPECT_EQ(Lines(dlg->Account.ElementLanes),
+  EXPECT_EQ(Lines(dlg->Account.ElementLanes()),
             Lines({"\"Receber\" em nenhuma raia", "\"Conferir\" em nenhuma raia", "\"Arquivar\" em nenhuma raia"}));
   EXPECT_TRUE(Messages().isEmpty()) << Lines(Messages());
 
@@ -2965,7 +2965,7 @@ TEST_P(VisioImportDialog, TheAccountAtTheEndNamesAnElementOutsideTheLaneItsShape
       EXPECT_EQ(Lines(dlg->Account.Findings), "");
       EXPECT_EQ(Lines(EndBoxLines()), Lines(builderNote));
     }
-    QStringList lanes = dlg->Account.ElementLanes;
+    QStringList lanes = dlg->Account.ElementLanes();
     lanes.sort();
     QStringList expected{"\"Cliente\" em nenhuma raia",
                          moved ? "\"Enviar pedido\" em \"Fornecedor\"" : "\"Enviar pedido\" em \"Cliente\"",
