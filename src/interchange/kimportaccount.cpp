@@ -73,16 +73,28 @@ class Places {
  public:
   Places(const TfrmModel &window, const kImportStored *stored) : window_(window), stored_(stored) {}
 
+  // What the save stored for it; null when nothing. The last one found is
+  // kept: the check asks several things of one element in a row.
+  const kImportStored::Object *Row(const comTObj &o) const
+  {
+    if (&o != last_) {
+      const auto it = stored_->objects.constFind(o.cObjectOccID);
+      last_ = &o;
+      lastRow_ = it == stored_->objects.cend() ? nullptr : &*it;
+    }
+    return lastRow_;
+  }
+
   // Not stored, where the stored model was read: it has no place.
-  bool Has(const comTObj &o) const { return !stored_ || stored_->objects.contains(o.cObjectOccID); }
+  bool Has(const comTObj &o) const { return !stored_ || Row(o); }
 
   // A lane or a pool row: a band with a head.
   bool IsBand(const comTObj &o) const
   {
     if (!stored_)
       return o.cMetaLane > 0;
-    const auto it = stored_->objects.constFind(o.cObjectOccID);
-    return it != stored_->objects.cend() && it->sizeLane > 0 &&
+    const kImportStored::Object *it = Row(o);
+    return it && it->sizeLane > 0 &&
            (kClassMethodology::IsHorizontalSwimlaneType(std::uint8_t(it->occType)) ||
             kClassMethodology::IsVerticalSwimlaneType(std::uint8_t(it->occType)));
   }
@@ -93,8 +105,8 @@ class Places {
     if (!stored_)
       return QRect(const_cast<TfrmModel &>(window_).ObjectModelPosition(o),
                    DrawnSize(o.cObjOccType, o.cMetaWidth, o.cMetaHeight, o.cMetaLane));
-    const auto it = stored_->objects.constFind(o.cObjectOccID);
-    if (it == stored_->objects.cend())
+    const kImportStored::Object *it = Row(o);
+    if (!it)
       return {};
     return QRect(it->place.topLeft(), DrawnSize(it->occType, it->place.width(), it->place.height(), it->sizeLane));
   }
@@ -119,11 +131,14 @@ class Places {
   {
     if (!stored_)
       return QSize(o.cMetaWidth, o.cMetaHeight);
-    return stored_->objects.value(o.cObjectOccID).place.size();
+    const kImportStored::Object *it = Row(o);
+    return it ? it->place.size() : QSize();
   }
 
   const TfrmModel &window_;
   const kImportStored *stored_;
+  mutable const comTObj *last_ = nullptr;
+  mutable const kImportStored::Object *lastRow_ = nullptr;
 };
 
 // What a point calls a band: a pool row is a pool.
@@ -162,9 +177,11 @@ QString AlsoInLane(const comTObj &element, const comTObj &lane, const QRect &ban
 QHash<QString, const comTCxn *> ConnectorsByOcc(const TfrmModel &window)
 {
   QHash<QString, const comTCxn *> byOcc;
-  for (const comTCxn *c : window.Connectors())
-    if (!byOcc.contains(c->cConnectorOccID))
-      byOcc.insert(c->cConnectorOccID, c);
+  const auto &all = window.Connectors();
+  byOcc.reserve(qsizetype(all.size()));
+  // Backwards, so that a repeated id keeps its first connector.
+  for (auto c = all.rbegin(); c != all.rend(); ++c)
+    byOcc.insert((*c)->cConnectorOccID, *c);
   return byOcc;
 }
 
@@ -584,6 +601,7 @@ struct kImportAccount::InventoryCheck {
         places(w, a.hasStored_ ? &a.stored_ : nullptr)
   {
     object.assign(items.size(), nullptr);
+    holders.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       const auto it = account.made_.constFind(items[i].id);
       if (it != account.made_.cend())
@@ -774,14 +792,20 @@ struct kImportAccount::InventoryCheck {
   // without a stored model read).
   QString StoredName(const comTObj &o) const
   {
-    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).name : QString(o.cName);
+    if (!hasStored())
+      return o.cName;
+    const kImportStored::Object *row = places.Row(o);
+    return row ? row->name : QString();
   }
   QString StoredDescription(const comTObj &o) const
   {
-    return hasStored() ? account.stored_.objects.value(o.cObjectOccID).description : QString(o.cDescription);
+    if (!hasStored())
+      return o.cDescription;
+    const kImportStored::Object *row = places.Row(o);
+    return row ? row->description : QString();
   }
   bool hasStored() const { return account.hasStored_; }
-  bool Stored(const comTObj &o) const { return !hasStored() || account.stored_.objects.contains(o.cObjectOccID); }
+  bool Stored(const comTObj &o) const { return places.Has(o); }
 
   // An element's name in a point: its name, else its annotation's text.
   QString Shown(const kInventoryItem &item) const
@@ -922,9 +946,11 @@ struct kImportAccount::InventoryCheck {
   void CheckText(int i)
   {
     const kInventoryItem &item = items[std::size_t(i)];
+    if (!item.hasText)
+      return;
     const comTObj &o = *object[std::size_t(i)];
     const QString description = StoredDescription(o);
-    if (item.hasText && !Holds(description, item.text, 0) && !Holds(StoredName(o), item.text, account.objectColumn_))
+    if (!Holds(description, item.text, 0) && !Holds(StoredName(o), item.text, account.objectColumn_))
       findings << (Folded(description).isEmpty()
                        ? QStringLiteral("anotação %1: gravada sem texto").arg(Quoted(Clean(item.text)))
                        : QStringLiteral("anotação %1: gravada com o texto %2")
@@ -941,8 +967,17 @@ struct kImportAccount::InventoryCheck {
 
   // --- places
 
-  // The pool and lanes holding an item in the file, as the model holds them.
-  QSet<const comTObj *> Holders(int i) const
+  // The pool and lanes holding an item in the file, as the model holds them;
+  // each band's found once, as its elements ask.
+  std::vector<std::optional<QSet<const comTObj *>>> holders;
+  const QSet<const comTObj *> &Holders(int i)
+  {
+    std::optional<QSet<const comTObj *>> &kept = holders[std::size_t(i)];
+    if (!kept)
+      kept = HoldersOf(i);
+    return *kept;
+  }
+  QSet<const comTObj *> HoldersOf(int i) const
   {
     QSet<const comTObj *> up;
     QSet<int> seen;
@@ -1137,7 +1172,7 @@ struct kImportAccount::InventoryCheck {
                       (drawnOutside ? QStringLiteral("; o arquivo o desenha fora dela") : QString());
       return;
     }
-    const QSet<const comTObj *> up = Holders(expected);
+    const QSet<const comTObj *> &up = Holders(expected);
     for (const int k : bandsAt->At(c)) {
       const Band &b = bands[std::size_t(k)];
       if (b.object == e || b.object == o || !b.rect.contains(c) || up.contains(b.object))
