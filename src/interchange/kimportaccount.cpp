@@ -1272,6 +1272,14 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
 {
   out = {};
   kAdoRowReader rows(query.Connection());
+  // Counted first, so that each table's rows go into room made once.
+  const auto count = [&](const QString &sql) -> qsizetype {
+    return rows.Open(sql, {kdbrows::BoundText(modelId)}) && rows.Next() ? rows.Int(0) : -1;
+  };
+  const qsizetype objects = count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID = ?"));
+  if (objects < 0)
+    return false;
+  out.objects.reserve(objects);
   if (!rows.Open(QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
                                 "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
                                 "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
@@ -1283,12 +1291,22 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
                                       rows.Int(8)});
   if (!rows.LastError().isEmpty())
     return false;
+  const qsizetype lines = count(QStringLiteral("SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = ?"));
+  if (lines < 0)
+    return false;
+  out.lines.reserve(lines);
   if (!rows.Open(QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
                                 "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
                                 "WHERE c.ModelID = ?"),
                  {kdbrows::BoundText(modelId)}))
     return false;
+  // An end that is an occurrence read above shares its id's text: a model
+  // of 50,000 lines holds 100,000 ends.
+  const auto end = [&](const QString &occ) {
+    const auto it = out.objects.constFind(occ);
+    return it == out.objects.cend() ? occ : it.key();
+  };
   while (rows.Next())
-    out.lines.insert(rows.Text(0), {rows.Text(1), rows.Text(2), rows.Text(3)});
+    out.lines.insert(rows.Text(0), {rows.Text(1), end(rows.Text(2)), end(rows.Text(3))});
   return rows.LastError().isEmpty();
 }
