@@ -112,12 +112,65 @@ struct Element {
   int attrBegin = 0;  // its attributes run to the next element's
 };
 
-// An attribute's value lies in the tree's value blocks, which never move.
-struct Attribute {
-  const char16_t *value = nullptr;
-  int size = 0;
-  N name = N::None;
+// Values and texts end to end in chunks that never move, each found by a
+// 32-bit place (the chunk and where in it): an attribute costs eight bytes.
+class Values {
+ public:
+  static constexpr int kShift = 20;
+  static constexpr quint32 kEmpty = 0xFFFFFFFFu;
+  // More chunks than a file of the largest size read can fill.
+  static constexpr std::size_t kMostChunks = std::size_t(1) << (32 - kShift);
+  // False when the place cannot be given (never for a file read).
+  bool Keep(QStringView value, quint32 &place)
+  {
+    if (value.isEmpty()) {
+      place = kEmpty;
+      return true;
+    }
+    if (value.size() > left_) {
+      if (chunks_.size() + 1 >= kMostChunks)
+        return false;
+      const qsizetype size = std::max(qsizetype(1) << kShift, value.size());
+      chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
+      at_ = 0;
+      left_ = size;
+    }
+    std::copy(value.utf16(), value.utf16() + value.size(), chunks_.back().get() + at_);
+    place = quint32(chunks_.size() - 1) << kShift | quint32(at_);
+    at_ += value.size();
+    left_ -= value.size();
+    // A chunk of one long value holds no other.
+    if (at_ >= (qsizetype(1) << kShift))
+      left_ = 0;
+    return true;
+  }
+  QStringView View(quint32 place, qsizetype size) const
+  {
+    static const char16_t emptyMark = 0;
+    if (place == kEmpty)
+      return QStringView(&emptyMark, qsizetype(0));
+    return QStringView(chunks_[place >> kShift].get() + (place & ((1u << kShift) - 1)), size);
+  }
+  void Clear()
+  {
+    chunks_.clear();
+    at_ = left_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<char16_t[]>> chunks_;
+  qsizetype at_ = 0, left_ = 0;
 };
+
+struct Attribute {
+  quint32 place = 0;
+  quint32 size : 24 = 0;
+  quint32 name : 8 = 0;
+};
+static_assert(sizeof(Attribute) == 8);
+static_assert(std::size(kNames) <= 256);
+// Longer than any value a file of the largest size read can hold.
+constexpr qsizetype kLongestValue = (qsizetype(1) << 24) - 1;
 
 // Past the last ':', looked for in place: a call into the library per
 // attribute cost more than the attribute's keeping.
@@ -232,7 +285,6 @@ struct Tree {
   {
     nodes.clear();
     attributes.clear();
-    texts_.clear();
     textOf_.clear();
     heldIds_.clear();
     values_.Clear();
@@ -303,7 +355,8 @@ struct Tree {
     // changes, so that an id held aside costs no allocation per element.
     struct Open {
       int node = -1;
-      int text = -1;
+      // Its text so far.
+      std::u16string text;
       bool named = false;
       bool hasId = false, idKept = false;
       std::u16string id;
@@ -349,7 +402,10 @@ struct Tree {
           if (depth > 0 && named) {
             Open &holder = open[depth - 1];
             if (!holder.named && holder.hasId && !holder.idKept) {
-              heldIds_.push_back({holder.node, KeepValue(holder.id)});
+              HeldId held{holder.node, 0, int(holder.id.size())};
+              if (!KeepValue(holder.id, held.place))
+                return false;
+              heldIds_.push_back(held);
               holder.idKept = true;
             }
           }
@@ -357,7 +413,7 @@ struct Tree {
             open.emplace_back();
           Open &o = open[depth];
           o.node = int(nodes.size());
-          o.text = -1;
+          o.text.clear();
           o.named = named;
           o.hasId = o.idKept = false;
           Element e;
@@ -386,8 +442,14 @@ struct Tree {
             if (key == N::None)
               continue;
             if (named) {
-              const QStringView value = KeepValue(a.value());
-              attributes.push_back({value.utf16(), int(value.size()), key});
+              Attribute kept;
+              quint32 place = 0;
+              if (!KeepValue(a.value(), place))
+                return false;
+              kept.place = place;
+              kept.size = quint32(a.value().size());
+              kept.name = quint32(key);
+              attributes.push_back(kept);
             } else if (key == N::id && !o.hasId) {
               // The first, as a look-up among all would find.
               o.id.assign(a.value().utf16(), std::size_t(a.value().size()));
@@ -405,7 +467,15 @@ struct Tree {
           return false;
         case QXmlStreamReader::EndElement:
           if (depth > 0) {
-            const Open &o = open[--depth];
+            Open &o = open[--depth];
+            if (!o.text.empty()) {
+              TextAt kept{o.node, 0, int(o.text.size())};
+              if (!values_.Keep(o.text, kept.place)) {
+                error = LongText();
+                return false;
+              }
+              textOf_.push_back(kept);
+            }
             // One no rule names, holding nothing kept, is not kept either.
             if (!o.named && o.node == int(nodes.size()) - 1)
               nodes.pop_back();
@@ -417,20 +487,15 @@ struct Tree {
           // Blanks count only within a text already begun.
           if (depth > 0 && open[depth - 1].named) {
             Open &o = open[depth - 1];
-            if (xml.isWhitespace() && (o.text < 0 || texts_[std::size_t(o.text)].isEmpty()))
+            if (xml.isWhitespace() && o.text.empty())
               break;
-            if (o.text < 0) {
-              o.text = int(texts_.size());
-              texts_.emplace_back();
-              textOf_.push_back({o.node, o.text});
-            }
-            QString &t = texts_[std::size_t(o.text)];
-            if (t.size() + xml.text().size() > kLongestRun) {
+            std::u16string &t = o.text;
+            if (qsizetype(t.size()) + xml.text().size() > kLongestRun) {
               error = QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
                           .arg(kLongestRun / (1024 * 1024));
               return false;
             }
-            t += xml.text();
+            t.append(xml.text().utf16(), std::size_t(xml.text().size()));
           }
           break;
         default:
@@ -441,7 +506,7 @@ struct Tree {
       error = QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
       return false;
     }
-    std::sort(textOf_.begin(), textOf_.end());
+    std::sort(textOf_.begin(), textOf_.end(), [](const TextAt &a, const TextAt &b) { return a.node < b.node; });
     std::sort(heldIds_.begin(), heldIds_.end(),
               [](const HeldId &a, const HeldId &b) { return a.node < b.node; });
     return true;
@@ -454,10 +519,11 @@ struct Tree {
   N Key(int i) const { return kindKeys[std::size_t(nodes[std::size_t(i)].kind)]; }
   bool Is(int i, N name) const { return Key(i) == name; }
   // Its character data; null when it has none.
-  const QString &Text(int i) const
+  QString Text(int i) const
   {
-    const auto at = std::lower_bound(textOf_.begin(), textOf_.end(), std::pair<int, int>(i, -1));
-    return at == textOf_.end() || at->first != i ? noText_ : texts_[std::size_t(at->second)];
+    const auto at = std::lower_bound(textOf_.begin(), textOf_.end(), i,
+                                     [](const TextAt &t, int node) { return t.node < node; });
+    return at == textOf_.end() || at->node != i ? QString() : values_.View(at->place, at->size).toString();
   }
   // Its children in document order: the first follows it, and each next
   // one follows the last descendant of the one before.
@@ -533,38 +599,53 @@ struct Tree {
  private:
   struct HeldId {
     int node;
-    QStringView value;
+    quint32 place;
+    int size;
+  };
+  struct TextAt {
+    int node;
+    quint32 place;
+    int size;
   };
   bool Find(int i, N name, QStringView &value) const
   {
     const Element &e = nodes[std::size_t(i)];
     const int end = std::size_t(i) + 1 < nodes.size() ? nodes[std::size_t(i) + 1].attrBegin : int(attributes.size());
     for (int k = e.attrBegin; k < end; ++k)
-      if (const Attribute &a = attributes[std::size_t(k)]; a.name == name) {
-        value = QStringView(a.value, a.size);
+      if (const Attribute &a = attributes[std::size_t(k)]; a.name == quint32(name)) {
+        value = values_.View(a.place, a.size);
         return true;
       }
     if (name == N::id && kindKeys[std::size_t(e.kind)] == N::None) {
       const auto at = std::lower_bound(heldIds_.begin(), heldIds_.end(), i,
                                        [](const HeldId &h, int node) { return h.node < node; });
       if (at != heldIds_.end() && at->node == i) {
-        value = at->value;
+        value = values_.View(at->place, at->size);
         return true;
       }
     }
     return false;
   }
 
-  // Values end to end in blocks: the views taken stay valid as they fill.
-  QStringView KeepValue(QStringView value) { return values_.Keep(value); }
+  static QString LongText()
+  {
+    return QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
+        .arg(kLongestRun / (1024 * 1024));
+  }
+  bool KeepValue(QStringView value, quint32 &place)
+  {
+    if (value.size() > kLongestValue || !values_.Keep(value, place)) {
+      error = LongText();
+      return false;
+    }
+    return true;
+  }
 
-  std::vector<QString> texts_;
-  // The elements holding a text, by index, with their text's.
-  std::vector<std::pair<int, int>> textOf_;
+  // The elements holding a text, by index, with their text's place.
+  std::vector<TextAt> textOf_;
   // Ids of elements no rule names that hold one a rule names.
   std::vector<HeldId> heldIds_;
-  QString noText_;
-  kXmlValueBlocks values_{32 * 1024};
+  Values values_;
 };
 
 double Number(QStringView text, bool &ok)
