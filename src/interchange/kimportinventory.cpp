@@ -325,8 +325,10 @@ struct Tree {
     // count them: what is reserved and never filled is never touched, while
     // a vector grown by doubling touches twice the memory.
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
+    // Counted over the text as it is: a loop over it as a changeable array
+    // would copy the file it shares.
     unsigned equals = 0;
-    for (const char c : text)
+    for (const char c : std::as_const(text))
       equals += unsigned(c == '=');
     attributes.reserve(std::size_t(std::min(qsizetype(equals), text.size() / 4 + 1)));
     // Read from a buffer, a block at a time: given the whole array the
