@@ -1081,6 +1081,17 @@ struct Xpdl {
   void Read()
   {
     const int size = int(t.nodes.size());
+    // Room for every item the file may give, counted first: items are
+    // large, and a vector grown by doubling touches twice the memory.
+    {
+      const std::vector<char> asked = t.KindsNamed(
+          {N::Pool, N::Lane, N::Activity, N::Artifact, N::DataObject, N::DataStoreReference});
+      std::size_t most = 0;
+      for (int i = 0; i < size; ++i)
+        most += std::size_t(asked[std::size_t(t[i].kind)]);
+      out.Items.reserve(out.Items.size() + most);
+      pageOf.reserve(out.Items.size() + most);
+    }
     idChild.assign(std::size_t(size), -1);
     for (int i = 0; i < size; ++i)
       if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t.Is(i, N::Id))
@@ -1333,41 +1344,38 @@ struct Xpdl {
   {
     const int size = int(t.nodes.size());
     // In the order the import makes them: transitions, associations, then
-    // message flows.
-    std::vector<kInventoryLine> kinds[3];
-    for (int i = 0; i < size; ++i) {
-      const N name = t.Key(i);
-      kInventoryLine l;
-      int kind = 0;
-      if (name == N::Transition) {
-        l.sourceId = Field(i, N::From);
-        l.targetId = Field(i, N::To);
-        l.name = Field(i, N::Name);
-        l.word = QStringLiteral("conector");
-      } else if (name == N::MessageFlow) {
-        l.sourceId = Field(i, N::Source);
-        l.targetId = Field(i, N::Target);
-        l.name = Field(i, N::Name);
-        l.word = QStringLiteral("mensagem");
-        kind = 2;
-      } else if (name == N::Association) {
-        l.sourceId = Field(i, N::Source);
-        l.targetId = Field(i, N::Target);
-        l.word = QStringLiteral("associação");
-        l.directed = Field(i, N::AssociationDirection).compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
-        kind = 1;
-      } else {
-        continue;
-      }
-      l.id = IdOf(i);
-      kinds[kind].push_back(std::move(l));
-    }
+    // message flows; room for all counted first, as lines are large.
+    const std::vector<char> asked = t.KindsNamed({N::Transition, N::Association, N::MessageFlow});
+    std::size_t most = 0;
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(asked[std::size_t(t[i].kind)]);
+    out.Lines.reserve(out.Lines.size() + most);
     // An id written again (a process copied with its transitions) is known
     // by its place among those of that id, as the import makes it: every
     // line counts, those the account cannot judge too.
     QHash<QString, int> seen;
-    for (std::vector<kInventoryLine> &lines : kinds)
-      for (kInventoryLine &l : lines) {
+    for (const N kind : {N::Transition, N::Association, N::MessageFlow})
+      for (int i = 0; i < size; ++i) {
+        if (!t.Is(i, kind))
+          continue;
+        kInventoryLine l;
+        if (kind == N::Transition) {
+          l.sourceId = Field(i, N::From);
+          l.targetId = Field(i, N::To);
+          l.name = Field(i, N::Name);
+          l.word = QStringLiteral("conector");
+        } else if (kind == N::MessageFlow) {
+          l.sourceId = Field(i, N::Source);
+          l.targetId = Field(i, N::Target);
+          l.name = Field(i, N::Name);
+          l.word = QStringLiteral("mensagem");
+        } else {
+          l.sourceId = Field(i, N::Source);
+          l.targetId = Field(i, N::Target);
+          l.word = QStringLiteral("associação");
+          l.directed = Field(i, N::AssociationDirection).compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
+        }
+        l.id = IdOf(i);
         if (l.id.isEmpty())
           continue;
         l.id = kImportInventory::ScopedLineId(l.id, ++seen[l.id]);
