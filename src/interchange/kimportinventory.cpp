@@ -112,44 +112,99 @@ struct Element {
   int attrBegin = 0;  // its attributes run to the next element's
 };
 
+// Where a value lies in the tree's chunks: its place (the chunk and the
+// byte in it), its length in characters, and whether it is kept in two
+// bytes a character (else in one: most values are Latin-1, and most of a
+// reading's memory is its values).
+struct Stored {
+  quint32 place = 0;
+  qsizetype size = 0;
+  bool wide = false;
+};
+
 // Values and texts end to end in chunks that never move, each found by a
-// 32-bit place (the chunk and where in it): an attribute costs eight bytes.
+// 32-bit place: an attribute costs eight bytes.
 class Values {
  public:
-  static constexpr int kShift = 20;
+  static constexpr int kShift = 21;
   static constexpr quint32 kEmpty = 0xFFFFFFFFu;
   // More chunks than a file of the largest size read can fill.
   static constexpr std::size_t kMostChunks = std::size_t(1) << (32 - kShift);
   // False when the place cannot be given (never for a file read).
-  bool Keep(QStringView value, quint32 &place)
+  bool Keep(QStringView value, quint32 &place, bool &wide)
   {
+    wide = false;
     if (value.isEmpty()) {
       place = kEmpty;
       return true;
     }
-    if (value.size() > left_) {
+    const char16_t *from = value.utf16();
+    const qsizetype n = value.size();
+    // Without branches, so that the compiler looks at many at a time.
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+      any |= from[i];
+    wide = any > 0xFF;
+    const qsizetype bytes = wide ? 2 * n : n;
+    // Two-byte values stand at even places.
+    const qsizetype pad = wide ? (at_ & 1) : 0;
+    if (bytes + pad > left_) {
       if (chunks_.size() + 1 >= kMostChunks)
         return false;
-      const qsizetype size = std::max(qsizetype(1) << kShift, value.size());
-      chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
+      const qsizetype size = std::max(qsizetype(1) << kShift, bytes);
+      chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size + 1) / 2));
       at_ = 0;
       left_ = size;
+    } else {
+      at_ += pad;
+      left_ -= pad;
     }
-    std::copy(value.utf16(), value.utf16() + value.size(), chunks_.back().get() + at_);
+    char *to = reinterpret_cast<char *>(chunks_.back().get()) + at_;
+    if (wide)
+      std::memcpy(to, from, std::size_t(bytes));
+    else
+      for (qsizetype i = 0; i < n; ++i)
+        to[i] = char(from[i]);
     place = quint32(chunks_.size() - 1) << kShift | quint32(at_);
-    at_ += value.size();
-    left_ -= value.size();
+    at_ += bytes;
+    left_ -= bytes;
     // A chunk of one long value holds no other.
     if (at_ >= (qsizetype(1) << kShift))
       left_ = 0;
     return true;
   }
-  QStringView View(quint32 place, qsizetype size) const
+  const char *Bytes(quint32 place) const
   {
-    static const char16_t emptyMark = 0;
-    if (place == kEmpty)
-      return QStringView(&emptyMark, qsizetype(0));
-    return QStringView(chunks_[place >> kShift].get() + (place & ((1u << kShift) - 1)), size);
+    return reinterpret_cast<const char *>(chunks_[place >> kShift].get()) + (place & ((1u << kShift) - 1));
+  }
+  QString String(const Stored &v) const
+  {
+    if (v.place == kEmpty) {
+      // An empty value reads as the reader gives it: empty, not null.
+      static const char16_t emptyMark = 0;
+      return QStringView(&emptyMark, qsizetype(0)).toString();
+    }
+    if (v.wide)
+      return QString(reinterpret_cast<const QChar *>(Bytes(v.place)), v.size);
+    return QString::fromLatin1(Bytes(v.place), v.size);
+  }
+  // Calls f with the value as a view, valid for the call.
+  template <typename F>
+  auto WithView(const Stored &v, F &&f) const
+  {
+    if (v.place == kEmpty)
+      return f(QStringView(u"", qsizetype(0)));
+    if (v.wide)
+      return f(QStringView(reinterpret_cast<const char16_t *>(Bytes(v.place)), v.size));
+    char16_t buffer[64];
+    if (v.size <= qsizetype(std::size(buffer))) {
+      const char *p = Bytes(v.place);
+      for (qsizetype i = 0; i < v.size; ++i)
+        buffer[i] = char16_t(uchar(p[i]));
+      return f(QStringView(buffer, v.size));
+    }
+    const QString whole = String(v);
+    return f(QStringView(whole));
   }
   void Clear()
   {
@@ -165,10 +220,11 @@ class Values {
 struct Attribute {
   quint32 place = 0;
   quint32 size : 24 = 0;
-  quint32 name : 8 = 0;
+  quint32 name : 7 = 0;
+  quint32 wide : 1 = 0;
 };
 static_assert(sizeof(Attribute) == 8);
-static_assert(std::size(kNames) <= 256);
+static_assert(std::size(kNames) <= 128);
 // Longer than any value a file of the largest size read can hold.
 constexpr qsizetype kLongestValue = (qsizetype(1) << 24) - 1;
 
@@ -262,6 +318,8 @@ class Names {
   std::vector<int> slots_;
   std::array<int, 64> recent_;
 };
+
+double Number(QStringView text, bool &ok);
 
 struct Tree {
   std::vector<Element> nodes;
@@ -404,8 +462,8 @@ struct Tree {
           if (depth > 0 && named) {
             Open &holder = open[depth - 1];
             if (!holder.named && holder.hasId && !holder.idKept) {
-              HeldId held{holder.node, 0, int(holder.id.size())};
-              if (!KeepValue(holder.id, held.place))
+              HeldId held{holder.node, 0, int(holder.id.size()), false};
+              if (!KeepValue(holder.id, held.place, held.wide))
                 return false;
               heldIds_.push_back(held);
               holder.idKept = true;
@@ -446,11 +504,13 @@ struct Tree {
             if (named) {
               Attribute kept;
               quint32 place = 0;
-              if (!KeepValue(a.value(), place))
+              bool wide = false;
+              if (!KeepValue(a.value(), place, wide))
                 return false;
               kept.place = place;
               kept.size = quint32(a.value().size());
               kept.name = quint32(key);
+              kept.wide = quint32(wide);
               attributes.push_back(kept);
             } else if (key == N::id && !o.hasId) {
               // The first, as a look-up among all would find.
@@ -471,8 +531,8 @@ struct Tree {
           if (depth > 0) {
             Open &o = open[--depth];
             if (!o.text.empty()) {
-              TextAt kept{o.node, 0, int(o.text.size())};
-              if (!values_.Keep(o.text, kept.place)) {
+              TextAt kept{o.node, 0, int(o.text.size()), false};
+              if (!values_.Keep(o.text, kept.place, kept.wide)) {
                 error = LongText();
                 return false;
               }
@@ -525,7 +585,7 @@ struct Tree {
   {
     const auto at = std::lower_bound(textOf_.begin(), textOf_.end(), i,
                                      [](const TextAt &t, int node) { return t.node < node; });
-    return at == textOf_.end() || at->node != i ? QString() : values_.View(at->place, at->size).toString();
+    return at == textOf_.end() || at->node != i ? QString() : values_.String({at->place, at->size, at->wide});
   }
   // Its children in document order: the first follows it, and each next
   // one follows the last descendant of the one before.
@@ -561,25 +621,43 @@ struct Tree {
         named[k] = char(named[k] || (kindKeys[k] == name && name != N::None));
     return named;
   }
-  QString Attr(int i, N name) const { return Peek(i, name).toString(); }
-  // The value in place, for a comparison or a look-up: it lives as long
-  // as the tree, and is never kept.
-  QStringView Peek(int i, N name) const
+  QString Attr(int i, N name) const
   {
-    QStringView value;
-    return Find(i, name, value) ? value : QStringView();
+    Stored value;
+    return Find(i, name, value) ? values_.String(value) : QString();
   }
-  // The same as a QString of no copy, for a QHash look-up only.
-  QString Raw(int i, N name) const
+  // The value read as a number (Number below); not there, it reads as none.
+  double NumberOf(int i, N name, bool &ok) const
   {
-    QStringView value;
+    Stored value;
     if (!Find(i, name, value))
-      return {};
-    return QString::fromRawData(reinterpret_cast<const QChar *>(value.utf16()), value.size());
+      return Number(QStringView(), ok);
+    return values_.WithView(value, [&ok](QStringView v) { return Number(v, ok); });
+  }
+  // The same as a QString for a look-up only: valid until the next call.
+  const QString &Raw(int i, N name) const
+  {
+    static const QString none;
+    Stored value;
+    if (!Find(i, name, value))
+      return none;
+    if (value.wide || value.place == Values::kEmpty) {
+      raw_ = value.place == Values::kEmpty
+                 ? values_.String(value)
+                 : QString::fromRawData(reinterpret_cast<const QChar *>(values_.Bytes(value.place)), value.size);
+      return raw_;
+    }
+    // Widened into the same string each time: no allocation per look-up.
+    raw_.resize(value.size);
+    const char *p = values_.Bytes(value.place);
+    char16_t *to = reinterpret_cast<char16_t *>(raw_.data());
+    for (qsizetype k = 0; k < value.size; ++k)
+      to[k] = char16_t(uchar(p[k]));
+    return raw_;
   }
   bool HasAttr(int i, N name) const
   {
-    QStringView value;
+    Stored value;
     return Find(i, name, value);
   }
   int Child(int i, N name) const
@@ -603,26 +681,28 @@ struct Tree {
     int node;
     quint32 place;
     int size;
+    bool wide;
   };
   struct TextAt {
     int node;
     quint32 place;
     int size;
+    bool wide;
   };
-  bool Find(int i, N name, QStringView &value) const
+  bool Find(int i, N name, Stored &value) const
   {
     const Element &e = nodes[std::size_t(i)];
     const int end = std::size_t(i) + 1 < nodes.size() ? nodes[std::size_t(i) + 1].attrBegin : int(attributes.size());
     for (int k = e.attrBegin; k < end; ++k)
       if (const Attribute &a = attributes[std::size_t(k)]; a.name == quint32(name)) {
-        value = values_.View(a.place, a.size);
+        value = {a.place, qsizetype(a.size), a.wide != 0};
         return true;
       }
     if (name == N::id && kindKeys[std::size_t(e.kind)] == N::None) {
       const auto at = std::lower_bound(heldIds_.begin(), heldIds_.end(), i,
                                        [](const HeldId &h, int node) { return h.node < node; });
       if (at != heldIds_.end() && at->node == i) {
-        value = values_.View(at->place, at->size);
+        value = {at->place, at->size, at->wide};
         return true;
       }
     }
@@ -634,9 +714,9 @@ struct Tree {
     return QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
         .arg(kLongestRun / (1024 * 1024));
   }
-  bool KeepValue(QStringView value, quint32 &place)
+  bool KeepValue(QStringView value, quint32 &place, bool &wide)
   {
-    if (value.size() > kLongestValue || !values_.Keep(value, place)) {
+    if (value.size() > kLongestValue || !values_.Keep(value, place, wide)) {
       error = LongText();
       return false;
     }
@@ -648,6 +728,7 @@ struct Tree {
   // Ids of elements no rule names that hold one a rule names.
   std::vector<HeldId> heldIds_;
   Values values_;
+  mutable QString raw_;
 };
 
 double Number(QStringView text, bool &ok)
@@ -944,8 +1025,8 @@ struct Bpmn {
       if (b < 0)
         continue;
       bool ok[4];
-      const QRectF r(Number(t.Peek(b, N::x), ok[0]), Number(t.Peek(b, N::y), ok[1]),
-                     Number(t.Peek(b, N::width), ok[2]), Number(t.Peek(b, N::height), ok[3]));
+      const QRectF r(t.NumberOf(b, N::x, ok[0]), t.NumberOf(b, N::y, ok[1]),
+                     t.NumberOf(b, N::width, ok[2]), t.NumberOf(b, N::height, ok[3]));
       if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
         continue;
       kInventoryItem &it = out.Items[std::size_t(item)];
@@ -1068,10 +1149,10 @@ struct Xpdl {
       return false;
     const int c = t.Child(g, N::Coordinates);
     bool ok[4];
-    const double w = Number(t.Peek(g, N::Width), ok[2]), h = Number(t.Peek(g, N::Height), ok[3]);
+    const double w = t.NumberOf(g, N::Width, ok[2]), h = t.NumberOf(g, N::Height, ok[3]);
     if (c < 0)
       return false;
-    const double x = Number(t.Peek(c, N::XCoordinate), ok[0]), y = Number(t.Peek(c, N::YCoordinate), ok[1]);
+    const double x = t.NumberOf(c, N::XCoordinate, ok[0]), y = t.NumberOf(c, N::YCoordinate, ok[1]);
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || w <= 0 || h <= 0)
       return false;
     r = QRectF(x, y, w, h);
