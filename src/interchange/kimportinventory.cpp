@@ -999,6 +999,12 @@ struct Bpmn {
         e.poolId = poolOf(i);
       out.Items.push_back(std::move(e));
     }
+    // What only the items needed goes before the drawing and the lines are
+    // read: the reading's peak is at its end.
+    poolOfProcess = {};
+    listedIn = {};
+    laneDepth = {};
+    referencedData = {};
     out.Index();
     ReadShapes();
     ReadLines();
@@ -1124,6 +1130,14 @@ struct Xpdl {
     return g < 0 ? QString() : t.Attr(g, N::PageId);
   }
 
+  // The id of the item it names, shared with that item's: an item or
+  // line names another by the same text, kept once. Itself when none.
+  QString Shared(QString id) const
+  {
+    if (const int item = out.Find(id); item >= 0)
+      return out.Items[std::size_t(item)].id;
+    return id;
+  }
   // A field written as an attribute or as a child element.
   QString Field(int e, N name) const
   {
@@ -1238,7 +1252,7 @@ struct Xpdl {
       if (l.id.isEmpty() || out.Find(l.id) >= 0)
         continue;
       l.name = Field(i, N::Name);
-      l.poolId = Field(i, N::ParentPool);
+      l.poolId = Shared(Field(i, N::ParentPool));
       if (const int pool = t.Up(i, N::Pool); l.poolId.isEmpty() && pool >= 0)
         l.poolId = IdOf(pool);
       // Lanes holding each other hold nothing. The walk keeps what it has
@@ -1367,7 +1381,7 @@ struct Xpdl {
       if (e.id.isEmpty() || out.Find(e.id) >= 0)
         continue;
       if (const int g = Graphics(i); g >= 0)
-        e.laneId = t.Attr(g, N::LaneId);
+        e.laneId = Shared(t.Attr(g, N::LaneId));
       if (Place(i, e.rect))
         e.drawnIn = 0;
       // Its page, else its lane's, else its pool's.
@@ -1441,18 +1455,18 @@ struct Xpdl {
           continue;
         kInventoryLine l;
         if (kind == N::Transition) {
-          l.sourceId = Field(i, N::From);
-          l.targetId = Field(i, N::To);
+          l.sourceId = Shared(Field(i, N::From));
+          l.targetId = Shared(Field(i, N::To));
           l.name = Field(i, N::Name);
           l.word = QStringLiteral("conector");
         } else if (kind == N::MessageFlow) {
-          l.sourceId = Field(i, N::Source);
-          l.targetId = Field(i, N::Target);
+          l.sourceId = Shared(Field(i, N::Source));
+          l.targetId = Shared(Field(i, N::Target));
           l.name = Field(i, N::Name);
           l.word = QStringLiteral("mensagem");
         } else {
-          l.sourceId = Field(i, N::Source);
-          l.targetId = Field(i, N::Target);
+          l.sourceId = Shared(Field(i, N::Source));
+          l.targetId = Shared(Field(i, N::Target));
           l.word = QStringLiteral("associação");
           l.directed = Field(i, N::AssociationDirection).compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
         }
