@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "kxmltree.h"
@@ -51,24 +52,181 @@ Space SpaceOf(QStringView uri)
   return Foreign;
 }
 
-// The file as a plain tree: names, attributes and texts, each element's by
-// index into the tree's arrays, so that an element costs a few numbers and
-// no string of its own. An element of a namespace the reading does not take
-// has an empty name, so that no rule matches it.
+// Every name the rules ask for, of an element or of an attribute: the
+// reading keeps only what one of these names (a rule cannot ask for a name
+// left out, as it asks through this list).
+#define ZORV_INVENTORY_NAMES(X)                                                                              \
+  X(id) X(name) X(processRef) X(dataObjectRef) X(bpmnElement) X(x) X(y) X(width) X(height) X(sourceRef)     \
+  X(targetRef) X(associationDirection) X(target) X(lang) X(translation) X(extensionElements) X(participant) \
+  X(process) X(lane) X(flowNodeRef) X(task) X(userTask) X(serviceTask) X(sendTask) X(receiveTask)          \
+  X(manualTask) X(scriptTask) X(businessRuleTask) X(subProcess) X(callActivity) X(startEvent) X(endEvent)   \
+  X(intermediateCatchEvent) X(intermediateThrowEvent) X(exclusiveGateway) X(inclusiveGateway)               \
+  X(parallelGateway) X(complexGateway) X(eventBasedGateway) X(boundaryEvent) X(transaction)                 \
+  X(adHocSubProcess) X(dataObjectReference) X(dataStoreReference) X(dataObject) X(textAnnotation) X(text)   \
+  X(group) X(BPMNDiagram) X(BPMNShape) X(Bounds) X(sequenceFlow) X(messageFlow) X(association)              \
+  X(dataInputAssociation) X(dataOutputAssociation) X(Id) X(ID) X(Name) X(Pool) X(Lane) X(NestedLane)       \
+  X(LaneId) X(BoundaryVisible) X(Mistery) X(PoolRow) X(Orientation) X(Process) X(ParentPool)                \
+  X(WorkflowProcess) X(DataStore) X(Activity) X(Artifact) X(ArtifactType) X(TextAnnotation) X(DataObject)   \
+  X(DataObjects) X(DataStoreReference) X(DataStoreRef) X(NodeGraphicsInfos) X(NodeGraphicsInfo)             \
+  X(Coordinates) X(XCoordinate) X(YCoordinate) X(Width) X(Height) X(PageId) X(Page) X(Pages) X(Transition)  \
+  X(From) X(To) X(MessageFlow) X(Source) X(Target) X(Association) X(AssociationDirection)
+
+enum class N : unsigned char {
+  None,
+#define ZORV_INVENTORY_ENUM(n) n,
+  ZORV_INVENTORY_NAMES(ZORV_INVENTORY_ENUM)
+#undef ZORV_INVENTORY_ENUM
+};
+
+constexpr QStringView kNames[] = {
+    u"",
+#define ZORV_INVENTORY_TEXT(n) u"" #n,
+    ZORV_INVENTORY_NAMES(ZORV_INVENTORY_TEXT)
+#undef ZORV_INVENTORY_TEXT
+};
+
+inline QStringView NameText(N n) { return kNames[std::size_t(n)]; }
+
+// The name's place in the list; None for a name no rule asks for. Asked
+// once per distinct name.
+N NameOfText(QStringView text)
+{
+  for (std::size_t k = 1; k < std::size(kNames); ++k)
+    if (kNames[k] == text)
+      return N(k);
+  return N::None;
+}
+
+// The file as a plain tree: its elements, and of the elements the rules
+// name, the attributes and texts the rules name, each element's by index
+// into the tree's arrays, so that an element costs a few numbers and no
+// string of its own. An element of a namespace the reading does not take
+// has an empty name, so that no rule matches it. An element of a name no
+// rule asks for keeps nothing (its id only where it holds an element a
+// rule names, whose holder a rule may ask), and is not kept at all when
+// it holds none.
 struct Element {
   int parent = -1;
   int end = 0;   // one past its last descendant (elements are in document order)
   int kind = 0;  // index of its namespace and local name in the tree's kinds
-  int attrBegin = 0, attrCount = 0;
-  int text = -1;  // index in the tree's texts; -1: it has none
+  int attrBegin = 0;  // its attributes run to the next element's
 };
 
-// An attribute's value lies in the tree's value blocks, which never move.
-struct Attribute {
-  const char16_t *value = nullptr;
-  int size = 0;
-  int name = 0;  // index in the tree's attribute names
+// Where a value lies in the tree's chunks: its place (the chunk and the
+// byte in it), its length in characters, and whether it is kept in two
+// bytes a character (else in one: most values are Latin-1, and most of a
+// reading's memory is its values).
+struct Stored {
+  quint32 place = 0;
+  qsizetype size = 0;
+  bool wide = false;
 };
+
+// Values and texts end to end in chunks that never move, each found by a
+// 32-bit place: an attribute costs eight bytes.
+class Values {
+ public:
+  static constexpr int kShift = 21;
+  static constexpr quint32 kEmpty = 0xFFFFFFFFu;
+  // More chunks than a file of the largest size read can fill.
+  static constexpr std::size_t kMostChunks = std::size_t(1) << (32 - kShift);
+  // False when the place cannot be given (never for a file read).
+  bool Keep(QStringView value, quint32 &place, bool &wide)
+  {
+    wide = false;
+    if (value.isEmpty()) {
+      place = kEmpty;
+      return true;
+    }
+    const char16_t *from = value.utf16();
+    const qsizetype n = value.size();
+    // Without branches, so that the compiler looks at many at a time.
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+      any |= from[i];
+    wide = any > 0xFF;
+    const qsizetype bytes = wide ? 2 * n : n;
+    // Two-byte values stand at even places.
+    const qsizetype pad = wide ? (at_ & 1) : 0;
+    if (bytes + pad > left_) {
+      if (chunks_.size() + 1 >= kMostChunks)
+        return false;
+      const qsizetype size = std::max(qsizetype(1) << kShift, bytes);
+      chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size + 1) / 2));
+      at_ = 0;
+      left_ = size;
+    } else {
+      at_ += pad;
+      left_ -= pad;
+    }
+    char *to = reinterpret_cast<char *>(chunks_.back().get()) + at_;
+    if (wide)
+      std::memcpy(to, from, std::size_t(bytes));
+    else
+      for (qsizetype i = 0; i < n; ++i)
+        to[i] = char(from[i]);
+    place = quint32(chunks_.size() - 1) << kShift | quint32(at_);
+    at_ += bytes;
+    left_ -= bytes;
+    // A chunk of one long value holds no other.
+    if (at_ >= (qsizetype(1) << kShift))
+      left_ = 0;
+    return true;
+  }
+  const char *Bytes(quint32 place) const
+  {
+    return reinterpret_cast<const char *>(chunks_[place >> kShift].get()) + (place & ((1u << kShift) - 1));
+  }
+  QString String(const Stored &v) const
+  {
+    if (v.place == kEmpty) {
+      // An empty value reads as the reader gives it: empty, not null.
+      static const char16_t emptyMark = 0;
+      return QStringView(&emptyMark, qsizetype(0)).toString();
+    }
+    if (v.wide)
+      return QString(reinterpret_cast<const QChar *>(Bytes(v.place)), v.size);
+    return QString::fromLatin1(Bytes(v.place), v.size);
+  }
+  // Calls f with the value as a view, valid for the call.
+  template <typename F>
+  auto WithView(const Stored &v, F &&f) const
+  {
+    if (v.place == kEmpty)
+      return f(QStringView(u"", qsizetype(0)));
+    if (v.wide)
+      return f(QStringView(reinterpret_cast<const char16_t *>(Bytes(v.place)), v.size));
+    char16_t buffer[64];
+    if (v.size <= qsizetype(std::size(buffer))) {
+      const char *p = Bytes(v.place);
+      for (qsizetype i = 0; i < v.size; ++i)
+        buffer[i] = char16_t(uchar(p[i]));
+      return f(QStringView(buffer, v.size));
+    }
+    const QString whole = String(v);
+    return f(QStringView(whole));
+  }
+  void Clear()
+  {
+    chunks_.clear();
+    at_ = left_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<char16_t[]>> chunks_;
+  qsizetype at_ = 0, left_ = 0;
+};
+
+struct Attribute {
+  quint32 place = 0;
+  quint32 size : 24 = 0;
+  quint32 name : 7 = 0;
+  quint32 wide : 1 = 0;
+};
+static_assert(sizeof(Attribute) == 8);
+static_assert(std::size(kNames) <= 128);
+// Longer than any value a file of the largest size read can hold.
+constexpr qsizetype kLongestValue = (qsizetype(1) << 24) - 1;
 
 // Past the last ':', looked for in place: a call into the library per
 // attribute cost more than the attribute's keeping.
@@ -161,6 +319,8 @@ class Names {
   std::array<int, 64> recent_;
 };
 
+double Number(QStringView text, bool &ok);
+
 struct Tree {
   std::vector<Element> nodes;
   std::vector<Attribute> attributes;
@@ -175,12 +335,16 @@ struct Tree {
   // Per kind (namespace and local name), the name its elements keep: the
   // rules classify a kind once, not each element of it.
   std::vector<QString> kindNames;
+  // Per kind, its name in the rules' list; None for one they never ask for
+  // (or of a namespace not taken).
+  std::vector<N> kindKeys;
 
   bool Parse(const QByteArray &bytes)
   {
     nodes.clear();
     attributes.clear();
-    texts_.clear();
+    textOf_.clear();
+    heldIds_.clear();
     values_.Clear();
     // The same text the readers read, decoded and repaired as they do.
     QByteArray text;
@@ -215,14 +379,14 @@ struct Tree {
                   .arg(kLongestRun / (1024 * 1024));
       return false;
     }
+    // Room for every element, and for the attributes as the file's marks
+    // count them: what is reserved and never filled is never touched, while
+    // a vector grown by doubling touches twice the memory.
     nodes.reserve(std::size_t(std::min(starts, text.size() / 8 + 1)));
-    // Room for the attributes too, from the marks that may stand before
-    // their values (an attribute takes at least four bytes: a name, '=' and
-    // two quotes): a vector grown by doubling touches twice the memory.
-    // Counted without branches, so that the compiler counts many bytes at
-    // a time.
+    // Counted over the text as it is: a loop over it as a changeable array
+    // would copy the file it shares.
     unsigned equals = 0;
-    for (const char c : text)
+    for (const char c : std::as_const(text))
       equals += unsigned(c == '=');
     attributes.reserve(std::size_t(std::min(qsizetype(equals), text.size() / 4 + 1)));
     // Read from a buffer, a block at a time: given the whole array the
@@ -237,21 +401,37 @@ struct Tree {
     // Per distinct namespace and local name: its space and the name kept.
     // Namespaces and local names each kept once; a pair's kind found by
     // both indexes, whatever number of either a file holds.
-    Names uris, localNames;
+    Names uris, localNames, attrNames;
     std::vector<Space> spaces;
     // Per namespace, per local name: its kind (-1 not met yet).
     std::vector<std::vector<int>> kinds;
     kindNames.clear();
+    kindKeys.clear();
     std::vector<std::vector<int>> kindAttributes;
     std::vector<int> spaceOfLocal;
-    int at = -1;
+    // Per distinct attribute name, its name in the rules' list.
+    std::vector<N> attrKeys;
+    // The elements open, innermost last; kept for reuse as the depth
+    // changes, so that an id held aside costs no allocation per element.
+    struct Open {
+      int node = -1;
+      // Its text so far.
+      std::u16string text;
+      bool named = false;
+      bool hasId = false, idKept = false;
+      std::u16string id;
+    };
+    std::vector<Open> open;
+    std::size_t depth = 0;
+    int elements = 0;
     while (!xml.atEnd()) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-          if (int(nodes.size()) >= kMostElements) {
+          if (elements >= kMostElements) {
             error = QStringLiteral("O arquivo tem mais de %1 elementos e não é lido.").arg(kMostElements);
             return false;
           }
+          ++elements;
           // Elements of a local name are mostly of the namespace the last
           // one of that name was: compared in place before a long
           // namespace is looked up.
@@ -273,20 +453,39 @@ struct Tree {
           if (kind < 0) {
             const bool own = !takes || takes(spaces[std::size_t(space)], localNames[local]);
             kindNames.push_back(own ? localNames[local] : QString());
+            kindKeys.push_back(own ? NameOfText(localNames[local]) : N::None);
             kindAttributes.emplace_back();
             kind = int(kindNames.size()) - 1;
           }
+          const bool named = kindKeys[std::size_t(kind)] != N::None;
+          // A rule may ask the id of the element holding one it names.
+          if (depth > 0 && named) {
+            Open &holder = open[depth - 1];
+            if (!holder.named && holder.hasId && !holder.idKept) {
+              HeldId held{holder.node, 0, int(holder.id.size()), false};
+              if (!KeepValue(holder.id, held.place, held.wide))
+                return false;
+              heldIds_.push_back(held);
+              holder.idKept = true;
+            }
+          }
+          if (depth == open.size())
+            open.emplace_back();
+          Open &o = open[depth];
+          o.node = int(nodes.size());
+          o.text.clear();
+          o.named = named;
+          o.hasId = o.idKept = false;
           Element e;
           e.kind = kind;
-          e.parent = at;
+          e.parent = depth > 0 ? open[depth - 1].node : -1;
+          e.attrBegin = int(attributes.size());
           // Read before the next token: a list kept past it would make the
           // reader copy its buffers.
           const QXmlStreamAttributes read = xml.attributes();
-          e.attrBegin = int(attributes.size());
-          e.attrCount = int(read.size());
           // Elements of a kind mostly write the same attributes in the same
           // order: each name is tried against the one met there before.
-          std::vector<int> &names = kindAttributes[std::size_t(e.kind)];
+          std::vector<int> &names = kindAttributes[std::size_t(kind)];
           for (qsizetype k = 0; k < read.size(); ++k) {
             const QXmlStreamAttribute &a = read[k];
             if (std::size_t(k) >= names.size())
@@ -294,13 +493,33 @@ struct Tree {
             // A name kept has no ':', so one equal to it is its own local
             // name.
             int &known = names[std::size_t(k)];
-            if (known < 0 || !Equal(attrNames_[known], a.name()))
-              known = attrNames_.Find(LocalName(a.name()));
-            const QStringView value = KeepValue(a.value());
-            attributes.push_back({value.utf16(), int(value.size()), known});
+            if (known < 0 || !Equal(attrNames[known], a.name())) {
+              known = attrNames.Find(LocalName(a.name()));
+              if (std::size_t(known) >= attrKeys.size())
+                attrKeys.push_back(NameOfText(attrNames[known]));
+            }
+            const N key = attrKeys[std::size_t(known)];
+            if (key == N::None)
+              continue;
+            if (named) {
+              Attribute kept;
+              quint32 place = 0;
+              bool wide = false;
+              if (!KeepValue(a.value(), place, wide))
+                return false;
+              kept.place = place;
+              kept.size = quint32(a.value().size());
+              kept.name = quint32(key);
+              kept.wide = quint32(wide);
+              attributes.push_back(kept);
+            } else if (key == N::id && !o.hasId) {
+              // The first, as a look-up among all would find.
+              o.id.assign(a.value().utf16(), std::size_t(a.value().size()));
+              o.hasId = true;
+            }
           }
           nodes.push_back(e);
-          at = int(nodes.size()) - 1;
+          ++depth;
           break;
         }
         case QXmlStreamReader::DTD:
@@ -309,26 +528,36 @@ struct Tree {
           error = QStringLiteral("o arquivo declara um DTD, que não é lido");
           return false;
         case QXmlStreamReader::EndElement:
-          if (at >= 0) {
-            nodes[std::size_t(at)].end = int(nodes.size());
-            at = nodes[std::size_t(at)].parent;
+          if (depth > 0) {
+            Open &o = open[--depth];
+            if (!o.text.empty()) {
+              TextAt kept{o.node, 0, int(o.text.size()), false};
+              if (!values_.Keep(o.text, kept.place, kept.wide)) {
+                error = LongText();
+                return false;
+              }
+              textOf_.push_back(kept);
+            }
+            // One no rule names, holding nothing kept, is not kept either.
+            if (!o.named && o.node == int(nodes.size()) - 1)
+              nodes.pop_back();
+            else
+              nodes[std::size_t(o.node)].end = int(nodes.size());
           }
           break;
         case QXmlStreamReader::Characters:
           // Blanks count only within a text already begun.
-          if (at >= 0 && (!xml.isWhitespace() || !Text(at).isEmpty())) {
-            int &index = nodes[std::size_t(at)].text;
-            if (index < 0) {
-              index = int(texts_.size());
-              texts_.emplace_back();
-            }
-            QString &t = texts_[std::size_t(index)];
-            if (t.size() + xml.text().size() > kLongestRun) {
+          if (depth > 0 && open[depth - 1].named) {
+            Open &o = open[depth - 1];
+            if (xml.isWhitespace() && o.text.empty())
+              break;
+            std::u16string &t = o.text;
+            if (qsizetype(t.size()) + xml.text().size() > kLongestRun) {
               error = QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
                           .arg(kLongestRun / (1024 * 1024));
               return false;
             }
-            t += xml.text();
+            t.append(xml.text().utf16(), std::size_t(xml.text().size()));
           }
           break;
         default:
@@ -339,17 +568,24 @@ struct Tree {
       error = QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
       return false;
     }
+    std::sort(textOf_.begin(), textOf_.end(), [](const TextAt &a, const TextAt &b) { return a.node < b.node; });
+    std::sort(heldIds_.begin(), heldIds_.end(),
+              [](const HeldId &a, const HeldId &b) { return a.node < b.node; });
     return true;
   }
 
   const Element &operator[](int i) const { return nodes[std::size_t(i)]; }
   // The name its rules know it by; empty for another namespace's element.
   const QString &Name(int i) const { return kindNames[std::size_t(nodes[std::size_t(i)].kind)]; }
+  // Its name in the rules' list.
+  N Key(int i) const { return kindKeys[std::size_t(nodes[std::size_t(i)].kind)]; }
+  bool Is(int i, N name) const { return Key(i) == name; }
   // Its character data; null when it has none.
-  const QString &Text(int i) const
+  QString Text(int i) const
   {
-    const int text = nodes[std::size_t(i)].text;
-    return text < 0 ? noText_ : texts_[std::size_t(text)];
+    const auto at = std::lower_bound(textOf_.begin(), textOf_.end(), i,
+                                     [](const TextAt &t, int node) { return t.node < node; });
+    return at == textOf_.end() || at->node != i ? QString() : values_.String({at->place, at->size, at->wide});
   }
   // Its children in document order: the first follows it, and each next
   // one follows the last descendant of the one before.
@@ -377,64 +613,122 @@ struct Tree {
   Children ChildrenOf(int i) const { return Children(nodes, i); }
   // Per kind, whether its name is one of these: a rule that looks for a few
   // names among all the elements asks each kind once, not each element.
-  std::vector<char> KindsNamed(std::initializer_list<QStringView> names) const
+  std::vector<char> KindsNamed(std::initializer_list<N> names) const
   {
-    std::vector<char> named(kindNames.size(), 0);
-    for (std::size_t k = 0; k < kindNames.size(); ++k)
-      for (const QStringView name : names)
-        named[k] = char(named[k] || Equal(kindNames[k], name));
+    std::vector<char> named(kindKeys.size(), 0);
+    for (std::size_t k = 0; k < kindKeys.size(); ++k)
+      for (const N name : names)
+        named[k] = char(named[k] || (kindKeys[k] == name && name != N::None));
     return named;
   }
-  QString Attr(int i, QStringView name) const { return Peek(i, name).toString(); }
-  // The value in place, for a comparison or a look-up: it lives as long
-  // as the tree, and is never kept.
-  QStringView Peek(int i, QStringView name) const
+  QString Attr(int i, N name) const
   {
-    if (const Attribute *a = Find(i, name))
-      return QStringView(a->value, a->size);
-    return {};
+    Stored value;
+    return Find(i, name, value) ? values_.String(value) : QString();
   }
-  // The same as a QString of no copy, for a QHash look-up only.
-  QString Raw(int i, QStringView name) const
+  // The value read as a number (Number below); not there, it reads as none.
+  double NumberOf(int i, N name, bool &ok) const
   {
-    if (const Attribute *a = Find(i, name))
-      return QString::fromRawData(reinterpret_cast<const QChar *>(a->value), a->size);
-    return {};
+    Stored value;
+    if (!Find(i, name, value))
+      return Number(QStringView(), ok);
+    return values_.WithView(value, [&ok](QStringView v) { return Number(v, ok); });
   }
-  bool HasAttr(int i, QStringView name) const { return Find(i, name) != nullptr; }
-  int Child(int i, QStringView name) const
+  // The same as a QString for a look-up only: valid until the next call.
+  const QString &Raw(int i, N name) const
+  {
+    static const QString none;
+    Stored value;
+    if (!Find(i, name, value))
+      return none;
+    if (value.wide || value.place == Values::kEmpty) {
+      raw_ = value.place == Values::kEmpty
+                 ? values_.String(value)
+                 : QString::fromRawData(reinterpret_cast<const QChar *>(values_.Bytes(value.place)), value.size);
+      return raw_;
+    }
+    // Widened into the same string each time: no allocation per look-up.
+    raw_.resize(value.size);
+    const char *p = values_.Bytes(value.place);
+    char16_t *to = reinterpret_cast<char16_t *>(raw_.data());
+    for (qsizetype k = 0; k < value.size; ++k)
+      to[k] = char16_t(uchar(p[k]));
+    return raw_;
+  }
+  bool HasAttr(int i, N name) const
+  {
+    Stored value;
+    return Find(i, name, value);
+  }
+  int Child(int i, N name) const
   {
     for (const int c : ChildrenOf(i))
-      if (Equal(Name(c), name))
+      if (Is(c, name))
         return c;
     return -1;
   }
   // The nearest element above of that name.
-  int Up(int i, QStringView name) const
+  int Up(int i, N name) const
   {
     for (int p = nodes[std::size_t(i)].parent; p >= 0; p = nodes[std::size_t(p)].parent)
-      if (Equal(Name(p), name))
+      if (Is(p, name))
         return p;
     return -1;
   }
 
  private:
-  const Attribute *Find(int i, QStringView name) const
+  struct HeldId {
+    int node;
+    quint32 place;
+    int size;
+    bool wide;
+  };
+  struct TextAt {
+    int node;
+    quint32 place;
+    int size;
+    bool wide;
+  };
+  bool Find(int i, N name, Stored &value) const
   {
     const Element &e = nodes[std::size_t(i)];
-    for (int k = e.attrBegin; k < e.attrBegin + e.attrCount; ++k)
-      if (const Attribute &a = attributes[std::size_t(k)]; Equal(attrNames_[a.name], name))
-        return &a;
-    return nullptr;
+    const int end = std::size_t(i) + 1 < nodes.size() ? nodes[std::size_t(i) + 1].attrBegin : int(attributes.size());
+    for (int k = e.attrBegin; k < end; ++k)
+      if (const Attribute &a = attributes[std::size_t(k)]; a.name == quint32(name)) {
+        value = {a.place, qsizetype(a.size), a.wide != 0};
+        return true;
+      }
+    if (name == N::id && kindKeys[std::size_t(e.kind)] == N::None) {
+      const auto at = std::lower_bound(heldIds_.begin(), heldIds_.end(), i,
+                                       [](const HeldId &h, int node) { return h.node < node; });
+      if (at != heldIds_.end() && at->node == i) {
+        value = {at->place, at->size, at->wide};
+        return true;
+      }
+    }
+    return false;
   }
 
-  // Values end to end in blocks: the views taken stay valid as they fill.
-  QStringView KeepValue(QStringView value) { return values_.Keep(value); }
+  static QString LongText()
+  {
+    return QStringLiteral("O arquivo tem um texto ou atributo de mais de %1 MB e não é lido.")
+        .arg(kLongestRun / (1024 * 1024));
+  }
+  bool KeepValue(QStringView value, quint32 &place, bool &wide)
+  {
+    if (value.size() > kLongestValue || !values_.Keep(value, place, wide)) {
+      error = LongText();
+      return false;
+    }
+    return true;
+  }
 
-  Names attrNames_;
-  std::vector<QString> texts_;
-  QString noText_;
-  kXmlValueBlocks values_{32 * 1024};
+  // The elements holding a text, by index, with their text's place.
+  std::vector<TextAt> textOf_;
+  // Ids of elements no rule names that hold one a rule names.
+  std::vector<HeldId> heldIds_;
+  Values values_;
+  mutable QString raw_;
 };
 
 double Number(QStringView text, bool &ok)
@@ -484,21 +778,27 @@ double Number(QStringView text, bool &ok)
 // ---------------------------------------------------------------------------
 // BPMN
 
-const QSet<QString> &BpmnFlowNodes()
-{
-  static const QSet<QString> names{
-      QStringLiteral("task"),           QStringLiteral("userTask"),
-      QStringLiteral("serviceTask"),    QStringLiteral("sendTask"),
-      QStringLiteral("receiveTask"),    QStringLiteral("manualTask"),
-      QStringLiteral("scriptTask"),     QStringLiteral("businessRuleTask"),
-      QStringLiteral("subProcess"),     QStringLiteral("callActivity"),
-      QStringLiteral("startEvent"),     QStringLiteral("endEvent"),
-      QStringLiteral("intermediateCatchEvent"), QStringLiteral("intermediateThrowEvent"),
-      QStringLiteral("exclusiveGateway"), QStringLiteral("inclusiveGateway"),
-      QStringLiteral("parallelGateway"), QStringLiteral("complexGateway"),
-      QStringLiteral("eventBasedGateway")};
-  return names;
-}
+constexpr N kBpmnFlowNodes[] = {N::task,
+                                N::userTask,
+                                N::serviceTask,
+                                N::sendTask,
+                                N::receiveTask,
+                                N::manualTask,
+                                N::scriptTask,
+                                N::businessRuleTask,
+                                N::subProcess,
+                                N::callActivity,
+                                N::startEvent,
+                                N::endEvent,
+                                N::intermediateCatchEvent,
+                                N::intermediateThrowEvent,
+                                N::exclusiveGateway,
+                                N::inclusiveGateway,
+                                N::parallelGateway,
+                                N::complexGateway,
+                                N::eventBasedGateway};
+
+bool IsFlowNode(N name) { return std::find(std::begin(kBpmnFlowNodes), std::end(kBpmnFlowNodes), name) != std::end(kBpmnFlowNodes); }
 
 bool IsActivity(const QString &name)
 {
@@ -523,13 +823,13 @@ struct Bpmn {
     // The element's own translations, in its extension elements or its
     // own children, not those of what it holds.
     const auto isTranslation = [&](int c) {
-      return t.Name(c) == QLatin1String("translation") && t.Attr(c, u"target") == QLatin1String("@name") &&
-             t.Attr(c, u"lang") == language && !t.Text(c).isEmpty();
+      return t.Is(c, N::translation) && t.Attr(c, N::target) == QLatin1String("@name") &&
+             t.Attr(c, N::lang) == language && !t.Text(c).isEmpty();
     };
     for (const int c : t.ChildrenOf(e)) {
       if (isTranslation(c))
         return t.Text(c);
-      if (t.Name(c) == QLatin1String("extensionElements"))
+      if (t.Is(c, N::extensionElements))
         for (const int d : t.ChildrenOf(c))
           if (isTranslation(d))
             return t.Text(d);
@@ -539,7 +839,7 @@ struct Bpmn {
 
   // The attribute's value, shared with the item of that id when there is
   // one (lines name their ends by the items' ids): no copy per end.
-  QString ItemId(int e, QStringView name) const
+  QString ItemId(int e, N name) const
   {
     const int item = out.Find(t.Raw(e, name));
     return item >= 0 ? out.Items[std::size_t(item)].id : t.Attr(e, name);
@@ -547,7 +847,7 @@ struct Bpmn {
 
   QString NameOf(int e) const
   {
-    QString name = t.Attr(e, u"name");
+    QString name = t.Attr(e, N::name);
     if (bizagi && name == QLatin1String("bgColor"))
       name.clear();
     return Translated(e, name);
@@ -559,14 +859,14 @@ struct Bpmn {
     // Participants, by the process they show.
     QHash<QString, QString> poolOfProcess;
     for (int i = 0; i < size; ++i)
-      if (t.Name(i) == QLatin1String("participant")) {
+      if (t.Is(i, N::participant)) {
         kInventoryItem p;
         p.kind = kInventoryItem::Pool;
-        p.id = t.Attr(i, u"id");
+        p.id = t.Attr(i, N::id);
         if (p.id.isEmpty())
           continue;
         p.name = NameOf(i);
-        const QString process = t.Attr(i, u"processRef");
+        const QString process = t.Attr(i, N::processRef);
         // A participant of no process is a black box: nothing of it is
         // imported but its drawing.
         p.hidden = process.isEmpty();
@@ -579,12 +879,12 @@ struct Bpmn {
     int lastProcess = -1;
     QString lastPool;
     const auto poolOf = [&](int e) {
-      const int process = t.Up(e, u"process");
+      const int process = t.Up(e, N::process);
       if (process < 0)
         return QString();
       if (process != lastProcess) {
         lastProcess = process;
-        lastPool = poolOfProcess.value(t.Raw(process, u"id"));
+        lastPool = poolOfProcess.value(t.Raw(process, N::id));
       }
       return lastPool;
     };
@@ -593,23 +893,23 @@ struct Bpmn {
     QHash<QString, QString> listedIn;
     QHash<QString, int> laneDepth;
     for (int i = 0; i < size; ++i) {
-      if (t.Name(i) != QLatin1String("lane"))
+      if (!t.Is(i, N::lane))
         continue;
       kInventoryItem l;
       l.kind = kInventoryItem::Lane;
-      l.id = t.Attr(i, u"id");
+      l.id = t.Attr(i, N::id);
       if (l.id.isEmpty())
         continue;
       l.name = NameOf(i);
       l.poolId = poolOf(i);
       int depth = 0;
-      for (int up = t.Up(i, u"lane"); up >= 0; up = t.Up(up, u"lane")) {
+      for (int up = t.Up(i, N::lane); up >= 0; up = t.Up(up, N::lane)) {
         if (depth == 0)
-          l.laneId = t.Attr(up, u"id");
+          l.laneId = t.Attr(up, N::id);
         ++depth;
       }
       for (const int c : t.ChildrenOf(i))
-        if (t.Name(c) == QLatin1String("flowNodeRef")) {
+        if (t.Is(c, N::flowNodeRef)) {
           const QString ref = t.Text(c).trimmed();
           if (!ref.isEmpty() && (!listedIn.contains(ref) || laneDepth.value(ref) < depth)) {
             listedIn.insert(ref, l.id);
@@ -621,18 +921,16 @@ struct Bpmn {
     // Elements.
     QSet<QString> referencedData;
     for (int i = 0; i < size; ++i)
-      if (t.Name(i) == QLatin1String("dataObjectReference"))
-        referencedData.insert(t.Attr(i, u"dataObjectRef"));
+      if (t.Is(i, N::dataObjectReference))
+        referencedData.insert(t.Attr(i, N::dataObjectRef));
     // Per kind of element, whether it is a flow node, and whether it is
     // read below (only those have an id worth reading): asked once per kind.
-    static const QSet<QString> others{QStringLiteral("boundaryEvent"),      QStringLiteral("transaction"),
-                                      QStringLiteral("adHocSubProcess"),    QStringLiteral("dataObjectReference"),
-                                      QStringLiteral("dataStoreReference"), QStringLiteral("dataObject"),
-                                      QStringLiteral("textAnnotation"),     QStringLiteral("group")};
-    std::vector<char> flowNode(t.kindNames.size()), read(t.kindNames.size());
-    for (std::size_t k = 0; k < t.kindNames.size(); ++k) {
-      flowNode[k] = BpmnFlowNodes().contains(t.kindNames[k]);
-      read[k] = flowNode[k] || others.contains(t.kindNames[k]);
+    static constexpr N others[] = {N::boundaryEvent,      N::transaction, N::adHocSubProcess, N::dataObjectReference,
+                                   N::dataStoreReference, N::dataObject,  N::textAnnotation,  N::group};
+    std::vector<char> flowNode(t.kindKeys.size()), read(t.kindKeys.size());
+    for (std::size_t k = 0; k < t.kindKeys.size(); ++k) {
+      flowNode[k] = IsFlowNode(t.kindKeys[k]);
+      read[k] = flowNode[k] || std::find(std::begin(others), std::end(others), t.kindKeys[k]) != std::end(others);
     }
     const auto isFlowNode = [&](int i) { return flowNode[std::size_t(t[i].kind)] != 0; };
     // Room for all they may give, counted first: items are large, and a
@@ -644,39 +942,39 @@ struct Bpmn {
     for (int i = 0; i < size; ++i) {
       if (!read[std::size_t(t[i].kind)])
         continue;
-      const QString &name = t.Name(i);
-      const QString id = t.Attr(i, u"id");
+      const N name = t.Key(i);
+      const QString id = t.Attr(i, N::id);
       if (id.isEmpty())
         continue;
       kInventoryItem e;
       e.id = id;
-      if (name == QLatin1String("boundaryEvent")) {
-        if (t.Up(i, u"process") < 0)
+      if (name == N::boundaryEvent) {
+        if (t.Up(i, N::process) < 0)
           continue;
         e.name = NameOf(i);
         e.word = QStringLiteral("evento de borda");
         e.notRead = QStringLiteral("a importação não lê eventos de borda");
-      } else if (name == QLatin1String("transaction") || name == QLatin1String("adHocSubProcess")) {
-        if (t.Up(i, u"process") < 0)
+      } else if (name == N::transaction || name == N::adHocSubProcess) {
+        if (t.Up(i, N::process) < 0)
           continue;
         e.name = NameOf(i);
-        const bool transaction = name == QLatin1String("transaction");
+        const bool transaction = name == N::transaction;
         e.word = transaction ? QStringLiteral("transação") : QStringLiteral("subprocesso ad hoc");
         e.notRead = transaction ? QStringLiteral("a importação não lê transações")
                                 : QStringLiteral("a importação não lê subprocessos ad hoc");
       } else if (isFlowNode(i)) {
-        if (t.Up(i, u"process") < 0)
+        if (t.Up(i, N::process) < 0)
           continue;
         e.name = NameOf(i);
-      } else if (name == QLatin1String("dataObjectReference") || name == QLatin1String("dataStoreReference")) {
-        if (t.Up(i, u"process") < 0)
+      } else if (name == N::dataObjectReference || name == N::dataStoreReference) {
+        if (t.Up(i, N::process) < 0)
           continue;
         e.name = NameOf(i);
         e.artifact = true;
-      } else if (name == QLatin1String("dataObject")) {
+      } else if (name == N::dataObject) {
         // Shown through its references; a data object no reference shows
         // is an element of its own (laid apart where no diagram draws it).
-        if (t.Up(i, u"process") < 0 || referencedData.contains(id))
+        if (t.Up(i, N::process) < 0 || referencedData.contains(id))
           continue;
         e.name = NameOf(i);
         e.artifact = true;
@@ -684,12 +982,12 @@ struct Bpmn {
           e.word = QStringLiteral("objeto de dados");
           e.notRead = QStringLiteral("a importação lê deste arquivo só as referências a objetos de dados");
         }
-      } else if (name == QLatin1String("textAnnotation")) {
-        const int text = t.Child(i, u"text");
+      } else if (name == N::textAnnotation) {
+        const int text = t.Child(i, N::text);
         e.hasText = true;
         e.text = text < 0 ? QString() : t.Text(text);
         e.artifact = true;
-      } else if (name == QLatin1String("group")) {
+      } else if (name == N::group) {
         // Its label is no name the account compares: tools keep it apart.
         e.artifact = true;
         e.word = QStringLiteral("grupo");
@@ -701,6 +999,12 @@ struct Bpmn {
         e.poolId = poolOf(i);
       out.Items.push_back(std::move(e));
     }
+    // What only the items needed goes before the drawing and the lines are
+    // read: the reading's peak is at its end.
+    poolOfProcess = {};
+    listedIn = {};
+    laneDepth = {};
+    referencedData = {};
     out.Index();
     ReadShapes();
     ReadLines();
@@ -709,26 +1013,26 @@ struct Bpmn {
   void ReadShapes()
   {
     const int size = int(t.nodes.size());
-    const std::vector<char> asked = t.KindsNamed({u"BPMNDiagram", u"BPMNShape"});
+    const std::vector<char> asked = t.KindsNamed({N::BPMNDiagram, N::BPMNShape});
     int diagram = -1;
     for (int i = 0; i < size; ++i) {
       if (!asked[std::size_t(t[i].kind)])
         continue;
-      if (t.Name(i) == QLatin1String("BPMNDiagram")) {
+      if (t.Is(i, N::BPMNDiagram)) {
         ++diagram;
         continue;
       }
-      if (t.Name(i) != QLatin1String("BPMNShape") || diagram < 0)
+      if (!t.Is(i, N::BPMNShape) || diagram < 0)
         continue;
-      const int item = out.Find(t.Raw(i, u"bpmnElement"));
+      const int item = out.Find(t.Raw(i, N::bpmnElement));
       if (item < 0 || out.Items[std::size_t(item)].drawnIn >= 0)
         continue;
-      const int b = t.Child(i, u"Bounds");
+      const int b = t.Child(i, N::Bounds);
       if (b < 0)
         continue;
       bool ok[4];
-      const QRectF r(Number(t.Peek(b, u"x"), ok[0]), Number(t.Peek(b, u"y"), ok[1]),
-                     Number(t.Peek(b, u"width"), ok[2]), Number(t.Peek(b, u"height"), ok[3]));
+      const QRectF r(t.NumberOf(b, N::x, ok[0]), t.NumberOf(b, N::y, ok[1]),
+                     t.NumberOf(b, N::width, ok[2]), t.NumberOf(b, N::height, ok[3]));
       if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
         continue;
       kInventoryItem &it = out.Items[std::size_t(item)];
@@ -741,7 +1045,7 @@ struct Bpmn {
   {
     const int size = int(t.nodes.size());
     const std::vector<char> asked = t.KindsNamed(
-        {u"sequenceFlow", u"messageFlow", u"association", u"dataInputAssociation", u"dataOutputAssociation"});
+        {N::sequenceFlow, N::messageFlow, N::association, N::dataInputAssociation, N::dataOutputAssociation});
     std::size_t most = 0;
     for (int i = 0; i < size; ++i)
       most += std::size_t(asked[std::size_t(t[i].kind)]);
@@ -749,28 +1053,28 @@ struct Bpmn {
     for (int i = 0; i < size; ++i) {
       if (!asked[std::size_t(t[i].kind)])
         continue;
-      const QString &name = t.Name(i);
+      const N name = t.Key(i);
       kInventoryLine l;
-      if (name == QLatin1String("sequenceFlow") || name == QLatin1String("messageFlow") ||
-          name == QLatin1String("association")) {
-        l.id = t.Attr(i, u"id");
-        l.sourceId = ItemId(i, u"sourceRef");
-        l.targetId = ItemId(i, u"targetRef");
-        l.word = name == QLatin1String("sequenceFlow")  ? QStringLiteral("conector")
-                 : name == QLatin1String("messageFlow") ? QStringLiteral("mensagem")
+      if (name == N::sequenceFlow || name == N::messageFlow ||
+          name == N::association) {
+        l.id = t.Attr(i, N::id);
+        l.sourceId = ItemId(i, N::sourceRef);
+        l.targetId = ItemId(i, N::targetRef);
+        l.word = name == N::sequenceFlow  ? QStringLiteral("conector")
+                 : name == N::messageFlow ? QStringLiteral("mensagem")
                                                         : QStringLiteral("associação");
-        if (name != QLatin1String("association"))
+        if (name != N::association)
           l.name = NameOf(i);
         else
-          l.directed = t.Attr(i, u"associationDirection").compare(QLatin1String("One"), Qt::CaseInsensitive) == 0;
-      } else if (name == QLatin1String("dataInputAssociation") || name == QLatin1String("dataOutputAssociation")) {
-        l.id = t.Attr(i, u"id");
-        const bool input = name == QLatin1String("dataInputAssociation");
-        const int ref = t.Child(i, input ? u"sourceRef" : u"targetRef");
+          l.directed = t.Attr(i, N::associationDirection).compare(QLatin1String("One"), Qt::CaseInsensitive) == 0;
+      } else if (name == N::dataInputAssociation || name == N::dataOutputAssociation) {
+        l.id = t.Attr(i, N::id);
+        const bool input = name == N::dataInputAssociation;
+        const int ref = t.Child(i, input ? N::sourceRef : N::targetRef);
         int activity = t[i].parent;
         if (ref < 0 || activity < 0)
           continue;
-        const QString data = t.Text(ref).trimmed(), task = t.Attr(activity, u"id");
+        const QString data = t.Text(ref).trimmed(), task = t.Attr(activity, N::id);
         l.sourceId = input ? data : task;
         l.targetId = input ? task : data;
         l.word = QStringLiteral("associação");
@@ -781,7 +1085,7 @@ struct Bpmn {
           l.notRead = QStringLiteral("a importação não lê associações de dados de eventos");
         else if (IsActivity(t.Name(activity)) && !bpmnPrefix)
           l.notRead = QStringLiteral("a importação lê associações de dados só de arquivos com o prefixo \"bpmn:\"");
-        else if (!IsActivity(t.Name(activity)) && BpmnFlowNodes().contains(t.Name(activity)))
+        else if (!IsActivity(t.Name(activity)) && IsFlowNode(t.Key(activity)))
           continue;
       } else {
         continue;
@@ -815,19 +1119,27 @@ struct Xpdl {
   }
   QString IdOf(int e) const
   {
-    if (t.HasAttr(e, u"Id"))
-      return t.Attr(e, u"Id");
+    if (t.HasAttr(e, N::Id))
+      return t.Attr(e, N::Id);
     const int c = idChild[std::size_t(e)];
     return c < 0 ? QString() : t.Text(c);
   }
   QString PageOf(int e) const
   {
     const int g = Graphics(e);
-    return g < 0 ? QString() : t.Attr(g, u"PageId");
+    return g < 0 ? QString() : t.Attr(g, N::PageId);
   }
 
+  // The id of the item it names, shared with that item's: an item or
+  // line names another by the same text, kept once. Itself when none.
+  QString Shared(QString id) const
+  {
+    if (const int item = out.Find(id); item >= 0)
+      return out.Items[std::size_t(item)].id;
+    return id;
+  }
   // A field written as an attribute or as a child element.
-  QString Field(int e, QStringView name) const
+  QString Field(int e, N name) const
   {
     if (t.HasAttr(e, name))
       return t.Attr(e, name);
@@ -837,10 +1149,10 @@ struct Xpdl {
   // The first NodeGraphicsInfo of the element: its place and lane.
   int Graphics(int e) const
   {
-    const int infos = t.Child(e, u"NodeGraphicsInfos");
+    const int infos = t.Child(e, N::NodeGraphicsInfos);
     if (infos < 0)
       return -1;
-    return t.Child(infos, u"NodeGraphicsInfo");
+    return t.Child(infos, N::NodeGraphicsInfo);
   }
   // One of hardly any size is no band and tells nothing of its pool's.
   static bool Tiny(const QRectF &r) { return r.width() + r.height() <= 5; }
@@ -849,12 +1161,12 @@ struct Xpdl {
     const int g = Graphics(e);
     if (g < 0)
       return false;
-    const int c = t.Child(g, u"Coordinates");
+    const int c = t.Child(g, N::Coordinates);
     bool ok[4];
-    const double w = Number(t.Peek(g, u"Width"), ok[2]), h = Number(t.Peek(g, u"Height"), ok[3]);
+    const double w = t.NumberOf(g, N::Width, ok[2]), h = t.NumberOf(g, N::Height, ok[3]);
     if (c < 0)
       return false;
-    const double x = Number(t.Peek(c, u"XCoordinate"), ok[0]), y = Number(t.Peek(c, u"YCoordinate"), ok[1]);
+    const double x = t.NumberOf(c, N::XCoordinate, ok[0]), y = t.NumberOf(c, N::YCoordinate, ok[1]);
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || w <= 0 || h <= 0)
       return false;
     r = QRectF(x, y, w, h);
@@ -864,9 +1176,20 @@ struct Xpdl {
   void Read()
   {
     const int size = int(t.nodes.size());
+    // Room for every item the file may give, counted first: items are
+    // large, and a vector grown by doubling touches twice the memory.
+    {
+      const std::vector<char> asked = t.KindsNamed(
+          {N::Pool, N::Lane, N::Activity, N::Artifact, N::DataObject, N::DataStoreReference});
+      std::size_t most = 0;
+      for (int i = 0; i < size; ++i)
+        most += std::size_t(asked[std::size_t(t[i].kind)]);
+      out.Items.reserve(out.Items.size() + most);
+      pageOf.reserve(out.Items.size() + most);
+    }
     idChild.assign(std::size_t(size), -1);
     for (int i = 0; i < size; ++i)
-      if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t.Name(i) == QLatin1String("Id"))
+      if (const int p = t[i].parent; p >= 0 && idChild[std::size_t(p)] < 0 && t.Is(i, N::Id))
         idChild[std::size_t(p)] = i;
     QHash<QString, QString> poolOfProcess;
     QHash<QString, int> shownPools;
@@ -881,29 +1204,29 @@ struct Xpdl {
     };
     QHash<QString, Frame> frames;
     for (int i = 0; i < size; ++i) {
-      if (t.Name(i) != QLatin1String("Pool"))
+      if (!t.Is(i, N::Pool))
         continue;
       kInventoryItem p;
       p.kind = kInventoryItem::Pool;
       p.id = IdOf(i);
       if (p.id.isEmpty() || out.Find(p.id) >= 0)
         continue;
-      p.name = Field(i, u"Name");
-      const QString visible = Field(i, u"BoundaryVisible").trimmed();
+      p.name = Field(i, N::Name);
+      const QString visible = Field(i, N::BoundaryVisible).trimmed();
       p.hidden = !(visible == QLatin1String("1") || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
       // Our own file marks the pools that stand for a pool row.
-      if (t.HasAttr(i, u"Mistery")) {
-        p.hidden = !t.HasAttr(i, u"PoolRow");
+      if (t.HasAttr(i, N::Mistery)) {
+        p.hidden = !t.HasAttr(i, N::PoolRow);
         ours = true;
       }
       if (Place(i, p.rect))
         p.drawnIn = 0;
       // Our own pool rows draw their lanes where they are.
-      if (!p.hidden && p.drawnIn == 0 && !t.HasAttr(i, u"Mistery"))
-        frames.insert(p.id, {p.rect, Field(i, u"Orientation").trimmed().compare(QLatin1String("VERTICAL"),
+      if (!p.hidden && p.drawnIn == 0 && !t.HasAttr(i, N::Mistery))
+        frames.insert(p.id, {p.rect, Field(i, N::Orientation).trimmed().compare(QLatin1String("VERTICAL"),
                                                                                   Qt::CaseInsensitive) == 0});
       // A process's pool is the first the file shows of it.
-      const QString process = Field(i, u"Process");
+      const QString process = Field(i, N::Process);
       const int before = process.isEmpty() ? -1 : out.Find(poolOfProcess.value(process));
       if (!process.isEmpty() && (before < 0 || (out.Items[std::size_t(before)].hidden && !p.hidden)))
         poolOfProcess.insert(process, p.id);
@@ -914,23 +1237,23 @@ struct Xpdl {
     // Lanes, each with the lane holding it (NestedLane) and its pool.
     QHash<QString, QString> holder;
     for (int i = 0; i < size; ++i)
-      if (t.Name(i) == QLatin1String("NestedLane")) {
-        const int lane = t.Up(i, u"Lane");
-        const QString nested = t.Attr(i, u"LaneId"), id = lane < 0 ? QString() : IdOf(lane);
+      if (t.Is(i, N::NestedLane)) {
+        const int lane = t.Up(i, N::Lane);
+        const QString nested = t.Attr(i, N::LaneId), id = lane < 0 ? QString() : IdOf(lane);
         if (!nested.isEmpty() && !id.isEmpty() && nested != id && !holder.contains(nested))
           holder.insert(nested, id);
       }
     for (int i = 0; i < size; ++i) {
-      if (t.Name(i) != QLatin1String("Lane"))
+      if (!t.Is(i, N::Lane))
         continue;
       kInventoryItem l;
       l.kind = kInventoryItem::Lane;
       l.id = IdOf(i);
       if (l.id.isEmpty() || out.Find(l.id) >= 0)
         continue;
-      l.name = Field(i, u"Name");
-      l.poolId = Field(i, u"ParentPool");
-      if (const int pool = t.Up(i, u"Pool"); l.poolId.isEmpty() && pool >= 0)
+      l.name = Field(i, N::Name);
+      l.poolId = Shared(Field(i, N::ParentPool));
+      if (const int pool = t.Up(i, N::Pool); l.poolId.isEmpty() && pool >= 0)
         l.poolId = IdOf(pool);
       // Lanes holding each other hold nothing. The walk keeps what it has
       // seen: lanes holding each other above this one end it too.
@@ -1006,7 +1329,7 @@ struct Xpdl {
     // Each process's pool found once, not once per element it holds.
     QHash<int, QString> poolOfProcessAt;
     const auto poolOf = [&](int e) {
-      const int process = t.Up(e, u"WorkflowProcess");
+      const int process = t.Up(e, N::WorkflowProcess);
       if (process < 0)
         return QString();
       if (const auto known = poolOfProcessAt.constFind(process); known != poolOfProcessAt.cend())
@@ -1018,39 +1341,39 @@ struct Xpdl {
     };
     QHash<QString, QString> storeNames;
     for (int i = 0; i < size; ++i)
-      if (t.Name(i) == QLatin1String("DataStore"))
-        if (const QString id = Field(i, u"ID").isEmpty() ? Field(i, u"Id") : Field(i, u"ID"); !storeNames.contains(id))
-          storeNames.insert(id, Field(i, u"Name"));
+      if (t.Is(i, N::DataStore))
+        if (const QString id = Field(i, N::ID).isEmpty() ? Field(i, N::Id) : Field(i, N::ID); !storeNames.contains(id))
+          storeNames.insert(id, Field(i, N::Name));
     for (int i = 0; i < size; ++i) {
-      const QString &name = t.Name(i);
+      const N name = t.Key(i);
       kInventoryItem e;
-      if (name == QLatin1String("Activity")) {
-        e.name = Field(i, u"Name");
+      if (name == N::Activity) {
+        e.name = Field(i, N::Name);
         e.poolId = poolOf(i);
-      } else if (name == QLatin1String("Artifact")) {
-        const QString type = Field(i, u"ArtifactType");
+      } else if (name == N::Artifact) {
+        const QString type = Field(i, N::ArtifactType);
         e.artifact = true;
         if (type.compare(QLatin1String("Annotation"), Qt::CaseInsensitive) == 0) {
-          e.name = Field(i, u"TextAnnotation");
+          e.name = Field(i, N::TextAnnotation);
           // Our own file names an annotation whose text says more than its name.
-          if (const QString named = Field(i, u"Name"); ours && !named.isEmpty() && e.name.startsWith(named + u' '))
+          if (const QString named = Field(i, N::Name); ours && !named.isEmpty() && e.name.startsWith(named + u' '))
             e.name = named;
         } else if (type.compare(QLatin1String("DataObject"), Qt::CaseInsensitive) == 0) {
-          e.name = Field(i, u"Name");
-          if (const int held = t.Child(i, u"DataObject"); e.name.isEmpty() && held >= 0)
-            e.name = Field(held, u"Name");
+          e.name = Field(i, N::Name);
+          if (const int held = t.Child(i, N::DataObject); e.name.isEmpty() && held >= 0)
+            e.name = Field(held, N::Name);
         } else {
           // A group's label is kept apart from its name by some tools.
           e.name.clear();
         }
-      } else if (name == QLatin1String("DataObject") && t[i].parent >= 0 &&
-                 t.Name(t[i].parent) == QLatin1String("DataObjects")) {
+      } else if (name == N::DataObject && t[i].parent >= 0 &&
+                 t.Is(t[i].parent, N::DataObjects)) {
         e.artifact = true;
-        e.name = Field(i, u"Name");
-      } else if (name == QLatin1String("DataStoreReference")) {
+        e.name = Field(i, N::Name);
+      } else if (name == N::DataStoreReference) {
         e.artifact = true;
-        const QString ref = Field(i, u"DataStoreRef");
-        e.name = storeNames.contains(ref) ? storeNames.value(ref) : Field(i, u"Name");
+        const QString ref = Field(i, N::DataStoreRef);
+        e.name = storeNames.contains(ref) ? storeNames.value(ref) : Field(i, N::Name);
       } else {
         continue;
       }
@@ -1058,7 +1381,7 @@ struct Xpdl {
       if (e.id.isEmpty() || out.Find(e.id) >= 0)
         continue;
       if (const int g = Graphics(i); g >= 0)
-        e.laneId = t.Attr(g, u"LaneId");
+        e.laneId = Shared(t.Attr(g, N::LaneId));
       if (Place(i, e.rect))
         e.drawnIn = 0;
       // Its page, else its lane's, else its pool's.
@@ -1080,8 +1403,8 @@ struct Xpdl {
     QStringList order;
     QSet<QString> listed;
     for (int i = 0; i < int(t.nodes.size()); ++i)
-      if (t.Name(i) == QLatin1String("Page") && t[i].parent >= 0 && t.Name(t[i].parent) == QLatin1String("Pages"))
-        if (const QString id = t.Attr(i, u"Id"); !id.isEmpty() && !listed.contains(id)) {
+      if (t.Is(i, N::Page) && t[i].parent >= 0 && t.Is(t[i].parent, N::Pages))
+        if (const QString id = t.Attr(i, N::Id); !id.isEmpty() && !listed.contains(id)) {
           order << id;
           listed.insert(id);
         }
@@ -1116,41 +1439,38 @@ struct Xpdl {
   {
     const int size = int(t.nodes.size());
     // In the order the import makes them: transitions, associations, then
-    // message flows.
-    std::vector<kInventoryLine> kinds[3];
-    for (int i = 0; i < size; ++i) {
-      const QString &name = t.Name(i);
-      kInventoryLine l;
-      int kind = 0;
-      if (name == QLatin1String("Transition")) {
-        l.sourceId = Field(i, u"From");
-        l.targetId = Field(i, u"To");
-        l.name = Field(i, u"Name");
-        l.word = QStringLiteral("conector");
-      } else if (name == QLatin1String("MessageFlow")) {
-        l.sourceId = Field(i, u"Source");
-        l.targetId = Field(i, u"Target");
-        l.name = Field(i, u"Name");
-        l.word = QStringLiteral("mensagem");
-        kind = 2;
-      } else if (name == QLatin1String("Association")) {
-        l.sourceId = Field(i, u"Source");
-        l.targetId = Field(i, u"Target");
-        l.word = QStringLiteral("associação");
-        l.directed = Field(i, u"AssociationDirection").compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
-        kind = 1;
-      } else {
-        continue;
-      }
-      l.id = IdOf(i);
-      kinds[kind].push_back(std::move(l));
-    }
+    // message flows; room for all counted first, as lines are large.
+    const std::vector<char> asked = t.KindsNamed({N::Transition, N::Association, N::MessageFlow});
+    std::size_t most = 0;
+    for (int i = 0; i < size; ++i)
+      most += std::size_t(asked[std::size_t(t[i].kind)]);
+    out.Lines.reserve(out.Lines.size() + most);
     // An id written again (a process copied with its transitions) is known
     // by its place among those of that id, as the import makes it: every
     // line counts, those the account cannot judge too.
     QHash<QString, int> seen;
-    for (std::vector<kInventoryLine> &lines : kinds)
-      for (kInventoryLine &l : lines) {
+    for (const N kind : {N::Transition, N::Association, N::MessageFlow})
+      for (int i = 0; i < size; ++i) {
+        if (!t.Is(i, kind))
+          continue;
+        kInventoryLine l;
+        if (kind == N::Transition) {
+          l.sourceId = Shared(Field(i, N::From));
+          l.targetId = Shared(Field(i, N::To));
+          l.name = Field(i, N::Name);
+          l.word = QStringLiteral("conector");
+        } else if (kind == N::MessageFlow) {
+          l.sourceId = Shared(Field(i, N::Source));
+          l.targetId = Shared(Field(i, N::Target));
+          l.name = Field(i, N::Name);
+          l.word = QStringLiteral("mensagem");
+        } else {
+          l.sourceId = Shared(Field(i, N::Source));
+          l.targetId = Shared(Field(i, N::Target));
+          l.word = QStringLiteral("associação");
+          l.directed = Field(i, N::AssociationDirection).compare(QLatin1String("To"), Qt::CaseInsensitive) == 0;
+        }
+        l.id = IdOf(i);
         if (l.id.isEmpty())
           continue;
         l.id = kImportInventory::ScopedLineId(l.id, ++seen[l.id]);
