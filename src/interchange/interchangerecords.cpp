@@ -327,6 +327,14 @@ bool kInterchangeRecords::GetNode(int index, QString &Id, QString &Name, QString
   return true;
 }
 
+QString kInterchangeRecords::NodeDisplayName(int index) const
+{
+  if (index < 0 || index >= NodeCount())
+    return {};
+  const xpdl_Object &n = Nodes[size_t(index)];
+  return WrappedDisplayName(n.Name, wrapNamesOnAccess_ ? InterchangeNameWrapWidth(n.ObjectType) : 0);
+}
+
 bool kInterchangeRecords::GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const
 {
   if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced ||

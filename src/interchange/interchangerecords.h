@@ -151,6 +151,9 @@ class kInterchangeRecords {
   // The node's size when its kind is the one given and the file draws it
   // with a size it can read, a positive one.
   bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
+  // The node's name as GetNode hands it out, without the other fields;
+  // empty outside the nodes.
+  QString NodeDisplayName(int index) const;
   // True when the file gives the node no place (xpdl_Object::Unplaced).
   bool NodeIsUnplaced(int index) const;
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
@@ -185,6 +188,10 @@ class kInterchangeRecords {
   virtual bool WrittenByUs() const { return false; }
   // The index of the first node with that id, or -1.
   int FindNodeIndex(const QString &id) const;
+  // Whether every node is the first of its id as of the last index (no id
+  // repeats, no node added since): FindNodeIndex of a node's id is then its
+  // own index, found without a look-up.
+  bool NodesFirstOfTheirIds() const { return nodeIndex_.size() == qsizetype(Nodes.size()); }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
