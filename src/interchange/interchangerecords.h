@@ -88,6 +88,10 @@ struct xpdl_Connector {
   std::uint8_t CxnType = 0;       // 0: the methodology's default type for the pair
   std::uint8_t SourceDock = 0;    // eDock
   std::uint8_t TargetDock = 0;
+  // The first node of each end's id, as the reader found it with the nodes
+  // indexed for the last time; -1 none, -2 not looked up.
+  std::int32_t SourceNode = -2;
+  std::int32_t TargetNode = -2;
 };
 
 // An element of the file the reader could not take as a node: its id and
@@ -159,6 +163,9 @@ class kInterchangeRecords {
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;
+  // FindNodeIndex of the connector's source (or target) id, without a
+  // look-up where the reader kept it; -1 outside the connectors.
+  int ConnectorEndNode(int index, bool target) const;
   // Pools and lanes the file gives no place are placed by their nodes (and
   // nodes read from the corner of such a lane move with it); the nodes
   // marked (by index) are left out by the import and take no part in it.
@@ -243,6 +250,8 @@ class kInterchangeRecords {
   // Left, top, right, bottom of the first node with that id; an empty
   // rectangle at the origin (and false) when no node has it.
   bool GetNodeRect(const QString &id, int rect[4]) const;
+  // The same of the node at that index (none: -1).
+  bool GetNodeRect(int index, int rect[4]) const;
 
   // Display preparation: the XPDL reader wraps names by type on access, the
   // BPMN reader wraps them while reading.

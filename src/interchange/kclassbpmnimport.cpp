@@ -1126,8 +1126,11 @@ void kClassBPMNImport::ResolveDocks()
                             : first;
     // A missing end node reads as an empty rectangle at the origin.
     int source[4], target[4];
-    GetNodeRect(c.SourceId, source);
-    GetNodeRect(c.TargetId, target);
+    // Their nodes kept for the import: nothing indexes the nodes again.
+    c.SourceNode = FindNodeIndex(c.SourceId);
+    c.TargetNode = FindNodeIndex(c.TargetId);
+    GetNodeRect(c.SourceNode, source);
+    GetNodeRect(c.TargetNode, target);
     c.SourceDock = NearestDock(target, source, first);
     c.TargetDock = NearestDock(source, target, last);
   }

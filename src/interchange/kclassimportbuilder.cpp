@@ -1462,6 +1462,8 @@ bool kClassImportBuilder::FImportLanes()
 
 bool kClassImportBuilder::FImportObjects()
 {
+  placedNames_.assign(std::size_t(records_.NodeCount()), QString());
+  runDefinition_.assign(std::size_t(records_.NodeCount()), -1);
   for (int i = 0; i < records_.NodeCount() && !failed_; ++i) {
     Step();
     QString id, name, description;
@@ -1510,7 +1512,10 @@ bool kClassImportBuilder::FImportObjects()
     } else if (type == 80) {
       TextOccIds << o->cObjectOccID;
     }
-    records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
+    if (records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID)) {
+      placedNames_[std::size_t(i)] = name;
+      runDefinition_[std::size_t(i)] = fresh || madeDefinitions_.contains(o->cObjectID);
+    }
   }
   return !failed_;
 }
@@ -2358,6 +2363,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   createdObjects_.clear();
   createdConnectors_.clear();
   madeDefinitions_.clear();
+  placedNames_.clear();
+  runDefinition_.clear();
   kClassSmartModel smart;
   TfrmModel *window = host.CurrentModelWindow();
   if (!window) {
@@ -2610,22 +2617,14 @@ void kClassImportBuilder::FillAccount()
     Account.AddElement(node.Name, occOf(o), named,
                        lane >= 0 && !laidApart[std::size_t(i)] ? laneKeys[std::size_t(lane)] : QString(), outside);
     if (o)
-      Account.AddText(PlacedName(i), occOf(o), false);
+      Account.AddText(std::size_t(i) < runDefinition_.size() && runDefinition_[std::size_t(i)] >= 0
+                          ? placedNames_[std::size_t(i)]
+                          : PlacedName(i),
+                      occOf(o), false);
   }
   const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
-  // Each end's node found once for its name and what was made for it; a
-  // line often starts where the one before it ends.
-  QString lastId;
-  int lastNode = -1;
-  bool looked = false;
-  const auto nodeAt = [&](const QString &id) {
-    if (!looked || id != lastId) {
-      looked = true;
-      lastId = id;
-      lastNode = records_.FindNodeIndex(id);
-    }
-    return lastNode;
-  };
+  // Each end's node, as the reader found it, gives its name and what was
+  // made for it.
   const auto nameAt = [&](const QString &id, int n) {
     const QString name = n < 0 ? QString() : nodes[std::size_t(n)].Name;
     return name.isEmpty() ? id : name;
@@ -2641,8 +2640,8 @@ void kClassImportBuilder::FillAccount()
     QString id, sourceId, targetId, name = c.Name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
     records_.GetConnector(int(j), id, sourceId, targetId, name, type, sourceDock, targetDock);
-    const int source = nodeAt(c.SourceId);
-    const int target = nodeAt(c.TargetId);
+    const int source = records_.ConnectorEndNode(int(j), false);
+    const int target = records_.ConnectorEndNode(int(j), true);
     Account.AddLine(c.Element, name, nameAt(c.SourceId, source), nameAt(c.TargetId, target), occ,
                     occOf(madeAt(c.SourceId, source)), occOf(madeAt(c.TargetId, target)), named);
   }
@@ -2679,7 +2678,9 @@ void kClassImportBuilder::FillAccount()
     if (const int f = first[i]; f >= 0 && !nodes[std::size_t(f)].ModelOccId.isEmpty()) {
       const xpdl_Object &firstNode = nodes[std::size_t(f)];
       if (std::size_t(f) >= i)
-        reusedAt[i] = !madeDefinitions_.contains(firstNode.ModelObjectId);
+        reusedAt[i] = std::size_t(f) < runDefinition_.size() && runDefinition_[std::size_t(f)] >= 0
+                          ? !runDefinition_[std::size_t(f)]
+                          : !madeDefinitions_.contains(firstNode.ModelObjectId);
       Account.Made(node.Id, firstNode.ModelOccId, bool(reusedAt[std::size_t(f) < i ? std::size_t(f) : i]));
     }
     if (leftOut[i])
