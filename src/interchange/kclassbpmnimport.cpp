@@ -598,10 +598,14 @@ std::optional<std::vector<int>> kClassBPMNImport::SwimlaneNodes(bool pool, int i
   // A lane that lists nothing leaves the question open.
   if (hold.refs.isEmpty())
     return std::nullopt;
-  for (const QString &ref : hold.refs)
-    if (const int i = FindNodeIndex(ref); i >= 0)
-      nodes.push_back(i);
-  return nodes;
+  if (!hold.found) {
+    hold.listed.reserve(size_t(hold.refs.size()));
+    for (const QString &ref : hold.refs)
+      if (const int i = FindNodeIndex(ref); i >= 0)
+        hold.listed.push_back(i);
+    hold.found = true;
+  }
+  return hold.listed;
 }
 
 // ---------------------------------------------------------------------------
