@@ -2517,6 +2517,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   AccountFillNanoseconds = filling.nsecsElapsed();
   createdObjects_.clear();
   createdConnectors_.clear();
+  placedNames_.clear();
+  runDefinition_.clear();
   if (!ModelWindow->IsModelEmpty())
     host.ZoomReset();
   return true;
