@@ -250,9 +250,13 @@ int kInterchangeRecords::FindNodeIndex(const QString &id) const
 
 bool kInterchangeRecords::GetNodeRect(const QString &id, int rect[4]) const
 {
+  return GetNodeRect(FindNodeIndex(id), rect);
+}
+
+bool kInterchangeRecords::GetNodeRect(int i, int rect[4]) const
+{
   rect[0] = rect[1] = rect[2] = rect[3] = 0;
-  const int i = FindNodeIndex(id);
-  if (i < 0)
+  if (i < 0 || i >= NodeCount())
     return false;
   const xpdl_Object &n = Nodes[size_t(i)];
   // Held far inside what an int holds, so that the docks' sums cannot pass
@@ -327,6 +331,14 @@ bool kInterchangeRecords::GetNode(int index, QString &Id, QString &Name, QString
   return true;
 }
 
+QString kInterchangeRecords::NodeDisplayName(int index) const
+{
+  if (index < 0 || index >= NodeCount())
+    return {};
+  const xpdl_Object &n = Nodes[size_t(index)];
+  return WrappedDisplayName(n.Name, wrapNamesOnAccess_ ? InterchangeNameWrapWidth(n.ObjectType) : 0);
+}
+
 bool kInterchangeRecords::GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const
 {
   if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced ||
@@ -357,6 +369,15 @@ bool kInterchangeRecords::GetConnector(int index, QString &Id, QString &SourceId
   SourceDock = c.SourceDock;
   TargetDock = c.TargetDock;
   return true;
+}
+
+int kInterchangeRecords::ConnectorEndNode(int index, bool target) const
+{
+  if (index < 0 || index >= ConnectorCount())
+    return -1;
+  const xpdl_Connector &c = Connectors[size_t(index)];
+  const int known = target ? c.TargetNode : c.SourceNode;
+  return known >= -1 ? known : FindNodeIndex(target ? c.TargetId : c.SourceId);
 }
 
 bool kInterchangeRecords::FindNodeModelIds(const QString &nodeId, QString &objectId,

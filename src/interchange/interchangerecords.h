@@ -88,6 +88,10 @@ struct xpdl_Connector {
   std::uint8_t CxnType = 0;       // 0: the methodology's default type for the pair
   std::uint8_t SourceDock = 0;    // eDock
   std::uint8_t TargetDock = 0;
+  // The first node of each end's id, as the reader found it with the nodes
+  // indexed for the last time; -1 none, -2 not looked up.
+  std::int32_t SourceNode = -2;
+  std::int32_t TargetNode = -2;
 };
 
 // An element of the file the reader could not take as a node: its id and
@@ -151,11 +155,17 @@ class kInterchangeRecords {
   // The node's size when its kind is the one given and the file draws it
   // with a size it can read, a positive one.
   bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
+  // The node's name as GetNode hands it out, without the other fields;
+  // empty outside the nodes.
+  QString NodeDisplayName(int index) const;
   // True when the file gives the node no place (xpdl_Object::Unplaced).
   bool NodeIsUnplaced(int index) const;
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;
+  // FindNodeIndex of the connector's source (or target) id, without a
+  // look-up where the reader kept it; -1 outside the connectors.
+  int ConnectorEndNode(int index, bool target) const;
   // Pools and lanes the file gives no place are placed by their nodes (and
   // nodes read from the corner of such a lane move with it); the nodes
   // marked (by index) are left out by the import and take no part in it.
@@ -185,6 +195,10 @@ class kInterchangeRecords {
   virtual bool WrittenByUs() const { return false; }
   // The index of the first node with that id, or -1.
   int FindNodeIndex(const QString &id) const;
+  // Whether every node is the first of its id as of the last index (no id
+  // repeats, no node added since): FindNodeIndex of a node's id is then its
+  // own index, found without a look-up.
+  bool NodesFirstOfTheirIds() const { return nodeIndex_.size() == qsizetype(Nodes.size()); }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
@@ -236,6 +250,8 @@ class kInterchangeRecords {
   // Left, top, right, bottom of the first node with that id; an empty
   // rectangle at the origin (and false) when no node has it.
   bool GetNodeRect(const QString &id, int rect[4]) const;
+  // The same of the node at that index (none: -1).
+  bool GetNodeRect(int index, int rect[4]) const;
 
   // Display preparation: the XPDL reader wraps names by type on access, the
   // BPMN reader wraps them while reading.

@@ -598,10 +598,14 @@ std::optional<std::vector<int>> kClassBPMNImport::SwimlaneNodes(bool pool, int i
   // A lane that lists nothing leaves the question open.
   if (hold.refs.isEmpty())
     return std::nullopt;
-  for (const QString &ref : hold.refs)
-    if (const int i = FindNodeIndex(ref); i >= 0)
-      nodes.push_back(i);
-  return nodes;
+  if (!hold.found) {
+    hold.listed.reserve(size_t(hold.refs.size()));
+    for (const QString &ref : hold.refs)
+      if (const int i = FindNodeIndex(ref); i >= 0)
+        hold.listed.push_back(i);
+    hold.found = true;
+  }
+  return hold.listed;
 }
 
 // ---------------------------------------------------------------------------
@@ -1126,8 +1130,11 @@ void kClassBPMNImport::ResolveDocks()
                             : first;
     // A missing end node reads as an empty rectangle at the origin.
     int source[4], target[4];
-    GetNodeRect(c.SourceId, source);
-    GetNodeRect(c.TargetId, target);
+    // Their nodes kept for the import: nothing indexes the nodes again.
+    c.SourceNode = FindNodeIndex(c.SourceId);
+    c.TargetNode = FindNodeIndex(c.TargetId);
+    GetNodeRect(c.SourceNode, source);
+    GetNodeRect(c.TargetNode, target);
     c.SourceDock = NearestDock(target, source, first);
     c.TargetDock = NearestDock(source, target, last);
   }

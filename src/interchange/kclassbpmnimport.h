@@ -86,6 +86,10 @@ class kClassBPMNImport : public kInterchangeRecords {
     int set = -1;
     // isHorizontal on its shape: 1 true, 0 false, -1 not written.
     int horizontal = -1;
+    // The listed nodes' indices, found on the first asking after the read
+    // (which indexes the nodes for the last time) and kept.
+    mutable std::vector<int> listed{};
+    mutable bool found = false;
   };
   std::vector<LaneHold> laneHolds_;
   // isHorizontal on each participant's shape, by the pools' order: 1 true,

@@ -635,12 +635,8 @@ comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t 
 
 QString kClassImportBuilder::PlacedName(int node, bool *cut) const
 {
-  QString id, name, description;
-  int x = 0, y = 0, w = 0, h = 0, fill = 0;
-  std::uint8_t type = 0, occ = 0, kind = 0, subtype = 0;
-  records_.GetNode(node, id, name, description, x, y, w, h, fill, type, occ, kind, subtype);
   bool longer = false;
-  name = FitName(name, "dbObject", longer);
+  const QString name = FitName(records_.NodeDisplayName(node), "dbObject", longer);
   if (cut)
     *cut = longer;
   return name;
@@ -1466,6 +1462,8 @@ bool kClassImportBuilder::FImportLanes()
 
 bool kClassImportBuilder::FImportObjects()
 {
+  placedNames_.assign(std::size_t(records_.NodeCount()), QString());
+  runDefinition_.assign(std::size_t(records_.NodeCount()), -1);
   for (int i = 0; i < records_.NodeCount() && !failed_; ++i) {
     Step();
     QString id, name, description;
@@ -1514,7 +1512,10 @@ bool kClassImportBuilder::FImportObjects()
     } else if (type == 80) {
       TextOccIds << o->cObjectOccID;
     }
-    records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
+    if (records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID)) {
+      placedNames_[std::size_t(i)] = name;
+      runDefinition_[std::size_t(i)] = fresh || madeDefinitions_.contains(o->cObjectID);
+    }
   }
   return !failed_;
 }
@@ -2362,6 +2363,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   createdObjects_.clear();
   createdConnectors_.clear();
   madeDefinitions_.clear();
+  placedNames_.clear();
+  runDefinition_.clear();
   kClassSmartModel smart;
   TfrmModel *window = host.CurrentModelWindow();
   if (!window) {
@@ -2516,6 +2519,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   AccountFillNanoseconds = filling.nsecsElapsed();
   createdObjects_.clear();
   createdConnectors_.clear();
+  placedNames_.clear();
+  runDefinition_.clear();
   if (!ModelWindow->IsModelEmpty())
     host.ZoomReset();
   return true;
@@ -2524,25 +2529,30 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
 void kClassImportBuilder::FillAccount()
 {
   const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
+  const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
+  const std::vector<xpdl_Object> &lanes = records_.LaneRecords();
+  // The lanes' keys, made once: every node's entry names its lane by one.
+  std::vector<QString> laneKeys;
+  laneKeys.reserve(lanes.size());
+  for (std::size_t j = 0; j < lanes.size(); ++j)
+    laneKeys.push_back(QStringLiteral("l") + QString::number(j));
   // Each pool and lane the plans give a band is in the model; the others
   // were named, or are the readers' markers.
   for (const bool pools : {true, false}) {
     const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
     const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
-    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : lanes;
     for (std::size_t i = 0; i < records.size(); ++i) {
       comTObj *o = i < made.size() ? made[i] : nullptr;
       const bool banded =
           i < plans.size() && (plans[i].fate == SwimlanePlan::Drawn || plans[i].fate == SwimlanePlan::Sized);
       if (o || banded)
-        Account.AddLane((pools ? QStringLiteral("p") : QStringLiteral("l")) + QString::number(i), records[i].Name,
-                        occOf(o), banded ? (pools ? QStringLiteral("pool") : QStringLiteral("raia")) : QString());
+        Account.AddLane(pools ? QStringLiteral("p") + QString::number(i) : laneKeys[i], records[i].Name, occOf(o),
+                        banded ? (pools ? QStringLiteral("pool") : QStringLiteral("raia")) : QString());
     }
   }
   // The lane the file gives each node: the lane that lists it, else the
   // smallest lane drawn round its centre, in the file's own frame.
-  const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
-  const std::vector<xpdl_Object> &lanes = records_.LaneRecords();
   const auto drawn = [](const xpdl_Object &o) {
     return !o.Unplaced && o.Fault.isEmpty() && o.Width > 0 && o.Height > 0;
   };
@@ -2556,12 +2566,29 @@ void kClassImportBuilder::FillAccount()
         if (k >= 0 && std::size_t(k) < nodes.size() && listedIn[std::size_t(k)] < 0)
           listedIn[std::size_t(k)] = j;
   const QSet<QString> apart(UnplacedOccIds.cbegin(), UnplacedOccIds.cend());
-  // What the run made for each node, found once: the nodes' entries and
-  // the lines' ends (by their id's first node) all ask.
+  // Each node's first node of its id, and what the run made for it, found
+  // once: the nodes' entries, the lines' ends and the file's ids all ask.
+  // Where no id repeats, a node is its own first.
+  const bool ownFirst = records_.NodesFirstOfTheirIds();
+  std::vector<int> first(nodes.size(), -1);
   std::vector<const comTObj *> made(nodes.size(), nullptr);
-  for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (!nodes[i].Id.isEmpty())
-      made[i] = MadeFor(nodes[i].Id);
+  std::vector<char> leftOut(nodes.size(), 0), laidApart(nodes.size(), 0);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const int f = ownFirst ? int(i) : records_.FindNodeIndex(nodes[i].Id);
+    first[i] = f;
+    if (nodes[i].Id.isEmpty() || f < 0)
+      continue;
+    if (std::size_t(f) < i)
+      made[i] = made[std::size_t(f)];
+    else if (const QString &occ = nodes[std::size_t(f)].ModelOccId; !occ.isEmpty())
+      made[i] = ModelWindow->FindObjectByOccId(occ);
+  }
+  if (!leftOutNames_.isEmpty())
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      leftOut[i] = leftOutNames_.contains(nodes[i].Id);
+  if (!apart.isEmpty())
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      laidApart[i] = made[i] && apart.contains(made[i]->cObjectOccID);
   // Only the lanes round a node's centre are tried, not every lane.
   std::vector<QRectF> laneRects;
   laneRects.reserve(lanes.size());
@@ -2571,7 +2598,7 @@ void kClassImportBuilder::FillAccount()
   for (int i = 0; i < int(nodes.size()); ++i) {
     const xpdl_Object &node = nodes[std::size_t(i)];
     const comTObj *o = made[std::size_t(i)];
-    const bool named = !o && leftOutNames_.contains(node.Id);
+    const bool named = !o && leftOut[std::size_t(i)];
     int lane = listedIn[std::size_t(i)];
     bool outside = false;
     const bool placed = drawn(node);
@@ -2591,21 +2618,23 @@ void kClassImportBuilder::FillAccount()
       }
     }
     // What the import laid out apart, below the drawing, is told as such.
-    const bool isApart = o && apart.contains(o->cObjectOccID);
     Account.AddElement(node.Name, occOf(o), named,
-                       lane >= 0 && !isApart ? QStringLiteral("l") + QString::number(lane) : QString(), outside);
+                       lane >= 0 && !laidApart[std::size_t(i)] ? laneKeys[std::size_t(lane)] : QString(), outside);
     if (o)
-      Account.AddText(PlacedName(i), occOf(o), false);
+      Account.AddText(std::size_t(i) < runDefinition_.size() && runDefinition_[std::size_t(i)] >= 0
+                          ? placedNames_[std::size_t(i)]
+                          : PlacedName(i),
+                      occOf(o), false);
   }
   const std::vector<xpdl_Connector> &connectors = records_.ConnectorRecords();
-  const auto nameOf = [&](const QString &id) {
-    const int n = records_.FindNodeIndex(id);
+  // Each end's node, as the reader found it, gives its name and what was
+  // made for it.
+  const auto nameAt = [&](const QString &id, int n) {
     const QString name = n < 0 ? QString() : nodes[std::size_t(n)].Name;
     return name.isEmpty() ? id : name;
   };
-  const auto madeAt = [&](const QString &id) {
-    const int n = id.isEmpty() ? -1 : records_.FindNodeIndex(id);
-    return n < 0 ? nullptr : made[std::size_t(n)];
+  const auto madeAt = [&](const QString &id, int n) {
+    return id.isEmpty() || n < 0 ? nullptr : made[std::size_t(n)];
   };
   for (std::size_t j = 0; j < connectors.size(); ++j) {
     const xpdl_Connector &c = connectors[j];
@@ -2615,8 +2644,10 @@ void kClassImportBuilder::FillAccount()
     QString id, sourceId, targetId, name = c.Name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
     records_.GetConnector(int(j), id, sourceId, targetId, name, type, sourceDock, targetDock);
-    Account.AddLine(c.Element, name, nameOf(c.SourceId), nameOf(c.TargetId), occ, occOf(madeAt(c.SourceId)),
-                    occOf(madeAt(c.TargetId)), named);
+    const int source = records_.ConnectorEndNode(int(j), false);
+    const int target = records_.ConnectorEndNode(int(j), true);
+    Account.AddLine(c.Element, name, nameAt(c.SourceId, source), nameAt(c.TargetId, target), occ,
+                    occOf(madeAt(c.SourceId, source)), occOf(madeAt(c.TargetId, target)), named);
   }
   if (!InventoryReading)
     return;
@@ -2632,7 +2663,7 @@ void kClassImportBuilder::FillAccount()
   for (const bool pools : {true, false}) {
     const std::vector<comTObj *> &made = pools ? poolObjects_ : laneObjects_;
     const std::vector<SwimlanePlan> &plans = pools ? poolPlans_ : lanePlans_;
-    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : records_.LaneRecords();
+    const std::vector<xpdl_Object> &records = pools ? records_.PoolRecords() : lanes;
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (const comTObj *o = i < made.size() ? made[i] : nullptr)
         Account.Made(records[i].Id, o->cObjectOccID, reused(o));
@@ -2642,15 +2673,22 @@ void kClassImportBuilder::FillAccount()
   }
   for (const kInterchangeLeftOut &left : records_.LeftOutNodes)
     Account.Told(left.Id);
+  // Whether the definition of each node's first of its id was the group's,
+  // asked once for that first node.
+  std::vector<char> reusedAt(nodes.size(), 0);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const xpdl_Object &node = nodes[i];
-    const int first = records_.FindNodeIndex(node.Id);
-    if (first >= 0 && !nodes[std::size_t(first)].ModelOccId.isEmpty())
-      Account.Made(node.Id, nodes[std::size_t(first)].ModelOccId,
-                   !madeDefinitions_.contains(nodes[std::size_t(first)].ModelObjectId));
-    if (leftOutNames_.contains(node.Id))
+    if (const int f = first[i]; f >= 0 && !nodes[std::size_t(f)].ModelOccId.isEmpty()) {
+      const xpdl_Object &firstNode = nodes[std::size_t(f)];
+      if (std::size_t(f) >= i)
+        reusedAt[i] = std::size_t(f) < runDefinition_.size() && runDefinition_[std::size_t(f)] >= 0
+                          ? !runDefinition_[std::size_t(f)]
+                          : !madeDefinitions_.contains(firstNode.ModelObjectId);
+      Account.Made(node.Id, firstNode.ModelOccId, bool(reusedAt[std::size_t(f) < i ? std::size_t(f) : i]));
+    }
+    if (leftOut[i])
       Account.Told(node.Id);
-    if (const comTObj *o = made[i]; o && apart.contains(o->cObjectOccID))
+    if (laidApart[i])
       Account.Apart(node.Id);
   }
   // An XPDL line id written again (a process copied) is known by its place

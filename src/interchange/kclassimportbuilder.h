@@ -290,6 +290,11 @@ class kClassImportBuilder {
   int currentConnector_ = -1;
   // The ids of the definitions the run made (not reused).
   QSet<QString> madeDefinitions_;
+  // By node, as the run placed it: the name it gave its element, and
+  // whether the element's definition is one the run made (-1: no element
+  // recorded for the node).
+  std::vector<QString> placedNames_;
+  std::vector<signed char> runDefinition_;
   // The elements made for unplaced nodes, with their nodes' ids, in the
   // nodes' order.
   struct Apart {

@@ -1923,8 +1923,11 @@ void kClassXPDLImport::ResolveDocks()
     const QPoint first = c.Points[0];
     const QPoint last = c.Points[size_t(std::clamp(c.PointCount, 1, xpdl_Connector::kMaxPoints) - 1)];
     int source[4], target[4];
-    GetNodeRect(c.SourceId, source);
-    GetNodeRect(c.TargetId, target);
+    // Their nodes kept for the import: nothing indexes the nodes again.
+    c.SourceNode = FindNodeIndex(c.SourceId);
+    c.TargetNode = FindNodeIndex(c.TargetId);
+    GetNodeRect(c.SourceNode, source);
+    GetNodeRect(c.TargetNode, target);
     c.SourceDock = std::uint8_t(
         NotationNearestDock(source[0], source[1], source[2], source[3], first.x(), first.y()));
     c.TargetDock = std::uint8_t(

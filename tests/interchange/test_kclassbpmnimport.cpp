@@ -700,6 +700,39 @@ TEST(BpmnImport, AFlowAtABoundaryEventKeepsTheEventAsItsFault)
             "a1: o destino é um evento de borda, que não é importado");
 }
 
+TEST(BpmnImport, ConnectorEndsAndLaneListsNameTheFirstNodeOfTheirIds)
+{
+  kClassBPMNImport r;
+  // Two tasks of one id: the ends and the lane's list take the first; an
+  // end no node has takes none.
+  ASSERT_TRUE(r.ReadBytes(Bpmn(QStringLiteral(
+      "<%Pprocess id=\"P\"><%PlaneSet><%Plane id=\"L\"><%PflowNodeRef>e</%PflowNodeRef>"
+      "<%PflowNodeRef>t</%PflowNodeRef><%PflowNodeRef>x</%PflowNodeRef></%Plane></%PlaneSet>"
+      "<%Ptask id=\"t\"/><%Ptask id=\"t\"/><%PendEvent id=\"e\"/>"
+      "<%PsequenceFlow id=\"f1\" sourceRef=\"t\" targetRef=\"e\"/><%PsequenceFlow id=\"f2\" sourceRef=\"e\" targetRef=\"t\"/>"
+      "<%PsequenceFlow id=\"f3\" sourceRef=\"x\" targetRef=\"e\"/></%Pprocess>"))));
+  QStringList nodes;
+  for (const xpdl_Object &n : r.NodeRecords())
+    nodes << n.Id;
+  ASSERT_EQ(nodes, QStringList({"t", "t", "e"}));
+  EXPECT_FALSE(r.NodesFirstOfTheirIds());
+  QStringList ends;
+  for (int j = 0; j < r.ConnectorCount(); ++j)
+    ends << QStringLiteral("%1 %2>%3").arg(r.ConnectorRecords()[size_t(j)].Id)
+                .arg(r.ConnectorEndNode(j, false))
+                .arg(r.ConnectorEndNode(j, true));
+  EXPECT_EQ(ends, QStringList({"f1 0>2", "f2 2>0", "f3 -1>2"}));
+  EXPECT_EQ(r.ConnectorEndNode(3, false), -1);
+  // Asked again, the lane lists the same.
+  for (int again = 0; again < 2; ++again)
+    EXPECT_EQ(r.SwimlaneNodes(false, 0), std::optional<std::vector<int>>(std::vector<int>{2, 0}));
+  ASSERT_TRUE(r.ReadBytes(Bpmn(QStringLiteral("<%Pprocess id=\"P\"><%Ptask id=\"t\"/><%PendEvent id=\"e\"/>"
+                                              "<%PsequenceFlow id=\"f\" sourceRef=\"e\" targetRef=\"t\"/></%Pprocess>"))));
+  EXPECT_TRUE(r.NodesFirstOfTheirIds());
+  EXPECT_EQ(r.ConnectorEndNode(0, false), 1);
+  EXPECT_EQ(r.ConnectorEndNode(0, true), 0);
+}
+
 TEST(BpmnImport, IncompleteDocumentsReadWhatTheyHold)
 {
   kClassBPMNImport r;
