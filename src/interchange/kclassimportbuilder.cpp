@@ -2531,6 +2531,7 @@ void kClassImportBuilder::FillAccount()
   const auto occOf = [](const comTObj *o) { return o ? o->cObjectOccID : QString(); };
   const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
   const std::vector<xpdl_Object> &lanes = records_.LaneRecords();
+  Account.Reserve(records_.PoolRecords().size() + lanes.size(), nodes.size(), records_.ConnectorRecords().size());
   // The lanes' keys, made once: every node's entry names its lane by one.
   std::vector<QString> laneKeys;
   laneKeys.reserve(lanes.size());

@@ -312,16 +312,33 @@ void kImportAccount::StartReading(std::function<kImportInventory()> read)
   }
 }
 
+void kImportAccount::Reserve(std::size_t lanes, std::size_t elements, std::size_t lines)
+{
+  lanes_.reserve(lanes);
+  elements_.reserve(elements);
+  texts_.reserve(elements);
+  lines_.reserve(lines);
+  made_.reserve(qsizetype(lanes + elements));
+  madeLines_.reserve(qsizetype(lines));
+}
+
+// The first occurrence given for an id stays (none is empty): one look-up.
 void kImportAccount::Made(const QString &fileId, const QString &occId, bool reused)
 {
-  if (!fileId.isEmpty() && !occId.isEmpty() && !made_.contains(fileId))
-    made_.insert(fileId, {occId, reused});
+  if (fileId.isEmpty() || occId.isEmpty())
+    return;
+  MadeFor &slot = made_[fileId];
+  if (slot.occId.isEmpty())
+    slot = {occId, reused};
 }
 
 void kImportAccount::MadeLine(const QString &fileId, const QString &connectorOccId)
 {
-  if (!fileId.isEmpty() && !connectorOccId.isEmpty() && !madeLines_.contains(fileId))
-    madeLines_.insert(fileId, connectorOccId);
+  if (fileId.isEmpty() || connectorOccId.isEmpty())
+    return;
+  QString &slot = madeLines_[fileId];
+  if (slot.isEmpty())
+    slot = connectorOccId;
 }
 
 void kImportAccount::Told(const QString &fileId) { told_.insert(fileId); }

@@ -47,6 +47,8 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
 class kImportAccount {
  public:
   void Clear();
+  // Room for the entries an import is about to give, made once.
+  void Reserve(std::size_t lanes, std::size_t elements, std::size_t lines);
 
   // A lane (or a pool drawn as a band) the import made, by the caller's key.
   // Given its word ("raia", "pool"), it is one of the file's that the model
