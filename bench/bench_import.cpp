@@ -389,14 +389,16 @@ void RunImport(benchmark::State &state, Target target)
     kClassBPMNImport reader;
     kClassImportBuilder builder(reader);
     builder.BpmnRules = true;
-    builder.InventoryReading = [nodes] {
-      return [nodes] {
+    // The file found here: the reading's thread only reads it.
+    const QByteArray &file = BpmnFile(nodes);
+    builder.InventoryReading = [&file] {
+      return [&file] {
         kImportInventory inventory;
-        inventory.ReadBpmnBytes(BpmnFile(nodes));
+        inventory.ReadBpmnBytes(file);
         return inventory;
       };
     };
-    const bool imported = reader.ReadBytes(BpmnFile(nodes)) && builder.FImportModel(importHost, aux2);
+    const bool imported = reader.ReadBytes(file) && builder.FImportModel(importHost, aux2);
     total += clock.nsecsElapsed();
     ++n;
     if (!imported || r.opener->CurrentModelWindow()->CountObjects() < nodes) {
@@ -406,7 +408,8 @@ void RunImport(benchmark::State &state, Target target)
       break;
     }
     // The account the dialog takes at the end: the file read again by
-    // itself and checked against the window; beside it, the import.
+    // itself (on its own thread, beside the import) and checked against
+    // the window; what it adds after the import is timed.
     state.PauseTiming();
     clock.start();
     builder.Account.Check(*r.opener->CurrentModelWindow());
@@ -565,7 +568,8 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // "account_pct_of_import" that over the import's (without those entries);
 // "account_work_pct" all the account's work, its reading included, over the
 // import's: what it adds on one core. "account_MB" what its reading and its
-// check add to the resident set, each measured alone, "import_MB" what the
+// check add to the resident set, each measured alone (its entries, made
+// during the import, lie within the import's), "import_MB" what the
 // import adds over the empty model's; "reading_ms" the account's reading of
 // the file alone, run once more after it, "reading_x_bare" that over one
 // bare pass of the XML reader over the same bytes, "reading_MB" what it
