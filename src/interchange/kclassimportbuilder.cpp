@@ -2675,17 +2675,17 @@ void kClassImportBuilder::FillAccount()
   for (const kInterchangeLeftOut &left : records_.LeftOutNodes)
     Account.Told(left.Id);
   // Whether the definition of each node's first of its id was the group's,
-  // asked once for that first node.
+  // asked once, when that first node comes (it comes before the others).
   std::vector<char> reusedAt(nodes.size(), 0);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const xpdl_Object &node = nodes[i];
     if (const int f = first[i]; f >= 0 && !nodes[std::size_t(f)].ModelOccId.isEmpty()) {
       const xpdl_Object &firstNode = nodes[std::size_t(f)];
-      if (std::size_t(f) >= i)
-        reusedAt[i] = std::size_t(f) < runDefinition_.size() && runDefinition_[std::size_t(f)] >= 0
-                          ? !runDefinition_[std::size_t(f)]
+      if (std::size_t(f) == i)
+        reusedAt[i] = i < runDefinition_.size() && runDefinition_[i] >= 0
+                          ? !runDefinition_[i]
                           : !madeDefinitions_.contains(firstNode.ModelObjectId);
-      Account.Made(node.Id, firstNode.ModelOccId, bool(reusedAt[std::size_t(f) < i ? std::size_t(f) : i]));
+      Account.Made(node.Id, firstNode.ModelOccId, bool(reusedAt[std::size_t(f)]));
     }
     if (leftOut[i])
       Account.Told(node.Id);

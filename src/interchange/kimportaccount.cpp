@@ -1289,18 +1289,17 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
 {
   out = {};
   kAdoRowReader rows(query.Connection());
-  // Counted first, so that each table's rows go into room made once.
-  const auto count = [&](const QString &sql) -> qsizetype {
-    return rows.Open(sql, {kdbrows::BoundText(modelId)}) && rows.Next() ? rows.Int(0) : -1;
+  // Each table's rows counted first, so that they go into room made once.
+  const auto open = [&](const QString &counting, auto &into, const QString &sql) {
+    if (!rows.Open(counting, {kdbrows::BoundText(modelId)}) || !rows.Next())
+      return false;
+    into.reserve(rows.Int(0));
+    return rows.Open(sql, {kdbrows::BoundText(modelId)});
   };
-  const qsizetype objects = count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID = ?"));
-  if (objects < 0)
-    return false;
-  out.objects.reserve(objects);
-  if (!rows.Open(QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
-                                "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
-                                "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?"),
-                 {kdbrows::BoundText(modelId)}))
+  if (!open(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID = ?"), out.objects,
+            QStringLiteral("SELECT o.ObjectOccID, b.Name, b.Description, o.PositionX, o.PositionY, o.SizeX, "
+                           "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
+                           "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?")))
     return false;
   while (rows.Next())
     out.objects.insert(rows.Text(0), {rows.Text(1), rows.Text(2),
@@ -1308,14 +1307,10 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
                                       rows.Int(8)});
   if (!rows.LastError().isEmpty())
     return false;
-  const qsizetype lines = count(QStringLiteral("SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = ?"));
-  if (lines < 0)
-    return false;
-  out.lines.reserve(lines);
-  if (!rows.Open(QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
-                                "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
-                                "WHERE c.ModelID = ?"),
-                 {kdbrows::BoundText(modelId)}))
+  if (!open(QStringLiteral("SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = ?"), out.lines,
+            QStringLiteral("SELECT c.ConnectorOccID, d.Name, c.ObjectOccIDOrigin, c.ObjectOccIDDestiny "
+                           "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
+                           "WHERE c.ModelID = ?")))
     return false;
   // An end that is an occurrence read above shares its id's text: a model
   // of 50,000 lines holds 100,000 ends.
