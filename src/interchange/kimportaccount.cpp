@@ -351,7 +351,8 @@ void kImportAccount::SetNameColumns(int object, int connector)
   connectorColumn_ = connector;
 }
 
-void kImportAccount::SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored)
+void kImportAccount::SetSave(const QString &failure,
+                             std::function<bool(const TfrmModel &, kImportStored &)> readStored)
 {
   saveFailure_ = failure;
   readStored_ = std::move(readStored);
@@ -405,7 +406,7 @@ void kImportAccount::Check(const TfrmModel &window)
   stored_ = {};
   bool storedUnread = false;
   if (readStored_) {
-    hasStored_ = readStored_(stored_);
+    hasStored_ = readStored_(window, stored_);
     storedUnread = !hasStored_;
   }
   // What is no difference is said first, each on a line of its own: a
@@ -1285,7 +1286,7 @@ void kImportAccount::CheckInventory(const TfrmModel &window) { InventoryCheck(*t
 // What the save stored of a model, read back for the import's account:
 // names, texts, places and line ends, in one forward pass over each
 // result (a model of 50,000 elements holds as many rows).
-bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out)
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out, const TfrmModel *window)
 {
   out = {};
   kAdoRowReader rows(query.Connection());
@@ -1301,10 +1302,28 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
                            "o.SizeY, o.ObjectOccType, o.SizeLane FROM dbObjectOcc o "
                            "INNER JOIN dbObject b ON b.ObjectID = o.ObjectID WHERE o.ModelID = ?")))
     return false;
-  while (rows.Next())
-    out.objects.insert(rows.Text(0), {rows.Text(1), rows.Text(2),
-                                      QRect(rows.Int(3), rows.Int(4), rows.Int(5), rows.Int(6)), rows.Int(7),
-                                      rows.Int(8)});
+  // The window's own texts where they are the same. Rows mostly come in
+  // the order the save wrote them, the window's: the next one is tried
+  // before the ones looked up.
+  const auto same = [](const QString &read, const QString &held) { return read == held ? held : read; };
+  std::size_t next = 0;
+  const auto objectOf = [&](const QString &occ) -> const comTObj * {
+    if (!window)
+      return nullptr;
+    const auto &list = window->ObjectList();
+    if (next < list.size() && list[next]->cObjectOccID == occ)
+      return list[next++].get();
+    return window->FindObjectByOccId(occ);
+  };
+  while (rows.Next()) {
+    QString occ = rows.Text(0), name = rows.Text(1);
+    if (const comTObj *o = objectOf(occ)) {
+      occ = o->cObjectOccID;
+      name = same(name, o->cName);
+    }
+    out.objects.insert(occ, {name, rows.Text(2), QRect(rows.Int(3), rows.Int(4), rows.Int(5), rows.Int(6)),
+                             rows.Int(7), rows.Int(8)});
+  }
   if (!rows.LastError().isEmpty())
     return false;
   if (!open(QStringLiteral("SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = ?"), out.lines,
@@ -1312,13 +1331,39 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
                            "FROM dbConnectorOcc c LEFT JOIN dbConnector d ON d.ConnectorID = c.ConnectorID "
                            "WHERE c.ModelID = ?")))
     return false;
-  // An end that is an occurrence read above shares its id's text: a model
-  // of 50,000 lines holds 100,000 ends.
-  const auto end = [&](const QString &occ) {
+  // The window's connectors by id, sorted where a row comes out of order.
+  std::vector<const comTCxn *> sorted;
+  next = 0;
+  const auto connectorOf = [&](const QString &occ) -> const comTCxn * {
+    if (!window)
+      return nullptr;
+    const auto &list = window->ConnectorList();
+    if (next < list.size() && list[next]->cConnectorOccID == occ)
+      return list[next++].get();
+    if (sorted.empty()) {
+      sorted.reserve(list.size());
+      for (const auto &c : list)
+        sorted.push_back(c.get());
+      std::sort(sorted.begin(), sorted.end(),
+                [](const comTCxn *a, const comTCxn *b) { return a->cConnectorOccID < b->cConnectorOccID; });
+    }
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), occ,
+                                     [](const comTCxn *c, const QString &id) { return c->cConnectorOccID < id; });
+    return at != sorted.end() && (*at)->cConnectorOccID == occ ? *at : nullptr;
+  };
+  // An end shares its occurrence's id text (the window's end where it is
+  // that one): a model of 50,000 lines holds 100,000 ends.
+  const auto end = [&](const QString &occ, const comTObj *held) {
+    if (held && held->cObjectOccID == occ)
+      return held->cObjectOccID;
     const auto it = out.objects.constFind(occ);
     return it == out.objects.cend() ? occ : it.key();
   };
-  while (rows.Next())
-    out.lines.insert(rows.Text(0), {rows.Text(1), end(rows.Text(2)), end(rows.Text(3))});
+  while (rows.Next()) {
+    const QString occ = rows.Text(0);
+    const comTCxn *c = connectorOf(occ);
+    out.lines.insert(c ? c->cConnectorOccID : occ, {rows.Text(1), end(rows.Text(2), c ? c->cOrigin() : nullptr),
+                                                    end(rows.Text(3), c ? c->cDestiny() : nullptr)});
+  }
   return rows.LastError().isEmpty();
 }

@@ -34,8 +34,10 @@ struct kImportStored {
 
 class kAdoQuery;
 // What the save stored of a model, read back for the account (bound SQL):
-// false when the repository could not be read.
-bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out);
+// false when the repository could not be read. Ids and names equal to the
+// window's share its texts: a model of 50,000 elements holds them once.
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out,
+                      const TfrmModel *window = nullptr);
 
 // The one account at the end of every import, whatever rules ran before it:
 // each element, line and typed text of the file against what the model
@@ -112,7 +114,7 @@ class kImportAccount {
   // (why; empty: it did not), and how to read what it stored (false: it
   // could not be read). Kept by Clear: the command says it again before
   // each end it tells.
-  void SetSave(const QString &failure, std::function<bool(kImportStored &)> readStored);
+  void SetSave(const QString &failure, std::function<bool(const TfrmModel &, kImportStored &)> readStored);
 
   // Reads the window, and what the save stored where the command said how
   // (names, texts, lines and places are then the stored ones): fills
@@ -182,7 +184,7 @@ class kImportAccount {
   QPointer<const TfrmModel> checked_;
   kImportStored stored_;
   bool hasStored_ = false;
-  std::function<bool(kImportStored &)> readStored_;
+  std::function<bool(const TfrmModel &, kImportStored &)> readStored_;
   // Findings that are no difference (the save failed, a file or the
   // stored model not read): first, each on a line of its own.
   qsizetype notes_ = 0;

@@ -11,27 +11,28 @@
 struct kInventoryItem {
   enum Kind : unsigned char { Element, Pool, Lane };
   Kind kind = Element;
-  QString id;
-  // The name as the file writes it (the account cleans it as the import
-  // must).
-  QString name;
   // A text annotation's text (kept as the description of its element).
   bool hasText = false;
-  QString text;
-  // Where it is drawn, in the file's own frame; drawnIn is the diagram that
-  // draws it (0 the first, -1 none).
-  QRectF rect;
-  int drawnIn = -1;
-  // The lane that lists it (an element), or the lane holding it (a lane).
-  QString laneId;
-  // The pool whose process holds it (an element or a lane).
-  QString poolId;
   // A pool or lane the file marks as not shown (an XPDL pool drawn without
   // its boundary): the model need not hold it.
   bool hidden = false;
   // An element that is not a flow node (annotation, group, data object, a
   // Visio free shape): the file's drawing alone gives its lane and pool.
   bool artifact = false;
+  // The diagram that draws it (0 the first, -1 none); rect is where, in
+  // the file's own frame. The small fields come first: an item is kept per
+  // element of a file, and padding between them would cost a tenth of it.
+  int drawnIn = -1;
+  QRectF rect;
+  QString id;
+  // The name as the file writes it (the account cleans it as the import
+  // must).
+  QString name;
+  QString text;
+  // The lane that lists it (an element), or the lane holding it (a lane).
+  QString laneId;
+  // The pool whose process holds it (an element or a lane).
+  QString poolId;
   // A kind the import does not read: what the box calls it ("evento de
   // borda") and why the model lacks it. Empty: the import reads it.
   QString word;

@@ -215,7 +215,9 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
       account->SetSave(saved ? QString()
                              : QStringLiteral("o repositório recusou a gravação, e o que a janela mostra não foi "
                                               "gravado."),
-                       [query, modelId](kImportStored &stored) { return ReadImportStored(*query, modelId, stored); });
+                       [query, modelId](const TfrmModel &window, kImportStored &stored) {
+                         return ReadImportStored(*query, modelId, stored, &window);
+                       });
     }
   }
   if (teller) {
