@@ -570,19 +570,28 @@ void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(st
 // import's: what it adds on one core. "account_MB" what its reading and its
 // check add to the resident set, each measured alone (its entries, made
 // during the import, lie within the import's), "import_MB" what the
-// import adds over the empty model's; "reading_ms" the account's reading of
-// the file alone, run once more after it, "reading_x_bare" that over one
-// bare pass of the XML reader over the same bytes, "reading_MB" what it
-// adds alone. The sizes show how the account grows with the file.
+// import adds over the empty model's; "account_peak_MB" what the account
+// adds to the peak of the whole run, the import and its check, over the
+// same import without the account's reading and check
+// ("peak_without_account_MB"; the entries the import makes are in both):
+// what a user's machine must hold more. "reading_ms" the account's reading
+// of the file alone, run once more after it, "reading_x_bare" that over
+// one bare pass of the XML reader over the same bytes, "reading_MB" what
+// it adds alone. The sizes show how the account grows with the file.
 
 struct AccountShare {
   double importMs = 0, accountMs = 0, readingMs = 0, bareMs = 0, importMB = 0, accountMB = 0, readingMB = 0;
+  // The peak over the import and its check, and over the same import
+  // without the account's reading and check, each over the resident set
+  // before it.
+  double withAccountPeakMB = 0, withoutAccountPeakMB = 0;
   int runs = 0;
 };
 
 // One import of the file into a new empty model and its account; false with
 // the reason in error.
-bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, AccountShare &share, QString &error)
+bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, AccountShare &share, QString &error,
+                       bool account = true)
 {
   QString model;
   if (!r.NextEmptyModel(model)) {
@@ -621,7 +630,8 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
       inventory.ReadBpmnBytes(bytes);
     return inventory;
   };
-  builder.InventoryReading = [&] { return readInventory; };
+  if (account)
+    builder.InventoryReading = [&] { return readInventory; };
   // The layout saved as the program saves it after the dialog: the
   // account reads back what it stored.
   TfrmModel *window = r.opener->CurrentModelWindow();
@@ -632,15 +642,22 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
     error = QStringLiteral("the import failed: ") + builder.ErrorText;
     return false;
   }
+  if (!account) {
+    share.withoutAccountPeakMB = importPeak - before;
+    return true;
+  }
   malloc_trim(0);
   benchapp::ResetPeak();
   const double accountBefore = benchapp::ResidentMegabytes();
   clock.start();
   kAdoQuery stored(&r.repo.connection);
-  builder.Account.SetSave({}, [&stored, &model](kImportStored &s) { return ReadImportStored(stored, model, s); });
+  builder.Account.SetSave({}, [&stored, &model](const TfrmModel &w, kImportStored &s) {
+    return ReadImportStored(stored, model, s, &w);
+  });
   builder.Account.Check(*window);
   const qint64 accountNs = clock.nsecsElapsed();
   const double checkMB = benchapp::PeakMegabytes() - accountBefore;
+  share.withAccountPeakMB = std::max(importPeak, benchapp::PeakMegabytes()) - before;
   // Its own reading of the file again, alone, to tell it from the check.
   malloc_trim(0);
   benchapp::ResetPeak();
@@ -675,6 +692,17 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   return true;
 }
 
+// The import without the account and with it, twice: the peaks are the
+// second round's, as a first run's peak holds what later ones reuse (the
+// heap grown, the repository's caches).
+bool PeaksWithAndWithout(ImportRepo &r, const QByteArray &bytes, bool xpdl, AccountShare &share, QString &error)
+{
+  for (int round = 0; round < 2; ++round)
+    if (!ImportWithAccount(r, bytes, xpdl, share, error, false) || !ImportWithAccount(r, bytes, xpdl, share, error))
+      return false;
+  return true;
+}
+
 void ReportShare(benchmark::State &state, const AccountShare &s, int bands)
 {
   if (s.runs == 0)
@@ -688,6 +716,8 @@ void ReportShare(benchmark::State &state, const AccountShare &s, int bands)
   state.counters["account_work_pct"] = 100.0 * (s.accountMs + s.readingMs) / s.importMs;
   state.counters["import_MB"] = s.importMB;
   state.counters["account_MB"] = s.accountMB;
+  state.counters["account_peak_MB"] = s.withAccountPeakMB - s.withoutAccountPeakMB;
+  state.counters["peak_without_account_MB"] = s.withoutAccountPeakMB;
   state.counters["bands"] = bands;
 }
 
@@ -705,7 +735,7 @@ void BM_ImportAccountBandsSqlite(benchmark::State &state)
   AccountShare share;
   for (auto _ : state) {
     QString error;
-    if (!ImportWithAccount(r, bytes, false, share, error)) {
+    if (!PeaksWithAndWithout(r, bytes, false, share, error)) {
       static std::string message;
       message = error.toStdString();
       state.SkipWithError(message.c_str());
@@ -763,7 +793,7 @@ void BM_ImportAccountOwnXpdlPoolsSqlite(benchmark::State &state)
   }
   AccountShare share;
   for (auto _ : state) {
-    if (!ImportWithAccount(r, bytes, true, share, error)) {
+    if (!PeaksWithAndWithout(r, bytes, true, share, error)) {
       message = error.toStdString();
       state.SkipWithError(message.c_str());
       break;
