@@ -232,6 +232,7 @@ bool TfrmImportModel::FResetFileInfo()
   lblFile->setText(u' ' + ChosenFile);
   lblPath->setText(u' ' + LastFolder);
   filePath_.clear();
+  readBytes_.clear();
   FResetCounts();
   actExecute->setEnabled(false);
   return true;
@@ -478,9 +479,13 @@ TfrmImportXPDL::TfrmImportXPDL(kInterchangeHost *host, kInterchangeImportHost *i
   for (QCheckBox *c : {ckbRuleOccurrence, ckbRuleColors, ckbRuleSizes})
     c->setChecked(true);
   Builder.InventoryReading = [this] {
-    return [path = FilePath()] {
+    return [path = FilePath(), bytes = TakeReadBytes()] {
       kImportInventory inventory;
-      inventory.ReadXpdl(path);
+      // A second start from the dialog reads the file again.
+      if (bytes.isEmpty())
+        inventory.ReadXpdl(path);
+      else
+        inventory.ReadXpdlBytes(bytes);
       return inventory;
     };
   };
@@ -489,8 +494,11 @@ TfrmImportXPDL::TfrmImportXPDL(kInterchangeHost *host, kInterchangeImportHost *i
 bool TfrmImportXPDL::ReadIntoRecords(const QString &path)
 {
   bool read = false;
+  readBytes_.clear();
   if (Reader.OpenFile(path)) {
     read = Reader.ReadFile([this](int position) { barExecution->setValue(position); });
+    if (read)
+      readBytes_ = Reader.Bytes();
     Reader.CloseFile();
   }
   // Named as the BPMN reader names it: the file, then why.
@@ -542,9 +550,14 @@ TfrmImportBPMN::TfrmImportBPMN(kInterchangeHost *host, kInterchangeImportHost *i
   Builder.BpmnRules = true;
   Builder.BeforePhases = [this] { return ReReadInChosenLanguage(); };
   Builder.InventoryReading = [this] {
-    return [path = FilePath(), language = Reader.Dialect == 4 ? Reader.LanguageTag : QString()] {
+    return [path = FilePath(), bytes = TakeReadBytes(),
+            language = Reader.Dialect == 4 ? Reader.LanguageTag : QString()] {
       kImportInventory inventory;
-      inventory.ReadBpmn(path, language);
+      // A second start from the dialog reads the file again.
+      if (bytes.isEmpty())
+        inventory.ReadBpmn(path, language);
+      else
+        inventory.ReadBpmnBytes(bytes, language);
       return inventory;
     };
   };
@@ -552,7 +565,8 @@ TfrmImportBPMN::TfrmImportBPMN(kInterchangeHost *host, kInterchangeImportHost *i
 
 bool TfrmImportBPMN::ReadIntoRecords(const QString &path)
 {
-  return Reader.ReadFile([this](int position) { barExecution->setValue(position); }, path);
+  readBytes_.clear();
+  return Reader.ReadFile([this](int position) { barExecution->setValue(position); }, path, &readBytes_);
 }
 
 void TfrmImportBPMN::AfterReset()

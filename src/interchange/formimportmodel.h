@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <utility>
 
 #include "filedialogondemand.h"
 #include "kclassbpmnimport.h"
@@ -107,6 +108,12 @@ class TfrmImportModel : public QDialog, public kImportEndTeller {
   kInterchangeImportHost *importHost_ = nullptr;
   kInterchangeRecords &records_;
   QString filePath_;
+  // The bytes the records were last read from: the account reads these,
+  // not the file again, which may have changed on disk since. Handed to
+  // its reading at the start (TakeReadBytes), so that they are freed with
+  // it.
+  QByteArray readBytes_;
+  QByteArray TakeReadBytes() { return std::exchange(readBytes_, {}); }
   // The model open when the file was read: the start builds into no other.
   QString readForModel_;
   bool endToldLater_ = false;

@@ -321,7 +321,7 @@ std::uint8_t kClassBPMNImport::NearestDock(const int other[4], const int own[4],
 // ---------------------------------------------------------------------------
 // Driver
 
-bool kClassBPMNImport::ReadFile(const ProgressFn &progress, const QString &path)
+bool kClassBPMNImport::ReadFile(const ProgressFn &progress, const QString &path, QByteArray *bytesRead)
 {
   ClearRecords();
   QByteArray bytes;
@@ -336,6 +336,8 @@ bool kClassBPMNImport::ReadFile(const ProgressFn &progress, const QString &path)
     MsgShowError(error_);
     return false;
   }
+  if (bytesRead)
+    *bytesRead = std::move(bytes);
   return true;
 }
 

@@ -26,7 +26,8 @@ class kClassBPMNImport : public kInterchangeRecords {
   // Reads the file; a file that cannot be read or is not well-formed shows
   // "Cannot read file named " + the path (with line and column) and leaves
   // every count at 0.
-  bool ReadFile(const ProgressFn &progress, const QString &path);
+  // bytesRead, where given, takes the bytes the records were read from.
+  bool ReadFile(const ProgressFn &progress, const QString &path, QByteArray *bytesRead = nullptr);
   // Reads BPMN text given in memory (tests, benchmarks); no box is shown.
   bool ReadBytes(const QByteArray &bytes, const ProgressFn &progress = {});
   const QString &ErrorMessage() const { return error_; }

@@ -27,6 +27,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   bool OpenFile(const QString &path);
   bool CloseFile();
   bool IsOpen() const { return open_; }
+  // The bytes the open file holds, as read (shared, not copied).
+  const QByteArray &Bytes() const { return bytes_; }
   // Reads the opened file into the records. False, with zero counts and
   // ErrorMessage() naming line and column, when the file is not a
   // well-formed XPDL document.

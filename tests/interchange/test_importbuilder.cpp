@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -1031,7 +1033,10 @@ class ImportFarNodes : public ImportIntoModel {
   // The dialog run as a user runs it: the file chosen and read, then the
   // start; the boxes of the run are what it shows at its end.
   template <class Form>
-  DialogEnd ImportThroughTheDialog(const QByteArray &bytes, const QString &fileName, bool ruleSizes = true)
+  // beforeStart runs between the file's reading and the start, with the
+  // file's path.
+  DialogEnd ImportThroughTheDialog(const QByteArray &bytes, const QString &fileName, bool ruleSizes = true,
+                                   const std::function<void(const QString &)> &beforeStart = {})
   {
     ImportHost importHost(host, *opener);
     kAdoQuery aux(&repo->connection);
@@ -1045,6 +1050,8 @@ class ImportFarNodes : public ImportIntoModel {
       form.actChange->trigger();
     }
     EXPECT_TRUE(form.actExecute->isEnabled()) << form.StatusText().toStdString();
+    if (beforeStart)
+      beforeStart(form.FilePath());
     form.ckbRuleSizes->setChecked(ruleSizes);
     zorvtest::MessageLog().clear();
     form.actExecute->trigger();
@@ -1911,6 +1918,37 @@ TEST_P(ImportFarNodes, TheEndBoxNamesTheFirstOfManyLeftOutWithTheirReasons)
     EXPECT_EQ(end.boxes.join(u'\n').toStdString(), box.join(QStringLiteral("\r\n")).toStdString());
     // No more lines than the box has room for.
     EXPECT_LE(kClassSysMessage::WrappedLineCount(box), kClassSysMessage::MaxSourceLines);
+  }
+}
+
+// The account holds the model to the bytes the dialog read, not to the
+// file as it is on disk at the start: a file another program changed in
+// between (here a task added) is no difference of the model's. In either
+// format.
+TEST_P(ImportFarNodes, TheAccountReadsTheBytesTheDialogReadNotTheFileAgain)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const auto task = [](const char *id, const char *name, const char *x) {
+    return Drawn{id, name, "task", QString::fromLatin1(x), QStringLiteral("100"), QStringLiteral("100"),
+                 QStringLiteral("80")};
+  };
+  const std::vector<Drawn> read{task("t1", "Antes", "100"), task("t3", "Depois", "1700")};
+  const std::vector<Drawn> changed{task("t1", "Antes", "100"), task("t2", "Meio", "900"), task("t3", "Depois", "1700")};
+  const QStringList flows{QStringLiteral("t1>t3")};
+  for (const bool bpmn : {false, true}) {
+    SCOPED_TRACE(bpmn ? "BPMN" : "XPDL");
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(bpmn ? QStringLiteral("Lido em BPMN") : QStringLiteral("Lido em XPDL")));
+    const auto change = [&](const QString &path) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bpmn ? BpmnProcess(changed, flows) : XpdlProcess(changed, flows));
+    };
+    const DialogEnd end =
+        bpmn ? ImportThroughTheDialog<TfrmImportBPMN>(BpmnProcess(read, flows), QStringLiteral("lido.bpmn"), true, change)
+             : ImportThroughTheDialog<TfrmImportXPDL>(XpdlProcess(read, flows), QStringLiteral("lido.xpdl"), true, change);
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Names(StoredPlaces(db, modelId)), "Antes, Depois");
   }
 }
 
