@@ -223,9 +223,22 @@ void BM_ImportParseOnly(benchmark::State &state)
 
 // The account's own reading of the generated file beside one bare pass of
 // the XML reader over the same bytes: the reading should cost little more.
+// The second argument, where not 0, is a number of bands: the file is then
+// the one of pools side by side whose lanes list every node (benchbands.h).
+const QByteArray &ReadingFile(const benchmark::State &state)
+{
+  if (state.range(1) == 0)
+    return BpmnFile(int(state.range(0)));
+  static std::map<std::pair<int, int>, QByteArray> files;
+  QByteArray &bytes = files[{int(state.range(0)), int(state.range(1))}];
+  if (bytes.isEmpty())
+    benchbands::MakeBpmn({int(state.range(0)), int(state.range(1)) / 100, 100}, bytes);
+  return bytes;
+}
+
 void BM_ImportInventoryRead(benchmark::State &state)
 {
-  const QByteArray &bytes = BpmnFile(int(state.range(0)));
+  const QByteArray &bytes = ReadingFile(state);
   for (auto _ : state) {
     kImportInventory inventory;
     if (!inventory.ReadBpmnBytes(bytes) || inventory.Items.empty())
@@ -237,7 +250,7 @@ void BM_ImportInventoryRead(benchmark::State &state)
 
 void BM_ImportInventoryBareXml(benchmark::State &state)
 {
-  const QByteArray &bytes = BpmnFile(int(state.range(0)));
+  const QByteArray &bytes = ReadingFile(state);
   qint64 elements = 0;
   for (auto _ : state) {
     QXmlStreamReader xml(bytes);
@@ -658,14 +671,18 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   const qint64 accountNs = clock.nsecsElapsed();
   const double checkMB = benchapp::PeakMegabytes() - accountBefore;
   share.withAccountPeakMB = std::max(importPeak, benchapp::PeakMegabytes()) - before;
-  // Its own reading of the file again, alone, to tell it from the check.
+  // Its own reading of the file again, alone, to tell it from the check:
+  // once for its memory, with the freed memory given back first, then
+  // timed, as the bare pass below is, on the heap that one left (given
+  // back, each page would be counted anew in its time).
   malloc_trim(0);
   benchapp::ResetPeak();
   const double readingBefore = benchapp::ResidentMegabytes();
+  benchmark::DoNotOptimize(readInventory().Items.size());
+  const double readingMB = benchapp::PeakMegabytes() - readingBefore;
   clock.start();
   benchmark::DoNotOptimize(readInventory().Items.size());
   share.readingMs += clock.nsecsElapsed() / 1e6;
-  const double readingMB = benchapp::PeakMegabytes() - readingBefore;
   share.readingMB = std::max(share.readingMB, readingMB);
   share.accountMB = std::max(share.accountMB, readingMB + checkMB);
   // Its limit: one bare pass of the XML reader over the same bytes.
@@ -805,8 +822,8 @@ void BM_ImportAccountOwnXpdlPoolsSqlite(benchmark::State &state)
 }
 
 // The inserts run first: the import's ratio reads their mean.
-BENCHMARK(BM_ImportInventoryRead)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportInventoryBareXml)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportInventoryRead)->Args({10000, 0})->Args({50000, 0})->Args({50000, 6000})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportInventoryBareXml)->Args({10000, 0})->Args({50000, 0})->Args({50000, 6000})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportParseOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportPreparedInsertsSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBuildSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -890,8 +890,19 @@ struct Bpmn {
     };
     // Lanes, each with the lane holding it; the elements they list, each
     // by the innermost lane listing it.
-    QHash<QString, QString> listedIn;
-    QHash<QString, int> laneDepth;
+    // Per id listed, the lane item listing it and that lane's depth: one
+    // look-up per reference, in room made for all of them.
+    struct Listed {
+      int lane = -1, depth = -1;
+    };
+    QHash<QString, Listed> listedIn;
+    {
+      const std::vector<char> refs = t.KindsNamed({N::flowNodeRef});
+      qsizetype count = 0;
+      for (int i = 0; i < size; ++i)
+        count += refs[std::size_t(t[i].kind)];
+      listedIn.reserve(count);
+    }
     for (int i = 0; i < size; ++i) {
       if (!t.Is(i, N::lane))
         continue;
@@ -911,9 +922,12 @@ struct Bpmn {
       for (const int c : t.ChildrenOf(i))
         if (t.Is(c, N::flowNodeRef)) {
           const QString ref = t.Text(c).trimmed();
-          if (!ref.isEmpty() && (!listedIn.contains(ref) || laneDepth.value(ref) < depth)) {
-            listedIn.insert(ref, l.id);
-            laneDepth.insert(ref, depth);
+          if (ref.isEmpty())
+            continue;
+          // The first of the innermost lanes listing it.
+          if (Listed &listed = listedIn[ref]; listed.depth < depth) {
+            listed.lane = int(out.Items.size());
+            listed.depth = depth;
           }
         }
       out.Items.push_back(std::move(l));
@@ -994,7 +1008,8 @@ struct Bpmn {
       } else {
         continue;
       }
-      e.laneId = listedIn.value(id);
+      if (const auto listed = listedIn.constFind(id); listed != listedIn.cend())
+        e.laneId = out.Items[std::size_t(listed->lane)].id;
       if (!e.artifact)
         e.poolId = poolOf(i);
       out.Items.push_back(std::move(e));
@@ -1003,7 +1018,6 @@ struct Bpmn {
     // read: the reading's peak is at its end.
     poolOfProcess = {};
     listedIn = {};
-    laneDepth = {};
     referencedData = {};
     out.Index();
     ReadShapes();
