@@ -853,6 +853,31 @@ struct Bpmn {
     return Translated(e, name);
   }
 
+  // A lane item read, its element in the tree and how deep it lies.
+  struct LaneRead {
+    int item, node, depth;
+  };
+
+  // Each element read from firstElement on by the innermost lane listing
+  // its id, the first of those: an id listed is found among the items by
+  // their index, once per reference.
+  void ListedLanes(const std::vector<LaneRead> &lanes, std::size_t firstElement)
+  {
+    struct Listed {
+      int lane = -1, depth = -1;
+    };
+    // By the first item of each id, as an element's id finds it.
+    std::vector<Listed> listed(out.Items.size());
+    for (const LaneRead &l : lanes)
+      for (const int c : t.ChildrenOf(l.node))
+        if (t.Is(c, N::flowNodeRef))
+          if (const int item = out.Find(t.Text(c).trimmed()); item >= 0 && listed[std::size_t(item)].depth < l.depth)
+            listed[std::size_t(item)] = {l.item, l.depth};
+    for (std::size_t e = firstElement; e < out.Items.size(); ++e)
+      if (const Listed &by = listed[std::size_t(out.Find(out.Items[e].id))]; by.lane >= 0)
+        out.Items[e].laneId = out.Items[std::size_t(by.lane)].id;
+  }
+
   void Read()
   {
     const int size = int(t.nodes.size());
@@ -888,21 +913,9 @@ struct Bpmn {
       }
       return lastPool;
     };
-    // Lanes, each with the lane holding it; the elements they list, each
-    // by the innermost lane listing it.
-    // Per id listed, the lane item listing it and that lane's depth: one
-    // look-up per reference, in room made for all of them.
-    struct Listed {
-      int lane = -1, depth = -1;
-    };
-    QHash<QString, Listed> listedIn;
-    {
-      const std::vector<char> refs = t.KindsNamed({N::flowNodeRef});
-      qsizetype count = 0;
-      for (int i = 0; i < size; ++i)
-        count += refs[std::size_t(t[i].kind)];
-      listedIn.reserve(count);
-    }
+    // Lanes, each with the lane holding it; the elements they list are
+    // given their lane once all items are read and indexed (ListedLanes).
+    std::vector<LaneRead> lanesRead;
     for (int i = 0; i < size; ++i) {
       if (!t.Is(i, N::lane))
         continue;
@@ -919,17 +932,7 @@ struct Bpmn {
           l.laneId = t.Attr(up, N::id);
         ++depth;
       }
-      for (const int c : t.ChildrenOf(i))
-        if (t.Is(c, N::flowNodeRef)) {
-          const QString ref = t.Text(c).trimmed();
-          if (ref.isEmpty())
-            continue;
-          // The first of the innermost lanes listing it.
-          if (Listed &listed = listedIn[ref]; listed.depth < depth) {
-            listed.lane = int(out.Items.size());
-            listed.depth = depth;
-          }
-        }
+      lanesRead.push_back({int(out.Items.size()), i, depth});
       out.Items.push_back(std::move(l));
     }
     // Elements.
@@ -953,6 +956,7 @@ struct Bpmn {
     for (int i = 0; i < size; ++i)
       most += std::size_t(read[std::size_t(t[i].kind)]);
     out.Items.reserve(most);
+    const std::size_t firstElement = out.Items.size();
     for (int i = 0; i < size; ++i) {
       if (!read[std::size_t(t[i].kind)])
         continue;
@@ -1008,8 +1012,6 @@ struct Bpmn {
       } else {
         continue;
       }
-      if (const auto listed = listedIn.constFind(id); listed != listedIn.cend())
-        e.laneId = out.Items[std::size_t(listed->lane)].id;
       if (!e.artifact)
         e.poolId = poolOf(i);
       out.Items.push_back(std::move(e));
@@ -1017,9 +1019,9 @@ struct Bpmn {
     // What only the items needed goes before the drawing and the lines are
     // read: the reading's peak is at its end.
     poolOfProcess = {};
-    listedIn = {};
     referencedData = {};
     out.Index();
+    ListedLanes(lanesRead, firstElement);
     ReadShapes();
     ReadLines();
   }
