@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -1283,6 +1284,16 @@ struct kImportAccount::InventoryCheck {
 
 void kImportAccount::CheckInventory(const TfrmModel &window) { InventoryCheck(*this, window).Run(); }
 
+// The element of the list of that id where it is the next one, as rows
+// the save wrote in the list's order come back; null otherwise.
+template <typename T>
+const T *NextOfId(const std::vector<std::unique_ptr<T>> &list, std::size_t &next, QString T::*id, const QString &occ)
+{
+  if (next < list.size() && list[next].get()->*id == occ)
+    return list[next++].get();
+  return nullptr;
+}
+
 // What the save stored of a model, read back for the import's account:
 // names, texts, places and line ends, in one forward pass over each
 // result (a model of 50,000 elements holds as many rows).
@@ -1310,10 +1321,8 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
   const auto objectOf = [&](const QString &occ) -> const comTObj * {
     if (!window)
       return nullptr;
-    const auto &list = window->ObjectList();
-    if (next < list.size() && list[next]->cObjectOccID == occ)
-      return list[next++].get();
-    return window->FindObjectByOccId(occ);
+    const comTObj *o = NextOfId(window->ObjectList(), next, &comTObj::cObjectOccID, occ);
+    return o ? o : window->FindObjectByOccId(occ);
   };
   while (rows.Next()) {
     QString occ = rows.Text(0), name = rows.Text(1);
@@ -1338,8 +1347,8 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
     if (!window)
       return nullptr;
     const auto &list = window->ConnectorList();
-    if (next < list.size() && list[next]->cConnectorOccID == occ)
-      return list[next++].get();
+    if (const comTCxn *c = NextOfId(list, next, &comTCxn::cConnectorOccID, occ))
+      return c;
     if (sorted.empty()) {
       sorted.reserve(list.size());
       for (const auto &c : list)
