@@ -665,7 +665,7 @@ bool ImportWithAccount(ImportRepo &r, const QByteArray &bytes, bool xpdl, Accoun
   clock.start();
   kAdoQuery stored(&r.repo.connection);
   builder.Account.SetSave({}, [&stored, &model](const TfrmModel &w, kImportStored &s) {
-    return ReadImportStored(stored, model, s, &w);
+    return ReadImportStored(stored, model, w, s);
   });
   builder.Account.Check(*window);
   const qint64 accountNs = clock.nsecsElapsed();

@@ -1297,7 +1297,7 @@ const T *NextOfId(const std::vector<std::unique_ptr<T>> &list, std::size_t &next
 // What the save stored of a model, read back for the import's account:
 // names, texts, places and line ends, in one forward pass over each
 // result (a model of 50,000 elements holds as many rows).
-bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out, const TfrmModel *window)
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, const TfrmModel &window, kImportStored &out)
 {
   out = {};
   kAdoRowReader rows(query.Connection());
@@ -1319,10 +1319,8 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
   const auto same = [](const QString &read, const QString &held) { return read == held ? held : read; };
   std::size_t next = 0;
   const auto objectOf = [&](const QString &occ) -> const comTObj * {
-    if (!window)
-      return nullptr;
-    const comTObj *o = NextOfId(window->ObjectList(), next, &comTObj::cObjectOccID, occ);
-    return o ? o : window->FindObjectByOccId(occ);
+    const comTObj *o = NextOfId(window.ObjectList(), next, &comTObj::cObjectOccID, occ);
+    return o ? o : window.FindObjectByOccId(occ);
   };
   while (rows.Next()) {
     QString occ = rows.Text(0), name = rows.Text(1);
@@ -1344,9 +1342,7 @@ bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &o
   std::vector<const comTCxn *> sorted;
   next = 0;
   const auto connectorOf = [&](const QString &occ) -> const comTCxn * {
-    if (!window)
-      return nullptr;
-    const auto &list = window->ConnectorList();
+    const auto &list = window.ConnectorList();
     if (const comTCxn *c = NextOfId(list, next, &comTCxn::cConnectorOccID, occ))
       return c;
     if (sorted.empty()) {

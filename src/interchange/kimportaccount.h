@@ -36,8 +36,7 @@ class kAdoQuery;
 // What the save stored of a model, read back for the account (bound SQL):
 // false when the repository could not be read. Ids and names equal to the
 // window's share its texts: a model of 50,000 elements holds them once.
-bool ReadImportStored(kAdoQuery &query, const QString &modelId, kImportStored &out,
-                      const TfrmModel *window = nullptr);
+bool ReadImportStored(kAdoQuery &query, const QString &modelId, const TfrmModel &window, kImportStored &out);
 
 // The one account at the end of every import, whatever rules ran before it:
 // each element, line and typed text of the file against what the model

@@ -216,7 +216,7 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
                              : QStringLiteral("o repositório recusou a gravação, e o que a janela mostra não foi "
                                               "gravado."),
                        [query, modelId](const TfrmModel &window, kImportStored &stored) {
-                         return ReadImportStored(*query, modelId, stored, &window);
+                         return ReadImportStored(*query, modelId, window, stored);
                        });
     }
   }
